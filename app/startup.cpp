@@ -1,0 +1,62 @@
+#include "startup.h"
+
+#include "app/application.h"
+#include "app/instancelock.h"
+#include "app/tformlogin.h"
+#include "app/tformmain.h"
+#include "app/tfr_splash.h"
+#include "data/tformdbmain.h"
+#include "data/udl.h"
+#include "ui/prompt.h"
+
+#include <QDir>
+
+using namespace Qt::StringLiterals;
+
+TformDbMain *createDataModule(QWidget *parent)
+{
+    const QString udlPath = QDir::current().filePath(u"conon.udl"_s);
+    ConnectionSettings settings;
+    try {
+        settings = readUdl(udlPath);
+    } catch (const UdlError &e) {
+        Prompt::error(parent, u"系统提示"_s,
+                      u"无法使用连接文件 conon.udl（%1）：%2"_s.arg(udlPath, e.reason()));
+        return new TformDbMain(settings, parent);
+    }
+    auto *db = new TformDbMain(settings, parent);
+    try {
+        db->open();
+        db->LoadIniRecord();
+    } catch (const DbError &e) {
+        Prompt::error(parent, u"系统提示"_s, u"按 conon.udl 连接数据库失败：%1"_s.arg(e.message()));
+    }
+    return db;
+}
+
+int runProgram(int argc, char *argv[])
+{
+    Application app(argc, argv);
+    InstanceLock lock;
+    if (!lock.acquired()) {
+        Prompt::warning(nullptr, u"系统提示"_s, u"软件正在运行中！  "_s);
+        return 0;
+    }
+
+    auto *splash = new Tfr_splash;
+    splash->show();
+    splash->repaint();
+    app.processEvents();
+
+    TFormMain main;
+    TformDbMain *db = createDataModule(&main);
+    main.setDbMain(db);
+    TformLogin login(db);
+    splash->hide();
+    delete splash;
+
+    if (login.exec() != QDialog::Accepted)
+        return 0;
+    main.showMaximized();
+    return app.exec();
+}

@@ -1,0 +1,5 @@
+#include "dberror.h"
+
+DbError::DbError(QString message, QString statement)
+    : m_message(std::move(message)), m_statement(std::move(statement)), m_what(m_message.toUtf8())
+{}

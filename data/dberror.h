@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <exception>
+
+// The one error type for database failures: carries the database's own message, which the screens show.
+class DbError : public std::exception
+{
+public:
+    explicit DbError(QString message, QString statement = {});
+    const QString &message() const { return m_message; }
+    const QString &statement() const { return m_statement; }
+    const char *what() const noexcept override { return m_what.constData(); }
+
+private:
+    QString m_message;
+    QString m_statement;
+    QByteArray m_what;
+};

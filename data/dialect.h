@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QSqlError>
+#include <QString>
+#include <memory>
+
+// What differs between the two databases, chosen once by driver name.
+class Dialect
+{
+public:
+    enum Kind { SQLite, PostgreSQL };
+    virtual ~Dialect() = default;
+    static std::unique_ptr<Dialect> forDriver(const QString &driverName);
+
+    virtual Kind kind() const = 0;
+    // Resource holding the schema that creates a fresh database.
+    virtual QString schemaResource() const = 0;
+    // Starts a transaction that will write: SQLite takes the write lock at once so that two
+    // workstations never both read a value they then both write.
+    virtual QString beginWrite() const = 0;
+    // Statement (one bound text parameter) that serialises record-number drawing for one table until
+    // the end of the transaction; empty when the write transaction already does so.
+    virtual QString serialLock() const = 0;
+    // Weekday of a date-time expression, 1 = Sunday ... 7 = Saturday.
+    virtual QString weekdayOf(const QString &expr) const = 0;
+    // Whole-day value of a date-time expression, comparable with a bound 'yyyy-MM-dd'.
+    virtual QString dateOf(const QString &expr) const = 0;
+    virtual bool isUniqueViolation(const QSqlError &error) const = 0;
+};

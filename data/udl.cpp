@@ -1,0 +1,205 @@
+#include "udl.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+using namespace Qt::StringLiterals;
+
+QString ConnectionSettings::driverName() const
+{
+    return provider == PostgreSQL ? u"QPSQL"_s : u"QSQLITE"_s;
+}
+
+namespace {
+
+QString decode(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xFF\xFE"))
+        return QStringDecoder(QStringDecoder::Utf16LE)(bytes.mid(2));
+    if (bytes.startsWith("\xFE\xFF"))
+        return QStringDecoder(QStringDecoder::Utf16BE)(bytes.mid(2));
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.mid(3));
+    // UTF-16LE without a byte-order mark still shows its zero high bytes.
+    if (bytes.size() >= 2 && bytes.at(1) == '\0' && bytes.at(0) != '\0')
+        return QStringDecoder(QStringDecoder::Utf16LE)(bytes);
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8(bytes);
+    if (utf8.hasError())
+        throw UdlError(u"文件不是 UTF-8 或 UTF-16 编码"_s);
+    return text;
+}
+
+// Splits "k=v;k2=\"v;2\"" into pairs; values may be quoted with " or ' to hold a ';'.
+QHash<QString, QString> splitPairs(const QString &line)
+{
+    QHash<QString, QString> pairs;
+    int i = 0;
+    const int n = line.size();
+    while (i < n) {
+        while (i < n && (line[i] == u';' || line[i].isSpace()))
+            ++i;
+        if (i >= n)
+            break;
+        const int eq = line.indexOf(u'=', i);
+        const int semi = line.indexOf(u';', i);
+        if (eq < 0 || (semi >= 0 && semi < eq))
+            throw UdlError(u"连接串格式错误：“"_s + line.mid(i, semi < 0 ? -1 : semi - i).trimmed() +
+                           u"”缺少“=”"_s);
+        const QString key = line.mid(i, eq - i).trimmed().toLower();
+        if (key.isEmpty())
+            throw UdlError(u"连接串格式错误：缺少关键字"_s);
+        i = eq + 1;
+        while (i < n && line[i] == u' ')
+            ++i;
+        QString value;
+        if (i < n && (line[i] == u'"' || line[i] == u'\'')) {
+            const QChar quote = line[i];
+            const int close = line.indexOf(quote, i + 1);
+            if (close < 0)
+                throw UdlError(u"连接串格式错误：引号未闭合"_s);
+            value = line.mid(i + 1, close - i - 1);
+            i = close + 1;
+            while (i < n && line[i] != u';') {
+                if (!line[i].isSpace())
+                    throw UdlError(u"连接串格式错误：引号后有多余字符"_s);
+                ++i;
+            }
+        } else {
+            const int end = semi < 0 ? n : semi;
+            value = line.mid(i, end - i).trimmed();
+            i = end;
+        }
+        pairs.insert(key, value);
+    }
+    return pairs;
+}
+
+} // namespace
+
+ConnectionSettings parseUdl(const QByteArray &bytes, const QString &baseDir)
+{
+    const QString text = decode(bytes);
+    QString initString;
+    for (QString line : text.split(u'\n')) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(u';') || line.compare(u"[oledb]"_s, Qt::CaseInsensitive) == 0)
+            continue;
+        if (!initString.isEmpty())
+            throw UdlError(u"文件格式错误：连接串只能有一行"_s);
+        initString = line;
+    }
+    if (initString.isEmpty())
+        throw UdlError(u"文件中没有连接串"_s);
+
+    const QHash<QString, QString> pairs = splitPairs(initString);
+    QString provider = pairs.value(u"provider"_s);
+    if (provider.isEmpty())
+        throw UdlError(u"连接串中没有 Provider"_s);
+    // "SQLOLEDB.1": the version suffix does not change the provider.
+    const QString base = provider.section(u'.', 0, 0).trimmed();
+    static const QStringList sqlServer{u"sqloledb"_s, u"msoledbsql"_s, u"sqlncli11"_s, u"sqlncli10"_s,
+                                       u"sqlncli"_s};
+    if (sqlServer.contains(base.toLower()))
+        throw UdlError(u"不支持 SQL Server 提供程序 "_s + provider +
+                       u"，请使用 Provider=SQLite 或 Provider=PostgreSQL"_s);
+
+    ConnectionSettings settings;
+    const QString source = pairs.value(u"data source"_s).trimmed();
+    if (base.compare(u"SQLite"_s, Qt::CaseInsensitive) == 0) {
+        if (source.isEmpty())
+            throw UdlError(u"连接串中没有 Data Source（数据库文件）"_s);
+        settings.provider = ConnectionSettings::SQLite;
+        QString file = source;
+        file.replace(u'\\', u'/');
+        settings.file = QFileInfo(QDir(baseDir), file).absoluteFilePath();
+        return settings;
+    }
+    if (base.compare(u"PostgreSQL"_s, Qt::CaseInsensitive) == 0) {
+        if (source.isEmpty())
+            throw UdlError(u"连接串中没有 Data Source（服务器）"_s);
+        settings.provider = ConnectionSettings::PostgreSQL;
+        settings.host = source;
+        const int colon = source.lastIndexOf(u':');
+        if (colon > 0) {
+            bool ok = false;
+            const int port = source.mid(colon + 1).toInt(&ok);
+            if (!ok || port <= 0 || port > 65535)
+                throw UdlError(u"Data Source 中的端口无效："_s + source.mid(colon + 1));
+            settings.host = source.left(colon);
+            settings.port = port;
+        }
+        settings.database = pairs.value(u"initial catalog"_s);
+        if (settings.database.isEmpty())
+            throw UdlError(u"连接串中没有 Initial Catalog（数据库名）"_s);
+        settings.user = pairs.value(u"user id"_s);
+        settings.password = pairs.value(u"password"_s);
+        return settings;
+    }
+    throw UdlError(u"未知的提供程序："_s + provider);
+}
+
+ConnectionSettings readUdl(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists())
+        throw UdlError(u"文件不存在"_s);
+    if (!file.open(QIODevice::ReadOnly))
+        throw UdlError(u"无法读取文件："_s + file.errorString());
+    return parseUdl(file.readAll(), QFileInfo(path).absolutePath());
+}
+
+QByteArray writeUdl(const ConnectionSettings &settings, const QString &baseDir)
+{
+    auto quoted = [](const QString &v) { return v.contains(u';') ? u"\""_s + v + u"\""_s : v; };
+    QString line;
+    if (settings.provider == ConnectionSettings::SQLite) {
+        QString file = QDir(baseDir).relativeFilePath(settings.file);
+        line = u"Provider=SQLite;Data Source="_s + quoted(file);
+    } else {
+        QString source = settings.host;
+        if (settings.port != 5432)
+            source += u":"_s + QString::number(settings.port);
+        line = u"Provider=PostgreSQL;Data Source="_s + quoted(source) + u";Initial Catalog="_s +
+               quoted(settings.database) + u";User ID="_s + quoted(settings.user) + u";Password="_s +
+               quoted(settings.password);
+    }
+    const QString text =
+        u"[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n"_s + line + u"\r\n"_s;
+    QStringEncoder encoder(QStringEncoder::Utf16LE);
+    return QByteArray("\xFF\xFE", 2) + QByteArray(encoder(text));
+}
+
+ConnectionSettings parseConninfo(const QString &text)
+{
+    ConnectionSettings s;
+    s.provider = ConnectionSettings::PostgreSQL;
+    s.host = u"localhost"_s;
+    for (const QString &part : text.split(u' ', Qt::SkipEmptyParts)) {
+        const QString key = part.section(u'=', 0, 0).trimmed();
+        const QString value = part.section(u'=', 1);
+        if (key == u"host"_s || key == u"hostaddr"_s) {
+            s.host = value;
+        } else if (key == u"port"_s) {
+            bool ok = false;
+            s.port = value.toInt(&ok);
+            if (!ok)
+                throw UdlError(u"端口无效："_s + value);
+        } else if (key == u"dbname"_s) {
+            s.database = value;
+        } else if (key == u"user"_s) {
+            s.user = value;
+        } else if (key == u"password"_s) {
+            s.password = value;
+        } else {
+            throw UdlError(u"未知的连接参数："_s + key);
+        }
+    }
+    if (s.database.isEmpty())
+        throw UdlError(u"缺少 dbname"_s);
+    return s;
+}

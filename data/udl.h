@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <exception>
+
+// Where the database is, as read from the data-link file conon.udl in the working folder.
+struct ConnectionSettings
+{
+    enum Provider { SQLite, PostgreSQL };
+    Provider provider = SQLite;
+    QString file; // SQLite: absolute path of the database file
+    QString host; // PostgreSQL
+    int port = 5432;
+    QString database;
+    QString user;
+    QString password;
+
+    QString driverName() const;
+};
+
+// A data-link file that cannot be used; reason() says why, in the operator's language.
+class UdlError : public std::exception
+{
+public:
+    explicit UdlError(QString reason) : m_reason(std::move(reason)), m_what(m_reason.toUtf8()) {}
+    const QString &reason() const { return m_reason; }
+    const char *what() const noexcept override { return m_what.constData(); }
+
+private:
+    QString m_reason;
+    QByteArray m_what;
+};
+
+// Parses the bytes of a data-link file (UTF-16LE with BOM, or UTF-8). Relative SQLite file names are
+// taken relative to baseDir. Throws UdlError.
+ConnectionSettings parseUdl(const QByteArray &bytes, const QString &baseDir);
+// Reads and parses the file at path. Throws UdlError (also when the file is missing or unreadable).
+ConnectionSettings readUdl(const QString &path);
+// PostgreSQL connection text "host=... port=... dbname=... user=... password=..." as settings.
+// Throws UdlError on a part it does not know.
+ConnectionSettings parseConninfo(const QString &text);
+// The file content for the given settings, as UTF-16LE with BOM like the system's own tools write it.
+QByteArray writeUdl(const ConnectionSettings &settings, const QString &baseDir);

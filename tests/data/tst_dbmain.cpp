@@ -1,0 +1,310 @@
+#include "data/tformdbmain.h"
+#include "tests/fixtures/testdb.h"
+
+#include <QThread>
+#include <QtTest>
+#include <atomic>
+#include <ctime>
+
+using namespace Qt::StringLiterals;
+
+class TestDbMain : public QObject
+{
+    Q_OBJECT
+private:
+    static void backendRows()
+    {
+        QTest::addColumn<QString>("backend");
+        for (const QString &b : TestDb::backends())
+            QTest::newRow(qPrintable(b)) << b;
+    }
+    static void fixClock(TformDbMain &db, QDate day)
+    {
+        db.setClock([day] { return QDateTime(day, QTime(10, 30)); });
+    }
+    static void addBill(TformDbMain &db, const QString &no)
+    {
+        db.exec(u"insert into CCashMain (CCMNO, CCMMLNO) values (?, 1)"_s, {no});
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // Far from UTC, so that a date-time read back through a zone conversion would show.
+        qputenv("TZ", "Asia/Shanghai");
+        tzset();
+    }
+
+    void defaultsAndReservedRows_data() { backendRows(); }
+    void defaultsAndReservedRows()
+    {
+        QFETCH(QString, backend);
+        TestDb t(backend);
+        TformDbMain &db = t.db();
+
+        db.exec(u"insert into CCashMain (CCMNO, CCMMLNO) values ('20241211001', 2)"_s);
+        const QSqlRecord bill = db.rows(u"select * from CCashMain"_s).first();
+        QCOMPARE(bill.value(u"CCMEnd"_s).toInt(), 0);
+        for (const char *col : {"CCMGoods", "CCMService", "CCMDiscount", "CCMDibs", "CCMCardPay",
+                                "CCMCashPay", "CCMBankPay", "CCMTokenPay", "CCMFree", "CCMArrear"})
+            QVERIFY2(Money::fromVariant(bill.value(QLatin1StringView(col))).isZero(), col);
+        QVERIFY(bill.value(u"CCMCashTime"_s).isNull());
+
+        db.exec(
+            u"insert into CCashServiceTime (CCTCMNO, CCTMLNO, CCTSCNO, CCTPrice) values ('20241211001', 2, 1, 75)"_s);
+        QCOMPARE(
+            Money::fromVariant(db.scalar(u"select sum(CCTPrice - CCTRefundment) from CCashServiceTime"_s)),
+            Money::fromInt(75));
+        db.exec(
+            u"insert into CMemberFund (CMFMLNO, CMFCash, CMFType, CMFDate) values (2, 100, '现金', '2024-12-11')"_s);
+        QCOMPARE(db.scalar(u"select CMFSort from CMemberFund"_s).toInt(), 0);
+
+        QCOMPARE(db.LookupValue(u"BMemberList"_s, u"BMLName"_s, u"BMLNO"_s, 1, false), u"散客"_s);
+        QCOMPARE(db.LookupValue(u"BEmployeeList"_s, u"BELNO"_s, u"BELNO"_s, 1, false), u"1"_s);
+        QCOMPARE(db.LookupValue(u"BOperator"_s, u"BOPPass"_s, u"BOPName"_s, u"admin"_s), u"1"_s);
+        QCOMPARE(db.LookupValue(u"BOperator"_s, u"BOPNO"_s, u"BOPName"_s, u"admin"_s), u"1"_s);
+        const QSqlRecord admin = db.rows(u"select * from BOperator where BOPNO = 1"_s).first();
+        for (char g = 'A'; g <= 'G'; ++g) {
+            const QString rights = admin.value(u"BOPRight"_s + QChar(u'A' + (g - 'A'))).toString();
+            QVERIFY(rights.size() >= 9);
+            QVERIFY(!rights.contains(u'0'));
+        }
+        // New rows take keys after the reserved ones.
+        db.exec(u"insert into BMemberList (BMLCardNO, BMLName) values ('1001', 'x')"_s);
+        QCOMPARE(db.scalar(u"select BMLNO from BMemberList where BMLCardNO = '1001'"_s).toInt(), 2);
+        QCOMPARE(db.scalar(u"select BMLUse from BMemberList where BMLNO = 2"_s).toInt(), 1);
+        QCOMPARE(db.scalar(u"select BMLNotDel from BMemberList where BMLNO = 2"_s).toInt(), 1);
+
+        db.LoadIniRecord();
+        QCOMPARE(IniRecord.UnitName, u"岚溪艺术学校"_s);
+        QCOMPARE(IniRecord.OnDutyTime, u"8:00:00"_s);
+        QCOMPARE(IniRecord.OffDutyTime, u"17:30:00"_s);
+        QCOMPARE(IniRecord.DibsMax, Money::fromInt(1));
+        QCOMPARE(IniRecord.PrintPage, 0);
+        QVERIFY(!IniRecord.BakDir.isEmpty());
+    }
+
+    void newRecordNO_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QStringList>("existing");
+        QTest::addColumn<QString>("expected");
+        for (const QString &b : TestDb::backends()) {
+            auto row = [&](const char *name) {
+                return std::ref(QTest::newRow(qPrintable(b + u'/' + QLatin1StringView(name))) << b);
+            };
+            row("first of the day") << QStringList() << u"20241211001"_s;
+            row("earlier days ignored")
+                << QStringList{u"20241210007"_s, u"20241209999"_s} << u"20241211001"_s;
+            row("later day ignored") << QStringList{u"20241212004"_s} << u"20241211001"_s;
+            row("009 to 010") << QStringList{u"20241211008"_s, u"20241211009"_s} << u"20241211010"_s;
+            row("099 to 100") << QStringList{u"20241211099"_s} << u"20241211100"_s;
+            row("past 999") << QStringList{u"20241211998"_s, u"20241211999"_s} << u"202412111000"_s;
+            row("four digits sort after three")
+                << QStringList{u"20241211999"_s, u"202412111000"_s} << u"202412111001"_s;
+        }
+    }
+    void newRecordNO()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QStringList, existing);
+        QFETCH(QString, expected);
+        TestDb t(backend);
+        TformDbMain &db = t.db();
+        fixClock(db, QDate(2024, 12, 11));
+        for (const QString &no : existing)
+            addBill(db, no);
+        Transaction tx(db);
+        const QString no = db.NewRecordNO(u"CCashMain"_s, u"CCMNO"_s);
+        QCOMPARE(no, expected);
+        addBill(db, no);
+        tx.commit();
+    }
+
+    void newRecordNORefusedOutsideTransaction()
+    {
+        TestDb t(u"sqlite"_s);
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, t.db().NewRecordNO(u"CCashMain"_s, u"CCMNO"_s));
+        Transaction tx(t.db());
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, t.db().NewRecordNO(u"CCashMain; drop"_s, u"CCMNO"_s));
+    }
+
+    // Two workstations opening bills at the same moment: every number stored once.
+    void newRecordNOConcurrent_data() { backendRows(); }
+    void newRecordNOConcurrent()
+    {
+        QFETCH(QString, backend);
+        TestDb t(backend);
+        constexpr int perWorker = 40;
+        std::atomic<int> failures{0};
+        QStringList errors;
+        QMutex errorsLock;
+        auto worker = [&] {
+            try {
+                std::unique_ptr<TformDbMain> db = t.connectAgain();
+                for (int i = 0; i < perWorker; ++i) {
+                    Transaction tx(*db);
+                    const QString no = db->NewRecordNO(u"CCashMain"_s, u"CCMNO"_s);
+                    addBill(*db, no);
+                    QThread::yieldCurrentThread();
+                    tx.commit();
+                }
+            } catch (const DbError &e) {
+                ++failures;
+                QMutexLocker l(&errorsLock);
+                errors << e.message();
+            }
+        };
+        std::unique_ptr<QThread> a(QThread::create(worker));
+        std::unique_ptr<QThread> b(QThread::create(worker));
+        a->start();
+        b->start();
+        QVERIFY(a->wait(120000));
+        QVERIFY(b->wait(120000));
+        QVERIFY2(failures == 0, qPrintable(errors.join(u" | "_s)));
+        QCOMPARE(t.db().scalar(u"select count(*) from CCashMain"_s).toInt(), 2 * perWorker);
+        QCOMPARE(t.db().scalar(u"select count(distinct CCMNO) from CCashMain"_s).toInt(), 2 * perWorker);
+        const QString today = QDate::currentDate().toString(u"yyyyMMdd"_s);
+        QCOMPARE(t.db().scalar(u"select max(CCMNO) from CCashMain"_s).toString(),
+                 today + u"%1"_s.arg(2 * perWorker, 3, 10, QChar(u'0')));
+    }
+
+    void lookupValue_data() { backendRows(); }
+    void lookupValue()
+    {
+        QFETCH(QString, backend);
+        TestDb t(backend);
+        TformDbMain &db = t.db();
+        db.exec(u"insert into BCardType (BCTName, BCTGoodsRate, BCTServiceRate) values (?, ?, ?)"_s,
+                {u"金卡"_s, Money::fromInt(90), Money::parse(u"87.5").value()});
+        db.exec(u"insert into BMemberList (BMLCardNO, BMLName) values (?, ?)"_s, {u"A-1"_s, u"O'Brien"_s});
+        db.exec(u"insert into BMemberList (BMLCardNO, BMLName) values (?, ?)"_s,
+                {u"A-2"_s, u"' or '1'='1"_s});
+        QCOMPARE(
+            Money::fromVariant(db.LookupValue(u"BCardType"_s, u"BCTServiceRate"_s, u"BCTName"_s, u"金卡"_s)),
+            Money::parse(u"87.5").value());
+        QCOMPARE(db.LookupValue(u"BMemberList"_s, u"BMLCardNO"_s, u"BMLName"_s, u"O'Brien"_s), u"A-1"_s);
+        QCOMPARE(db.LookupValue(u"BMemberList"_s, u"BMLCardNO"_s, u"BMLName"_s, u"' or '1'='1"_s), u"A-2"_s);
+        QCOMPARE(db.LookupValue(u"BMemberList"_s, u"BMLCardNO"_s, u"BMLName"_s, u"x' or 'a'='a"_s),
+                 QString());
+        QCOMPARE(db.LookupValue(u"BMemberList"_s, u"BMLName"_s, u"BMLNO"_s, u"2"_s, false), u"O'Brien"_s);
+        QCOMPARE(db.LookupValue(u"BMemberList"_s, u"BMLName"_s, u"BMLNO"_s, u"2 or 1=1"_s, false), QString());
+        QCOMPARE(db.LookupValue(u"BMemberList"_s, u"BMLName"_s, u"BMLNO"_s, 99, false), QString());
+        // The table gone by a pasted value would make this fail.
+        db.exec(u"insert into BMemberList (BMLCardNO, BMLName) values (?, ?)"_s,
+                {u"A-3"_s, u"'); drop table BMemberList; --"_s});
+        QCOMPARE(db.scalar(u"select count(*) from BMemberList"_s).toInt(), 4);
+        QCOMPARE(db.LookupValue(u"BMemberList"_s, u"BMLName"_s, u"BMLCardNO"_s, u"A-3"_s),
+                 u"'); drop table BMemberList; --"_s);
+    }
+
+    void transactions_data() { backendRows(); }
+    void transactions()
+    {
+        QFETCH(QString, backend);
+        TestDb t(backend);
+        TformDbMain &db = t.db();
+        auto count = [&] { return db.scalar(u"select count(*) from BCardType"_s).toInt(); };
+        auto add = [&](const QString &name) {
+            db.exec(u"insert into BCardType (BCTName) values (?)"_s, {name});
+        };
+
+        {
+            Transaction tx(db);
+            add(u"a"_s);
+            add(u"b"_s);
+            tx.commit();
+        }
+        QCOMPARE(count(), 2);
+
+        try {
+            Transaction tx(db);
+            add(u"c"_s);
+            db.exec(u"insert into NoSuchTable values (1)"_s);
+            tx.commit();
+            QFAIL("statement on a missing table succeeded");
+        } catch (const DbError &e) {
+            QVERIFY(!e.message().isEmpty());
+            QCOMPARE(e.statement(), u"insert into NoSuchTable values (1)"_s);
+        }
+        QCOMPARE(count(), 2);
+        QVERIFY(!db.inTransaction());
+
+        // An inner step that fails dooms the whole action even if the caller swallows the error.
+        {
+            Transaction outer(db);
+            add(u"d"_s);
+            try {
+                Transaction inner(db);
+                add(u"e"_s);
+                throw std::runtime_error("refused");
+            } catch (const std::runtime_error &) {
+            }
+            QVERIFY_THROWS_EXCEPTION(DbError, outer.commit());
+        }
+        QCOMPARE(count(), 2);
+
+        // The card number is unique in the database.
+        db.exec(u"insert into BMemberList (BMLCardNO, BMLName) values ('8', 'x')"_s);
+        QVERIFY_THROWS_EXCEPTION(
+            DbError, db.exec(u"insert into BMemberList (BMLCardNO, BMLName) values ('8', 'y')"_s));
+        // The connection is usable after a failure.
+        add(u"f"_s);
+        QCOMPARE(count(), 3);
+    }
+
+    void canonicalValues_data() { backendRows(); }
+    void canonicalValues()
+    {
+        QFETCH(QString, backend);
+        TestDb t(backend);
+        TformDbMain &db = t.db();
+        const QDateTime lesson(QDate(2024, 3, 5), QTime(23, 59, 59));
+        const QDateTime next(QDate(2024, 3, 6), QTime(0, 0, 0));
+        for (const QDateTime &when : {lesson, next})
+            db.exec(u"insert into BServiceCompose (BSCSLNO, BSCDate, BSCTime, BSCELNO) values (1, ?, ?, 1)"_s,
+                    {when.date(), when});
+        const QList<QSqlRecord> rows =
+            db.rows(u"select BSCDate, BSCTime from BServiceCompose order by BSCTime"_s);
+        QCOMPARE(readDate(rows.at(0).value(0)), lesson.date());
+        QCOMPARE(readDateTime(rows.at(0).value(1)), lesson);
+        QCOMPARE(readDateTime(rows.at(1).value(1)), next);
+        // Half-open day ranges count a boundary moment once.
+        auto inDay = [&](QDate d) {
+            return db
+                .scalar(u"select count(*) from BServiceCompose where BSCTime >= ? and BSCTime < ?"_s,
+                        {d, d.addDays(1)})
+                .toInt();
+        };
+        QCOMPARE(inDay(QDate(2024, 3, 5)), 1);
+        QCOMPARE(inDay(QDate(2024, 3, 6)), 1);
+        QCOMPARE(db.scalar(u"select "_s + db.dialect().weekdayOf(u"BSCTime"_s) +
+                           u" from BServiceCompose order by BSCTime"_s)
+                     .toInt(),
+                 3); // 2024-03-05 was a Tuesday: 1 = Sunday
+
+        // Money keeps every digit, and relative updates stay exact.
+        const Money big = Money::parse(u"12345678901.2345").value();
+        db.exec(u"insert into BMemberList (BMLCardNO, BMLName, BMLCash) values ('m', 'm', ?)"_s, {big});
+        QCOMPARE(Money::fromVariant(db.scalar(u"select BMLCash from BMemberList where BMLCardNO = 'm'"_s)),
+                 big);
+        db.exec(u"update BMemberList set BMLCash = 0 where BMLCardNO = 'm'"_s);
+        for (int i = 0; i < 3; ++i)
+            db.exec(u"update BMemberList set BMLCash = round(BMLCash + ?, 4) where BMLCardNO = 'm'"_s,
+                    {Money::parse(u"0.1").value()});
+        QCOMPARE(Money::fromVariant(db.scalar(u"select BMLCash from BMemberList where BMLCardNO = 'm'"_s)),
+                 Money::parse(u"0.3").value());
+    }
+
+    void closedConnectionReportsError()
+    {
+        ConnectionSettings s;
+        s.file = u"/nonexistent-folder/x/Orvane.db"_s;
+        TformDbMain db(s);
+        QVERIFY_THROWS_EXCEPTION(DbError, db.open());
+        QVERIFY_THROWS_EXCEPTION(DbError, db.LoadIniRecord());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDbMain)
+#include "tst_dbmain.moc"

@@ -1,0 +1,180 @@
+#include "data/udl.h"
+
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+class TestUdl : public QObject
+{
+    Q_OBJECT
+private:
+    static QByteArray utf16(const QString &text)
+    {
+        QStringEncoder enc(QStringEncoder::Utf16LE);
+        return QByteArray("\xFF\xFE", 2) + QByteArray(enc(text));
+    }
+    static QString oledb(const QString &line)
+    {
+        return u"[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n"_s + line + u"\r\n"_s;
+    }
+
+private Q_SLOTS:
+    void encodings_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QString text = oledb(u"Provider=SQLite;Data Source=学校.db"_s);
+        QTest::newRow("utf16le-bom") << utf16(text);
+        QTest::newRow("utf8-bom") << QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+        QTest::newRow("utf8") << text.toUtf8();
+        QStringEncoder enc(QStringEncoder::Utf16LE);
+        QTest::newRow("utf16le-no-bom") << QByteArray(enc(text));
+    }
+    void encodings()
+    {
+        QFETCH(QByteArray, bytes);
+        const ConnectionSettings s = parseUdl(bytes, u"/srv/school"_s);
+        QCOMPARE(s.provider, ConnectionSettings::SQLite);
+        QCOMPARE(s.file, u"/srv/school/学校.db"_s);
+        QCOMPARE(s.driverName(), u"QSQLITE"_s);
+    }
+
+    void providers_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("provider");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<QString>("database");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("sqlite relative, backslashes")
+            << u"Provider=SQLite;Data Source=data\\Orvane.db"_s << int(ConnectionSettings::SQLite)
+            << u"/srv/school/data/Orvane.db"_s << QString() << 5432 << QString() << QString() << QString();
+        QTest::newRow("sqlite absolute") << u"provider=sqlite; data source = /var/lib/orvane/Orvane.db"_s
+                                         << int(ConnectionSettings::SQLite) << u"/var/lib/orvane/Orvane.db"_s
+                                         << QString() << 5432 << QString() << QString() << QString();
+        QTest::newRow("postgres default port")
+            << u"Provider=PostgreSQL;Data Source=db.school.lan;Initial Catalog=Orvane;User ID=desk;Password=s3"_s
+            << int(ConnectionSettings::PostgreSQL) << QString() << u"db.school.lan"_s << 5432 << u"Orvane"_s
+            << u"desk"_s << u"s3"_s;
+        QTest::newRow("postgres host:port, quoted password")
+            << u"Provider=PostgreSQL.1;Password=\"a;b'c\";User ID=desk;Initial Catalog=Orvane;Data Source=10.0.0.5:5433"_s
+            << int(ConnectionSettings::PostgreSQL) << QString() << u"10.0.0.5"_s << 5433 << u"Orvane"_s
+            << u"desk"_s << u"a;b'c"_s;
+    }
+    void providers()
+    {
+        QFETCH(QString, line);
+        QFETCH(int, provider);
+        const ConnectionSettings s = parseUdl(oledb(line).toUtf8(), u"/srv/school"_s);
+        QCOMPARE(int(s.provider), provider);
+        if (s.provider == ConnectionSettings::SQLite) {
+            QFETCH(QString, file);
+            QCOMPARE(s.file, file);
+        } else {
+            QFETCH(QString, host);
+            QFETCH(int, port);
+            QFETCH(QString, database);
+            QFETCH(QString, user);
+            QFETCH(QString, password);
+            QCOMPARE(s.host, host);
+            QCOMPARE(s.port, port);
+            QCOMPARE(s.database, database);
+            QCOMPARE(s.user, user);
+            QCOMPARE(s.password, password);
+            QCOMPARE(s.driverName(), u"QPSQL"_s);
+        }
+    }
+
+    void badFiles_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reasonHas");
+        auto u8 = [](const QString &s) { return s.toUtf8(); };
+        QTest::newRow("sql server")
+            << utf16(oledb(
+                   u"Provider=SQLOLEDB.1;Password=x;Persist Security Info=True;User ID=sa;Initial Catalog=Orvane;Data Source=."_s))
+            << u"SQL Server"_s;
+        QTest::newRow("msoledbsql") << u8(oledb(u"Provider=MSOLEDBSQL;Data Source=."_s)) << u"SQL Server"_s;
+        QTest::newRow("sqlncli11") << u8(oledb(u"Provider=SQLNCLI11.1;Data Source=."_s)) << u"SQL Server"_s;
+        QTest::newRow("unknown provider")
+            << u8(oledb(u"Provider=Jet.OLEDB;Data Source=a.mdb"_s)) << u"Jet.OLEDB"_s;
+        QTest::newRow("no provider") << u8(oledb(u"Data Source=a.db"_s)) << u"Provider"_s;
+        QTest::newRow("empty") << QByteArray() << u"没有连接串"_s;
+        QTest::newRow("only header") << u8(u"[oledb]\r\n; comment\r\n"_s) << u"没有连接串"_s;
+        QTest::newRow("pair without =") << u8(oledb(u"Provider=SQLite;Data Source"_s)) << u"="_s;
+        QTest::newRow("two lines") << u8(oledb(u"Provider=SQLite;Data Source=a.db\r\nProvider=SQLite"_s))
+                                   << u"一行"_s;
+        QTest::newRow("open quote") << u8(oledb(u"Provider=SQLite;Data Source=\"a.db"_s)) << u"引号"_s;
+        QTest::newRow("sqlite without file") << u8(oledb(u"Provider=SQLite"_s)) << u"Data Source"_s;
+        QTest::newRow("postgres without catalog")
+            << u8(oledb(u"Provider=PostgreSQL;Data Source=db"_s)) << u"Initial Catalog"_s;
+        QTest::newRow("postgres bad port")
+            << u8(oledb(u"Provider=PostgreSQL;Data Source=db:x;Initial Catalog=O"_s)) << u"端口"_s;
+        QTest::newRow("not utf8") << QByteArray("Provider=SQLite;Data Source=\xff\xfe\xfd.db") << u"编码"_s;
+    }
+    void badFiles()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reasonHas);
+        try {
+            parseUdl(bytes, u"/srv"_s);
+            QFAIL("accepted a bad file");
+        } catch (const UdlError &e) {
+            QVERIFY2(e.reason().contains(reasonHas), qPrintable(e.reason()));
+        }
+    }
+
+    void missingFile()
+    {
+        QTemporaryDir dir;
+        try {
+            readUdl(dir.filePath(u"conon.udl"_s));
+            QFAIL("missing file accepted");
+        } catch (const UdlError &e) {
+            QCOMPARE(e.reason(), u"文件不存在"_s);
+        }
+    }
+
+    void writeThenRead_data()
+    {
+        QTest::addColumn<int>("provider");
+        QTest::newRow("sqlite") << int(ConnectionSettings::SQLite);
+        QTest::newRow("postgres") << int(ConnectionSettings::PostgreSQL);
+    }
+    void writeThenRead()
+    {
+        QFETCH(int, provider);
+        QTemporaryDir dir;
+        ConnectionSettings s;
+        s.provider = ConnectionSettings::Provider(provider);
+        s.file = dir.filePath(u"Orvane.db"_s);
+        s.host = u"db"_s;
+        s.port = 6543;
+        s.database = u"Orvane"_s;
+        s.user = u"desk"_s;
+        s.password = u"p;w"_s;
+        const QByteArray bytes = writeUdl(s, dir.path());
+        QVERIFY(bytes.startsWith("\xFF\xFE"));
+        QFile f(dir.filePath(u"conon.udl"_s));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        const ConnectionSettings back = readUdl(f.fileName());
+        QCOMPARE(back.provider, s.provider);
+        if (s.provider == ConnectionSettings::SQLite) {
+            QCOMPARE(back.file, s.file);
+        } else {
+            QCOMPARE(back.host, s.host);
+            QCOMPARE(back.port, s.port);
+            QCOMPARE(back.database, s.database);
+            QCOMPARE(back.password, s.password);
+        }
+    }
+};
+
+QTEST_APPLESS_MAIN(TestUdl)
+#include "tst_udl.moc"

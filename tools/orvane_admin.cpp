@@ -1,0 +1,97 @@
+// Administration tool: creates the school's database on SQLite or PostgreSQL and writes conon.udl.
+#include "data/tformdbmain.h"
+#include "data/udl.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+int usage()
+{
+    QTextStream(stderr)
+        << "usage:\n"
+           "  orvane-admin create --sqlite FILE [--udl PATH]\n"
+           "  orvane-admin create --postgres \"host=... port=... dbname=... user=... password=...\" "
+           "[--udl PATH]\n"
+           "  orvane-admin udl (--sqlite FILE | --postgres \"...\") --udl PATH\n";
+    return 2;
+}
+
+void writeUdlFile(const ConnectionSettings &settings, const QString &path)
+{
+    QFile f(path);
+    const QString dir = QFileInfo(path).absolutePath();
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw UdlError(u"无法写入 "_s + path + u"："_s + f.errorString());
+    f.write(writeUdl(settings, dir));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty())
+        return usage();
+    const QString command = args.takeFirst();
+    ConnectionSettings settings;
+    bool haveTarget = false;
+    QString udlPath;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        if (i + 1 >= args.size())
+            return usage();
+        if (a == u"--sqlite"_s) {
+            settings.provider = ConnectionSettings::SQLite;
+            settings.file = QFileInfo(args.at(++i)).absoluteFilePath();
+            haveTarget = true;
+        } else if (a == u"--postgres"_s) {
+            try {
+                settings = parseConninfo(args.at(++i));
+            } catch (const UdlError &e) {
+                QTextStream(stderr) << e.reason() << "\n";
+                return 2;
+            }
+            haveTarget = true;
+        } else if (a == u"--udl"_s) {
+            udlPath = QFileInfo(args.at(++i)).absoluteFilePath();
+        } else {
+            return usage();
+        }
+    }
+    if (!haveTarget)
+        return usage();
+
+    try {
+        if (command == u"create"_s) {
+            if (settings.provider == ConnectionSettings::SQLite && QFileInfo::exists(settings.file)) {
+                QTextStream(stderr) << "refusing to overwrite " << settings.file << "\n";
+                return 1;
+            }
+            TformDbMain db(settings);
+            db.open();
+            db.createSchema();
+            QTextStream(stdout) << "database created\n";
+        } else if (command != u"udl"_s || udlPath.isEmpty()) {
+            return usage();
+        }
+        if (!udlPath.isEmpty()) {
+            writeUdlFile(settings, udlPath);
+            QTextStream(stdout) << "wrote " << udlPath << "\n";
+        }
+    } catch (const DbError &e) {
+        QTextStream(stderr) << "database error: " << e.message() << "\n";
+        return 1;
+    } catch (const UdlError &e) {
+        QTextStream(stderr) << e.reason() << "\n";
+        return 1;
+    }
+    return 0;
+}

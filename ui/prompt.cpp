@@ -1,0 +1,79 @@
+#include "prompt.h"
+
+#include "data/dberror.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace Prompt {
+namespace {
+Responder *g_responder = nullptr;
+
+bool show(QWidget *parent, Icon icon, const QString &caption, const QString &text, bool defaultYes = true)
+{
+    if (g_responder)
+        return g_responder->respond({icon, caption, text});
+    QMessageBox box(parent);
+    box.setWindowTitle(caption);
+    box.setText(text);
+    switch (icon) {
+    case Icon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case Icon::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case Icon::Error:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case Icon::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
+    }
+    if (icon != Icon::Question) {
+        box.addButton(u"确定"_s, QMessageBox::AcceptRole);
+        box.exec();
+        return true;
+    }
+    QPushButton *yes = box.addButton(u"是(&Y)"_s, QMessageBox::YesRole);
+    QPushButton *no = box.addButton(u"否(&N)"_s, QMessageBox::NoRole);
+    box.setDefaultButton(defaultYes ? yes : no);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+} // namespace
+
+void setResponder(Responder *responder)
+{
+    g_responder = responder;
+}
+
+void information(QWidget *parent, const QString &caption, const QString &text)
+{
+    show(parent, Icon::Information, caption, text);
+}
+
+void warning(QWidget *parent, const QString &caption, const QString &text)
+{
+    show(parent, Icon::Warning, caption, text);
+}
+
+void error(QWidget *parent, const QString &caption, const QString &text)
+{
+    show(parent, Icon::Error, caption, text);
+}
+
+bool question(QWidget *parent, const QString &caption, const QString &text, bool defaultYes)
+{
+    return show(parent, Icon::Question, caption, text, defaultYes);
+}
+
+void databaseError(QWidget *parent, const DbError &e)
+{
+    show(parent, Icon::Error, u"系统提示"_s, e.message());
+}
+
+} // namespace Prompt

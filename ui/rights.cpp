@@ -1,0 +1,21 @@
+#include "rights.h"
+
+#include "data/tformdbmain.h"
+#include "ui/prompt.h"
+
+using namespace Qt::StringLiterals;
+
+bool rightGranted(const QString &rights, int position)
+{
+    return position >= 1 && rights.size() >= position && rights.at(position - 1) == u'1';
+}
+
+bool HasRight(QWidget *parent, char group, int position)
+{
+    const int index = group - 'A';
+    const bool granted =
+        index >= 0 && index < TOperator::RightGroups && rightGranted(CurOperator.Rights[index], position);
+    if (!granted)
+        Prompt::warning(parent, u"系统提示"_s, u"对不起，您没有此权限。  "_s);
+    return granted;
+}
