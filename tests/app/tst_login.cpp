@@ -1,0 +1,239 @@
+#include "app/instancelock.h"
+#include "app/login.h"
+#include "app/power.h"
+#include "app/tformlogin.h"
+#include "app/tformmain.h"
+#include "app/tmailexit.h"
+#include "tests/fixtures/scriptedprompts.h"
+#include "tests/fixtures/testdb.h"
+#include "tests/fixtures/typing.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+class FakePower : public PowerControl
+{
+public:
+    FakePower() { PowerControl::setCurrent(this); }
+    ~FakePower() override { PowerControl::setCurrent(nullptr); }
+    bool powerOff() override
+    {
+        ++calls;
+        return true;
+    }
+    int calls = 0;
+};
+} // namespace
+
+class TestLogin : public QObject
+{
+    Q_OBJECT
+private:
+    static void backendRows()
+    {
+        QTest::addColumn<QString>("backend");
+        for (const QString &b : TestDb::backends())
+            QTest::newRow(qPrintable(b)) << b;
+    }
+    static void addOperator(TformDbMain &db, const QString &name, const QString &pass, int used)
+    {
+        db.exec(
+            u"insert into BOperator (BOPName, BOPPass, BOPUsed, BOPRightA, BOPRightB, BOPRightC, BOPRightD, "
+            u"BOPRightE, BOPRightF, BOPRightG) values (?, ?, ?, '101', '', '1', '0', '', '', '')"_s,
+            {name, pass, used});
+    }
+    // Types into the real login screen and presses its button, as the operator would.
+    static bool tryLogin(TformLogin &login, const QString &name, const QString &pass)
+    {
+        auto *user = login.findChild<QComboBox *>(u"edtUserName"_s);
+        auto *pw = login.findChild<QLineEdit *>(u"edtPassWord"_s);
+        user->setEditText(QString());
+        typeText(user->lineEdit(), name);
+        pw->clear();
+        typeText(pw, pass);
+        login.findChild<QPushButton *>(u"btnEnter"_s)->click();
+        return login.result() == QDialog::Accepted;
+    }
+
+private Q_SLOTS:
+    void init() { CurOperator = TOperator(); }
+
+    void loginScreen_data() { backendRows(); }
+    void loginScreen()
+    {
+        QFETCH(QString, backend);
+        TestDb t(backend);
+        addOperator(t.db(), u"张老师"_s, u"pw'1"_s, 1);
+        addOperator(t.db(), u"离职"_s, u"x"_s, 0);
+        addOperator(t.db(), u"  Lee  "_s, u"2"_s, 1);
+        ScriptedPrompts prompts;
+        TformLogin login(&t.db());
+        login.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&login));
+
+        auto *user = login.findChild<QComboBox *>(u"edtUserName"_s);
+        auto *pw = login.findChild<QLineEdit *>(u"edtPassWord"_s);
+        QCOMPARE(login.windowTitle(), u"用户登录"_s);
+        QCOMPARE(user->currentText(), u"admin"_s);
+        QCOMPARE(pw->text(), u"1"_s);
+        QVERIFY(login.findChild<QLabel *>(u"Label1"_s)->text().contains(u"admin"_s));
+        QVERIFY(login.findChild<QLabel *>(u"Label1"_s)->text().contains(u"1"_s));
+        QStringList listed;
+        for (int i = 0; i < user->count(); ++i)
+            listed << user->itemText(i);
+        QCOMPARE(listed, (QStringList{u"admin"_s, u"张老师"_s, u"Lee"_s}));
+
+        struct Attempt
+        {
+            QString name, pass;
+        };
+        const QList<Attempt> refused{
+            {u"admin"_s, u"2"_s},        {u"离职"_s, u"x"_s},  {u"' or '1'='1"_s, u"' or '1'='1"_s},
+            {u"admin' --"_s, QString()}, {u"ADMIN"_s, u"1"_s}, {u"张老师"_s, u"pw"_s},
+        };
+        for (const Attempt &a : refused) {
+            prompts.clear();
+            QVERIFY2(!tryLogin(login, a.name, a.pass), qPrintable(a.name));
+            QCOMPARE(prompts.shown().size(), 1);
+            QCOMPARE(prompts.shown().first().caption, u"提示"_s);
+            QCOMPARE(prompts.shown().first().text, u"用户名或密码错误！   "_s);
+            QCOMPARE(int(prompts.shown().first().icon), int(Prompt::Icon::Warning));
+            QVERIFY(user->currentText().isEmpty());
+            QVERIFY(pw->text().isEmpty());
+            QVERIFY(login.isVisible());
+        }
+        QVERIFY(CurOperator.Name.isEmpty());
+
+        QVERIFY(tryLogin(login, u"张老师"_s, u"pw'1"_s));
+        QCOMPARE(CurOperator.Name, u"张老师"_s);
+        LoadOperatorRights(t.db(), CurOperator);
+        QVERIFY(CurOperator.No > 1);
+        QCOMPARE(CurOperator.Rights[0], u"101"_s);
+        QCOMPARE(CurOperator.Rights[2], u"1"_s);
+    }
+
+    void enterMovesThenLogsIn()
+    {
+        TestDb t(u"sqlite"_s);
+        ScriptedPrompts prompts;
+        TformLogin login(&t.db());
+        login.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&login));
+        auto *user = login.findChild<QComboBox *>(u"edtUserName"_s);
+        auto *pw = login.findChild<QLineEdit *>(u"edtPassWord"_s);
+        user->lineEdit()->setFocus();
+        QTest::keyClick(user->lineEdit(), Qt::Key_Return);
+        QVERIFY(pw->hasFocus());
+        QTest::keyClick(pw, Qt::Key_Return);
+        QCOMPARE(login.result(), int(QDialog::Accepted));
+        QCOMPARE(CurOperator.Name, u"admin"_s);
+        QVERIFY(prompts.shown().isEmpty());
+    }
+
+    void noEnabledOperator()
+    {
+        TestDb t(u"sqlite"_s);
+        t.db().exec(u"update BOperator set BOPUsed = 0"_s);
+        TformLogin login(&t.db());
+        login.show();
+        auto *user = login.findChild<QComboBox *>(u"edtUserName"_s);
+        QCOMPARE(user->count(), 0);
+        QCOMPARE(user->currentText(), u"admin"_s);
+    }
+
+    void unreachableDatabaseShowsItsError()
+    {
+        ConnectionSettings s;
+        s.file = u"/nonexistent-folder/Orvane.db"_s;
+        TformDbMain db(s);
+        ScriptedPrompts prompts;
+        TformLogin login(&db);
+        login.show();
+        QCOMPARE(prompts.shown().size(), 1);
+        login.findChild<QPushButton *>(u"btnEnter"_s)->click();
+        QCOMPARE(prompts.shown().size(), 2);
+        QCOMPARE(prompts.shown().last().text, u"数据库未连接"_s);
+        QCOMPARE(login.result(), int(QDialog::Rejected));
+    }
+
+    void exitChoices_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<bool>("backupRight");
+        QTest::addColumn<int>("backups");
+        QTest::addColumn<int>("powerOffs");
+        QTest::addColumn<int>("refusals");
+        QTest::newRow("exit") << u"RadioButton1"_s << true << 0 << 0 << 0;
+        QTest::newRow("backup, exit") << u"RadioButton2"_s << true << 1 << 0 << 0;
+        QTest::newRow("backup refused, still exits") << u"RadioButton2"_s << false << 0 << 0 << 1;
+        QTest::newRow("exit, power off") << u"RadioButton3"_s << true << 0 << 1 << 0;
+        QTest::newRow("backup, power off") << u"RadioButton4"_s << true << 1 << 1 << 0;
+    }
+    void exitChoices()
+    {
+        QFETCH(QString, option);
+        QFETCH(bool, backupRight);
+        QFETCH(int, backups);
+        QFETCH(int, powerOffs);
+        QFETCH(int, refusals);
+        TestDb t(u"sqlite"_s);
+        CurOperator.Rights[0] = backupRight ? u"111111"_s : u"110111"_s;
+        ScriptedPrompts prompts;
+        FakePower power;
+        TMailExit dialog;
+        QCOMPARE(dialog.windowTitle(), u"退出系统选项"_s);
+        QVERIFY(dialog.findChild<QRadioButton *>(u"RadioButton1"_s)->isChecked());
+        dialog.findChild<QRadioButton *>(option)->setChecked(true);
+        int backupsDone = 0;
+        TFormMain main;
+        TMailExit::leave(
+            dialog.choice(),
+            [&] {
+                // The main window's backup item checks its right before backing up.
+                main.backupDatabase();
+                if (prompts.shown().isEmpty())
+                    ++backupsDone;
+            },
+            &t.db());
+        QCOMPARE(backupsDone, backups);
+        QCOMPARE(power.calls, powerOffs);
+        QCOMPARE(prompts.shown().size(), refusals);
+        if (refusals)
+            QCOMPARE(prompts.shown().first().text, u"对不起，您没有此权限。  "_s);
+        QVERIFY(!t.db().isOpen());
+    }
+
+    void closingMainWindowAsksAndCancelKeepsRunning()
+    {
+        TFormMain main;
+        main.show();
+        QTimer::singleShot(0, [] {
+            auto *dialog = qobject_cast<TMailExit *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            dialog->findChild<QPushButton *>(u"BitBtn2"_s)->click();
+        });
+        QVERIFY(!main.close());
+        QVERIFY(main.isVisible());
+    }
+
+    void secondCopyRefused()
+    {
+        QTemporaryDir dir;
+        InstanceLock first(dir.path());
+        QVERIFY(first.acquired());
+        InstanceLock second(dir.path());
+        QVERIFY(!second.acquired());
+        QVERIFY(first.path().endsWith(u"/Qorlin"_s));
+    }
+};
+
+QTEST_MAIN(TestLogin)
+#include "tst_login.moc"
