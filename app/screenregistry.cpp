@@ -1,0 +1,32 @@
+#include "screenregistry.h"
+
+#include <QHash>
+
+namespace {
+QHash<QString, ScreenRegistry::Entry> &entries()
+{
+    static QHash<QString, ScreenRegistry::Entry> all;
+    return all;
+}
+} // namespace
+
+void ScreenRegistry::add(const QString &screen, Entry entry)
+{
+    entries().insert(screen, std::move(entry));
+}
+
+const ScreenRegistry::Entry *ScreenRegistry::find(const QString &screen)
+{
+    auto it = entries().constFind(screen);
+    return it == entries().constEnd() ? nullptr : &it.value();
+}
+
+void ScreenRegistry::remove(const QString &screen)
+{
+    entries().remove(screen);
+}
+
+void ScreenRegistry::registerAll()
+{
+    // Each subsystem adds its screens here as they are built.
+}

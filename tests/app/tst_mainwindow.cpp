@@ -1,0 +1,290 @@
+#include "app/screenregistry.h"
+#include "app/tformmain.h"
+#include "app/tformsyskey.h"
+#include "tests/fixtures/scriptedprompts.h"
+#include "tests/fixtures/testdb.h"
+#include "tests/fixtures/typing.h"
+#include "ui/rights.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+private:
+    static QAction *item(TFormMain &main, const QString &caption)
+    {
+        for (QAction *a : main.menuBar()->findChildren<QAction *>())
+            if (a->text() == caption)
+                return a;
+        return nullptr;
+    }
+
+private Q_SLOTS:
+    void init() { CurOperator = TOperator(); }
+
+    void rightsStrings_data()
+    {
+        QTest::addColumn<QString>("rights");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<bool>("granted");
+        QTest::newRow("101 grants 1") << u"101"_s << 1 << true;
+        QTest::newRow("101 denies 2") << u"101"_s << 2 << false;
+        QTest::newRow("101 grants 3") << u"101"_s << 3 << true;
+        QTest::newRow("101 denies 4: shorter string") << u"101"_s << 4 << false;
+        QTest::newRow("empty denies") << QString() << 1 << false;
+        QTest::newRow("position 0") << u"111"_s << 0 << false;
+        QTest::newRow("other character") << u"1x1"_s << 2 << false;
+    }
+    void rightsStrings()
+    {
+        QFETCH(QString, rights);
+        QFETCH(int, position);
+        QFETCH(bool, granted);
+        QCOMPARE(rightGranted(rights, position), granted);
+        CurOperator.Rights[3] = rights;
+        ScriptedPrompts prompts;
+        QCOMPARE(HasRight(nullptr, 'D', position), granted);
+        QCOMPARE(prompts.shown().size(), granted ? 0 : 1);
+        if (!granted) {
+            QCOMPARE(prompts.shown().first().caption, u"系统提示"_s);
+            QCOMPARE(prompts.shown().first().text, u"对不起，您没有此权限。  "_s);
+        }
+    }
+
+    // An operator without rights is refused every item that needs one, but keeps the free ones.
+    void emptyRightsRefuseEveryRightedItem()
+    {
+        TestDb t(u"sqlite"_s);
+        t.db().exec(
+            u"insert into BOperator (BOPName, BOPPass, BOPUsed, BOPRightA) values ('n', '', 1, '')"_s);
+        CurOperator.Name = u"n"_s;
+        TFormMain main;
+        main.setDbMain(&t.db());
+        main.show();
+        QVERIFY(CurOperator.No > 1);
+        int opened = 0;
+        ScreenRegistry::add(u"TformEditPass"_s, {ScreenRegistry::Opening::Action,
+                                                 [&](QWidget *, int) {
+                                                     ++opened;
+                                                     return nullptr;
+                                                 },
+                                                 {}});
+        ScriptedPrompts prompts;
+        const QStringList free{u"修改密码(&P)"_s, u"系统锁定"_s, u"退出(&X)"_s, u"关于我们(&A)"_s,
+                               u"帮助主题(&T)"_s};
+        int righted = 0;
+        for (QAction *a : main.menuBar()->findChildren<QAction *>()) {
+            if (a->isSeparator() || a->menu() || a->text().isEmpty() || free.contains(a->text()))
+                continue;
+            ++righted;
+            prompts.clear();
+            a->trigger();
+            QCOMPARE(prompts.texts(), QStringList{u"对不起，您没有此权限。  "_s});
+        }
+        QCOMPARE(righted, 54);
+        prompts.clear();
+        item(main, u"修改密码(&P)"_s)->trigger();
+        QCOMPARE(opened, 1);
+        item(main, u"关于我们(&A)"_s)->trigger();
+        QCOMPARE(prompts.shown().size(), 1);
+        QCOMPARE(prompts.shown().first().caption, u"关于我们"_s);
+        ScreenRegistry::remove(u"TformEditPass"_s);
+    }
+
+    void captionToolbarAndStatusBar()
+    {
+        TestDb t(u"sqlite"_s);
+        t.db().LoadIniRecord();
+        CurOperator.Name = u"admin"_s;
+        TFormMain main;
+        main.setDbMain(&t.db());
+        t.db().setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(14, 7, 33)); });
+        QCOMPARE(main.windowTitle(), u"岚溪艺术学校管理系统V4.0"_s);
+        main.show();
+        QCOMPARE(main.windowTitle(), u"岚溪艺术学校管理系统"_s); // school name + 管理系统
+        QCOMPARE(CurOperator.No, 1);
+        QVERIFY(main.photoPath().endsWith(u"/wu.jpg"_s));
+
+        auto *bar = main.findChild<QToolBar *>(u"ToolBar1"_s);
+        QStringList layout;
+        for (QAction *a : bar->actions()) {
+            if (a->isSeparator())
+                layout << u"|"_s;
+            else if (auto *b = qobject_cast<QToolButton *>(bar->widgetForAction(a)))
+                layout << b->objectName() + u'=' + b->text();
+        }
+        QCOMPARE(layout,
+                 (QStringList{u"ToolButton1= 学员登记 "_s, u"ToolButton2=学员充值"_s, u"ToolButton3=计算器"_s,
+                              u"ToolButton4=商品入库"_s, u"|"_s, u"ToolButton5=前台收银"_s,
+                              u"ToolButton7=考勤登记"_s, u"ToolButton8=咨询服务"_s, u"|"_s,
+                              u"ToolButton10=系统锁定"_s, u"ToolButton11=退出"_s}));
+        QStringList menus;
+        for (QAction *a : main.menuBar()->actions())
+            menus << a->text();
+        QCOMPARE(menus,
+                 (QStringList{u"系统维护(&S)"_s, u"基本设置(&B)"_s, u"学生管理(&M)"_s, u"员工管理(&E)"_s,
+                              u"库存管理(&S)"_s, u"日常事务(&W)"_s, u"统计分析(&Q)"_s, u"帮助(&H)"_s}));
+
+        QCOMPARE(main.findChild<QLabel *>(u"stbPanel0"_s)->text(), u" 现在时间为: 2024-03-05 14:07:33"_s);
+        QCOMPARE(main.findChild<QLabel *>(u"stbPanel1"_s)->text(), u" 当前操作员：admin"_s);
+    }
+
+    // A query screen exists once: asked for again it comes forward with its conditions unchanged.
+    void singleScreenBroughtForward()
+    {
+        CurOperator.Rights.fill(u"1111111111"_s);
+        int created = 0;
+        QList<int> reopenedPages;
+        ScreenRegistry::add(u"TformGoodsSearch"_s, {ScreenRegistry::Opening::Single,
+                                                    [&](QWidget *, int) {
+                                                        ++created;
+                                                        auto *w = new QLineEdit;
+                                                        w->setObjectName(u"condition"_s);
+                                                        return w;
+                                                    },
+                                                    [&](QWidget *, int page) { reopenedPages << page; }});
+        TFormMain main;
+        main.show();
+        item(main, u"入库记录"_s)->trigger();
+        auto *first = qobject_cast<QLineEdit *>(main.singleScreen(u"TformGoodsSearch"_s));
+        QVERIFY(first);
+        first->setText(u"2024-03-01"_s);
+        item(main, u"营业额查询"_s)->trigger(); // another screen, unregistered: nothing
+        item(main, u"销售记录"_s)->trigger();
+        QCOMPARE(created, 1);
+        QCOMPARE(main.singleScreen(u"TformGoodsSearch"_s), first);
+        QCOMPARE(first->text(), u"2024-03-01"_s);
+        QCOMPARE(reopenedPages, QList<int>{2});
+        QCOMPARE(main.mdiArea()->activeSubWindow()->widget(), first);
+
+        main.mdiArea()->activeSubWindow()->close();
+        QTRY_VERIFY(!main.singleScreen(u"TformGoodsSearch"_s));
+        item(main, u"入库记录"_s)->trigger();
+        QCOMPARE(created, 2);
+        QVERIFY(qobject_cast<QLineEdit *>(main.singleScreen(u"TformGoodsSearch"_s))->text().isEmpty());
+        ScreenRegistry::remove(u"TformGoodsSearch"_s);
+    }
+
+    void modalScreenCreatedPerOpening()
+    {
+        CurOperator.Rights.fill(u"1111111111"_s);
+        int created = 0;
+        QList<int> pages;
+        ScreenRegistry::add(u"TformMebPassWord"_s, {ScreenRegistry::Opening::Modal,
+                                                    [&](QWidget *parent, int page) {
+                                                        ++created;
+                                                        pages << page;
+                                                        auto *d = new QDialog(parent);
+                                                        QTimer::singleShot(0, d, &QDialog::accept);
+                                                        return d;
+                                                    },
+                                                    {}});
+        TFormMain main;
+        main.show();
+        item(main, u"学员卡挂矢"_s)->trigger();
+        item(main, u"学员卡密码获取"_s)->trigger();
+        QCOMPARE(created, 2);
+        QCOMPARE(pages, (QList<int>{3, 1}));
+        QVERIFY(main.findChildren<QDialog *>().isEmpty());
+        ScreenRegistry::remove(u"TformMebPassWord"_s);
+    }
+
+    void systemLock_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::newRow("password") << u"s'1"_s;
+        QTest::newRow("empty password") << QString();
+    }
+    void systemLock()
+    {
+        QFETCH(QString, password);
+        TestDb t(u"sqlite"_s);
+        t.db().exec(u"insert into BOperator (BOPName, BOPPass, BOPUsed) values ('lock', ?, 1)"_s, {password});
+        CurOperator.Name = u"lock"_s;
+        ScriptedPrompts prompts;
+        TformSyskey lock(&t.db());
+        QCOMPARE(lock.windowTitle(), u"系统解锁"_s);
+        lock.show();
+        auto *edit = lock.findChild<QLineEdit *>(u"Edit1"_s);
+        auto *button = lock.findChild<QPushButton *>(u"BitBtn1"_s);
+        QCOMPARE(button->text(), u"解锁(&K)"_s);
+
+        typeText(edit, u"wrong"_s);
+        button->click();
+        QVERIFY(lock.isVisible());
+        QTest::keyClick(&lock, Qt::Key_Escape);
+        QVERIFY(lock.isVisible());
+        QVERIFY(!lock.close());
+        QVERIFY(lock.isVisible());
+        QCOMPARE(prompts.shown().size(), 3);
+        QCOMPARE(prompts.shown().first().caption, u"来自系统的消息"_s);
+        QCOMPARE(prompts.shown().first().text, u"解锁密码错误，请重新输入！  "_s);
+        QCOMPARE(int(prompts.shown().first().icon), int(Prompt::Icon::Information));
+
+        edit->clear();
+        typeText(edit, password);
+        button->click();
+        QVERIFY(!lock.isVisible());
+        QCOMPARE(prompts.shown().size(), 3);
+    }
+
+    void lockDisablesMainWindowUntilUnlocked()
+    {
+        TestDb t(u"sqlite"_s);
+        CurOperator.Name = u"admin"_s;
+        ScriptedPrompts prompts;
+        TFormMain main;
+        main.setDbMain(&t.db());
+        main.show();
+        bool disabledWhileLocked = false;
+        QTimer::singleShot(0, [&] {
+            auto *lock = qobject_cast<TformSyskey *>(QApplication::activeModalWidget());
+            QVERIFY(lock);
+            disabledWhileLocked = !main.isEnabled();
+            lock->findChild<QLineEdit *>(u"Edit1"_s)->setText(u"1"_s);
+            lock->findChild<QPushButton *>(u"BitBtn1"_s)->click();
+        });
+        main.findChild<QToolButton *>(u"ToolButton10"_s)->click();
+        QVERIFY(disabledWhileLocked);
+        QVERIFY(main.isEnabled());
+    }
+
+    void calculatorFromPath()
+    {
+        QTemporaryDir dir;
+        const QByteArray oldPath = qgetenv("PATH");
+        qputenv("PATH", dir.path().toUtf8());
+        ScriptedPrompts prompts;
+        TFormMain main;
+        main.findChild<QToolButton *>(u"ToolButton3"_s)->click();
+        QCOMPARE(prompts.shown().size(), 1);
+        QVERIFY(prompts.shown().first().text.contains(u"gnome-calculator"_s));
+
+        QFile fake(dir.filePath(u"xcalc"_s));
+        QVERIFY(fake.open(QIODevice::WriteOnly));
+        fake.write("#!/bin/sh\n/usr/bin/touch \"$(/usr/bin/dirname \"$0\")/started\"\n");
+        fake.close();
+        fake.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        prompts.clear();
+        main.startCalculator();
+        QVERIFY(prompts.shown().isEmpty());
+        QTRY_VERIFY(QFile::exists(dir.filePath(u"started"_s)));
+        qputenv("PATH", oldPath);
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
