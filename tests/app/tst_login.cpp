@@ -1,6 +1,7 @@
 #include "app/instancelock.h"
 #include "app/login.h"
 #include "app/power.h"
+#include "app/startup.h"
 #include "app/tformlogin.h"
 #include "app/tformmain.h"
 #include "app/tmailexit.h"
@@ -222,6 +223,58 @@ private Q_SLOTS:
         });
         QVERIFY(!main.close());
         QVERIFY(main.isVisible());
+    }
+
+    // conon.udl in the working folder: every way it can be wrong is named, with the reason.
+    void dataModuleFromUdl_data()
+    {
+        QTest::addColumn<QByteArray>("udl");
+        QTest::addColumn<QString>("messageHas");
+        QTest::newRow("missing") << QByteArray() << u"文件不存在"_s;
+        QTest::newRow("malformed") << QByteArray("[oledb]\nProvider=SQLite;Data Source\n") << u"="_s;
+        QTest::newRow("sql server") << QByteArray("[oledb]\nProvider=SQLOLEDB.1;Data Source=.\n")
+                                    << u"SQL Server"_s;
+        QTest::newRow("unknown provider") << QByteArray("[oledb]\nProvider=Foo;Data Source=x\n") << u"Foo"_s;
+        QTest::newRow("refused connection")
+            << QByteArray(
+                   "[oledb]\nProvider=PostgreSQL;Data Source=127.0.0.1:1;Initial Catalog=x;User ID=u\n")
+            << u"127.0.0.1"_s;
+        QTest::newRow("good") << QByteArray("[oledb]\nProvider=SQLite;Data Source=Orvane.db\n") << QString();
+    }
+    void dataModuleFromUdl()
+    {
+        QFETCH(QByteArray, udl);
+        QFETCH(QString, messageHas);
+        QTemporaryDir dir;
+        {
+            TestDb seed(u"sqlite"_s);
+            seed.db().close(); // the last connection folds the write-ahead log into the file
+            QVERIFY(QFile::copy(seed.settings().file, dir.filePath(u"Orvane.db"_s)));
+        }
+        if (!udl.isEmpty()) {
+            QFile f(dir.filePath(u"conon.udl"_s));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(udl);
+        }
+        const QString old = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        IniRecord = TIniRecord();
+        ScriptedPrompts prompts;
+        std::unique_ptr<TformDbMain> db(createDataModule(nullptr));
+        QDir::setCurrent(old);
+        QVERIFY(db);
+        if (messageHas.isEmpty()) {
+            QVERIFY(prompts.shown().isEmpty());
+            QVERIFY(db->isOpen());
+            QCOMPARE(IniRecord.UnitName, u"岚溪艺术学校"_s);
+            return;
+        }
+        QCOMPARE(prompts.shown().size(), 1);
+        QVERIFY2(prompts.shown().first().text.contains(u"conon.udl"_s),
+                 qPrintable(prompts.shown().first().text));
+        QVERIFY2(prompts.shown().first().text.contains(messageHas), qPrintable(prompts.shown().first().text));
+        QVERIFY(!db->isOpen());
+        QVERIFY(IniRecord.UnitName.isEmpty());
     }
 
     void secondCopyRefused()
