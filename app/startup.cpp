@@ -2,7 +2,7 @@
 
 #include "app/application.h"
 #include "app/instancelock.h"
-#include "app/screenregistry.h"
+#include "app/screens.h"
 #include "app/tformlogin.h"
 #include "app/tformmain.h"
 #include "app/tfr_splash.h"
@@ -44,7 +44,7 @@ int runProgram(int argc, char *argv[])
         return 0;
     }
 
-    ScreenRegistry::registerAll();
+    registerAllScreens();
     auto *splash = new Tfr_splash;
     splash->show();
     splash->repaint();

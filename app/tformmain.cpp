@@ -1,7 +1,7 @@
 #include "tformmain.h"
 
 #include "app/login.h"
-#include "app/screenregistry.h"
+#include "ui/screenregistry.h"
 #include "app/tformsyskey.h"
 #include "app/tmailexit.h"
 #include "data/tformdbmain.h"

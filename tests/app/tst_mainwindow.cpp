@@ -1,4 +1,4 @@
-#include "app/screenregistry.h"
+#include "ui/screenregistry.h"
 #include "app/tformmain.h"
 #include "app/tformsyskey.h"
 #include "tests/fixtures/scriptedprompts.h"

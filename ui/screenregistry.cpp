@@ -25,8 +25,3 @@ void ScreenRegistry::remove(const QString &screen)
 {
     entries().remove(screen);
 }
-
-void ScreenRegistry::registerAll()
-{
-    // Each subsystem adds its screens here as they are built.
-}

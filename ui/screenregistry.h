@@ -29,7 +29,4 @@ void add(const QString &screen, Entry entry);
 const Entry *find(const QString &screen);
 void remove(const QString &screen); // for tests
 
-// Registers every screen of every subsystem; called once at start-up.
-void registerAll();
-
 } // namespace ScreenRegistry

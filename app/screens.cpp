@@ -1,0 +1,6 @@
+#include "screens.h"
+
+void registerAllScreens()
+{
+    // Each subsystem registers its screens here as it is built.
+}
