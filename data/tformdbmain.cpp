@@ -34,6 +34,9 @@ QVariant bindable(const QVariant &value)
     }
     if (value.metaType() == QMetaType::fromType<Money>())
         return value.value<Money>().toString();
+    // An empty box gives a null text; it means "empty", not NULL (NULL is QVariant()).
+    if (value.metaType().id() == QMetaType::QString && value.toString().isNull())
+        return QString(QLatin1StringView(""));
     return value;
 }
 
@@ -176,7 +179,7 @@ void TformDbMain::fail(const QSqlQuery &query, const QString &sql) const
         message = err.text().trimmed();
     if (message.isEmpty())
         message = u"数据库未连接"_s;
-    throw DbError(message, sql);
+    throw DbError(message, sql, m_dialect->isUniqueViolation(err));
 }
 
 QSqlQuery TformDbMain::run(const QString &sql, const QVariantList &params, bool forwardOnly)

@@ -296,6 +296,20 @@ private Q_SLOTS:
                  Money::parse(u"0.3").value());
     }
 
+    // An empty box's text is stored as empty text, NULL only when asked for.
+    void emptyTextIsNotNull_data() { backendRows(); }
+    void emptyTextIsNotNull()
+    {
+        QFETCH(QString, backend);
+        TestDb t(backend);
+        TformDbMain &db = t.db();
+        db.exec(u"insert into BOperator (BOPName, BOPPass, BOPUsed) values (?, ?, 1)"_s, {u"e"_s, QString()});
+        db.exec(u"insert into BOperator (BOPName, BOPPass, BOPUsed) values (?, ?, 1)"_s, {u"n"_s, QVariant()});
+        QCOMPARE(db.scalar(u"select count(*) from BOperator where BOPPass = ''"_s).toInt(), 1);
+        QCOMPARE(db.scalar(u"select count(*) from BOperator where BOPPass is null"_s).toInt(), 1);
+        QCOMPARE(db.LookupValue(u"BOperator"_s, u"BOPName"_s, u"BOPPass"_s, QString()), u"e"_s);
+    }
+
     void closedConnectionReportsError()
     {
         ConnectionSettings s;
