@@ -1,0 +1,608 @@
+#include "data/tformdbmain.h"
+#include "tests/fixtures/scriptedprompts.h"
+#include "tests/fixtures/testdb.h"
+#include "ui/footergrid.h"
+#include "ui/gridlook.h"
+#include "ui/tforminheritbase.h"
+#include "ui/tforminheritsearch.h"
+
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString NameMissing = u"类型名称不能为空！  "_s;
+const QString InUse = u"不能删除,已有商品属于此类型!  "_s;
+
+// A catalogue screen as short as the real ones are meant to be: goods types.
+class TformGoodsTypeProbe : public TformInheritBase
+{
+public:
+    explicit TformGoodsTypeProbe(QWidget *parent = nullptr) : TformInheritBase(parent)
+    {
+        setWindowTitle(u"商品类型设置"_s);
+        gbUserFile->setTitle(u"商品类型资料"_s);
+        gbUserList->setTitle(u"商品类型列表"_s);
+        BGTName = new QLineEdit(gbUserFile);
+        BGTName->setObjectName(u"BGTName"_s);
+        BGTMemo = new QLineEdit(gbUserFile);
+        BGTMemo->setObjectName(u"BGTMemo"_s);
+        auto *form = new QFormLayout(gbUserFile);
+        form->addRow(u"类型名称:"_s, BGTName);
+        form->addRow(u"备    注:"_s, BGTMemo);
+        model()->setColumns({{u"BGTName"_s, u"类型名称"_s}, {u"BGTMemo"_s, u"备注"_s}});
+    }
+
+    QLineEdit *BGTName;
+    QLineEdit *BGTMemo;
+
+protected:
+    QString tableName() const override { return u"BGoodsType"_s; }
+    QString keyField() const override { return u"BGTNO"_s; }
+    SaveResult save() override
+    {
+        if (BGTName->text().isEmpty())
+            return SaveResult::refused(NameMissing);
+        return SaveResult::saved(writeDetail());
+    }
+    QString deleteRefusal(const QSqlRecord &row) override
+    {
+        return refusalIfReferenced(row.value(keyField()), {{u"BGoodsList"_s, u"BGLType"_s}}, InUse);
+    }
+};
+
+// A query screen over the bills of a period.
+class TformBillSearchProbe : public TformInheritSearch
+{
+public:
+    explicit TformBillSearchProbe(QWidget *parent = nullptr) : TformInheritSearch(parent)
+    {
+        setWindowTitle(u"营业记录"_s);
+        qryTmpA->setColumns({{u"CCMNO"_s, u"业务单号"_s}, {u"CCMCashPay"_s, u"现金付"_s, GridMask::Yuan}});
+        footer()->setText(u"CCMNO"_s, u"合计:"_s);
+        footer()->setSum(u"CCMCashPay"_s, GridMask::Yuan);
+    }
+    int searches = 0;
+
+protected:
+    void search() override
+    {
+        ++searches;
+        qryTmpA->load(*TformDbMain::instance(),
+                      u"select CCMNO, CCMCashPay from CCashMain where CCMCashTime >= ? and CCMCashTime < ? "
+                      "order by CCMNO"_s,
+                      periodParams());
+    }
+};
+
+QPushButton *button(QWidget *screen, const QString &name)
+{
+    auto *b = screen->findChild<QPushButton *>(name);
+    if (!b)
+        qFatal("no button %s", qPrintable(name));
+    return b;
+}
+
+void click(QWidget *screen, const QString &name)
+{
+    QPushButton *b = button(screen, name);
+    QVERIFY2(b->isEnabled() && b->isVisible(), qPrintable(name));
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+QString counter(QWidget *screen)
+{
+    return screen->findChild<QLabel *>(u"stbTmpPanel1"_s)->text();
+}
+
+// Typing as an input method commits it (Chinese, and Latin the same way).
+void type(QLineEdit *box, const QString &text)
+{
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(box, &commit);
+}
+
+void retype(QLineEdit *box, const QString &text)
+{
+    QTest::keyClick(box, Qt::Key_End);
+    while (!box->text().isEmpty() && !box->isReadOnly())
+        QTest::keyClick(box, Qt::Key_Backspace);
+    type(box, text);
+}
+
+void clickRow(QTableView *grid, int row)
+{
+    const QRect cell = grid->visualRect(grid->model()->index(row, 0));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+QTableView *grid(QWidget *screen)
+{
+    return screen->findChild<QTableView *>(u"dgdtmp"_s);
+}
+
+// Browse: add, edit, delete and the grid usable, cancel and save not, boxes read-only; editing the opposite.
+void expectState(TformGoodsTypeProbe &s, bool editing)
+{
+    for (const char *name : {"btnAdd", "btnEdit", "btnDelete"})
+        QVERIFY2(button(&s, QLatin1StringView(name))->isEnabled() == !editing, name);
+    for (const char *name : {"btnCancel", "btnSave"})
+        QVERIFY2(button(&s, QLatin1StringView(name))->isEnabled() == editing, name);
+    QCOMPARE(grid(&s)->isEnabled(), !editing);
+    QCOMPARE(s.isEditing(), editing);
+    // Whether a person can type into the boxes (a read-only box takes no input method either).
+    const QString before = s.BGTMemo->text();
+    QTest::keyClicks(s.BGTMemo, u"#"_s);
+    QCOMPARE(s.BGTMemo->text() != before, editing);
+    QTest::keyClick(s.BGTMemo, Qt::Key_End);
+    if (editing)
+        QTest::keyClick(s.BGTMemo, Qt::Key_Backspace);
+    QCOMPARE(s.BGTMemo->text(), before);
+}
+
+QStringList goodsTypes(TformDbMain &db)
+{
+    QStringList out;
+    for (const QSqlRecord &r : db.rows(u"select BGTName, BGTMemo from BGoodsType order by BGTNO"_s))
+        out << r.value(0).toString() + u"|"_s + r.value(1).toString();
+    return out;
+}
+
+QVariant addGoodsType(TformDbMain &db, const QString &name)
+{
+    return db.scalar(u"insert into BGoodsType (BGTName, BGTMemo) values (?, ?) returning BGTNO"_s, {name, u""_s});
+}
+
+void addBill(TformDbMain &db, const QString &no, const QString &cash, const QDateTime &at)
+{
+    db.exec(u"insert into CCashMain (CCMNO, CCMCashPay, CCMCashTime) values (?, ?, ?)"_s,
+            {no, *Money::parse(cash), at});
+}
+
+QStringList shownBills(QWidget *screen)
+{
+    auto *view = screen->findChild<QTableView *>(u"dbgTmpA"_s);
+    QStringList out;
+    for (int r = 0; r < view->model()->rowCount(); ++r)
+        out << view->model()->index(r, 0).data().toString();
+    return out;
+}
+
+QString footerText(QWidget *screen, int column)
+{
+    return screen->findChild<FooterGrid *>()->text(column);
+}
+
+} // namespace
+
+class TestPatterns : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void backends_data();
+    void emptyTable_data() { backends_data(); }
+    void emptyTable();
+    void addThenSave_data() { backends_data(); }
+    void addThenSave();
+    void editSavesTheCurrentRow_data() { backends_data(); }
+    void editSavesTheCurrentRow();
+    void requiredBoxEmptyIsRefused_data() { backends_data(); }
+    void requiredBoxEmptyIsRefused();
+    void cancelShowsTheRowAgain_data() { backends_data(); }
+    void cancelShowsTheRowAgain();
+    void deleteAsksFirst_data();
+    void deleteAsksFirst();
+    void deleteRefusedWhileReferenced_data() { backends_data(); }
+    void deleteRefusedWhileReferenced();
+    void databaseErrorDuringSave_data() { backends_data(); }
+    void databaseErrorDuringSave();
+
+    void queryOpensOnToday_data() { backends_data(); }
+    void queryOpensOnToday();
+    void queryPeriodIsHalfOpen_data();
+    void queryPeriodIsHalfOpen();
+    void queryLivesInTheMainWindow();
+};
+
+void TestPatterns::backends_data()
+{
+    QTest::addColumn<QString>("backend");
+    for (const QString &b : TestDb::backends())
+        QTest::newRow(qPrintable(b)) << b;
+}
+
+void TestPatterns::emptyTable()
+{
+    QFETCH(QString, backend);
+    TestDb t(backend);
+    ScriptedPrompts prompts;
+    TformGoodsTypeProbe s;
+    s.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&s));
+
+    QCOMPARE(counter(&s), u"没有记录"_s);
+    expectState(s, false);
+    QCOMPARE(button(&s, u"btnAdd"_s)->text(), u"新增(&A)"_s);
+    QCOMPARE(button(&s, u"btnEdit"_s)->text(), u"修改(&M)"_s);
+    QCOMPARE(button(&s, u"btnDelete"_s)->text(), u"删除(&D)"_s);
+    QCOMPARE(button(&s, u"btnCancel"_s)->text(), u"取消(&C)"_s);
+    QCOMPARE(button(&s, u"btnSave"_s)->text(), u"保存(&S)"_s);
+    QCOMPARE(button(&s, u"btnBack"_s)->text(), u"返回(&X)"_s);
+    QVERIFY(!button(&s, u"btnPrint"_s)->isVisible());
+    QCOMPARE(grid(&s)->editTriggers(), QAbstractItemView::NoEditTriggers);
+    QCOMPARE(grid(&s)->selectionBehavior(), QAbstractItemView::SelectRows);
+    QCOMPARE(grid(&s)->palette().color(QPalette::AlternateBase), GridLook::Cream);
+
+    click(&s, u"btnDelete"_s);
+    QVERIFY(prompts.shown().isEmpty());
+    QCOMPARE(counter(&s), u"没有记录"_s);
+
+    click(&s, u"btnBack"_s);
+    QVERIFY(!s.isVisible());
+}
+
+void TestPatterns::addThenSave()
+{
+    QFETCH(QString, backend);
+    TestDb t(backend);
+    ScriptedPrompts prompts;
+    TformGoodsTypeProbe s;
+    s.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&s));
+
+    click(&s, u"btnAdd"_s);
+    QCOMPARE(s.editMode(), 2);
+    expectState(s, true);
+    QCOMPARE(s.BGTName->text(), QString());
+    type(s.BGTName, u"O'Brien 颜料"_s);
+    type(s.BGTMemo, u"'; drop table x; --"_s);
+    click(&s, u"btnSave"_s);
+    QVERIFY(prompts.shown().isEmpty());
+    expectState(s, false);
+    QCOMPARE(counter(&s), u"记录：1/1"_s);
+    QCOMPARE(goodsTypes(t.db()), QStringList{u"O'Brien 颜料|'; drop table x; --"_s});
+    QCOMPARE(s.BGTName->text(), u"O'Brien 颜料"_s);
+
+    // The saved row becomes current, also when it is not the first.
+    click(&s, u"btnAdd"_s);
+    QCOMPARE(s.BGTMemo->text(), QString());
+    type(s.BGTName, u"水彩"_s);
+    click(&s, u"btnSave"_s);
+    QCOMPARE(counter(&s), u"记录：2/2"_s);
+    QCOMPARE(s.BGTName->text(), u"水彩"_s);
+    QCOMPARE(grid(&s)->currentIndex().data().toString(), u"水彩"_s);
+    QCOMPARE(goodsTypes(t.db()), (QStringList{u"O'Brien 颜料|'; drop table x; --"_s, u"水彩|"_s}));
+}
+
+void TestPatterns::editSavesTheCurrentRow()
+{
+    QFETCH(QString, backend);
+    TestDb t(backend);
+    for (const QString &name : {u"铅笔"_s, u"画纸"_s, u"颜料"_s})
+        addGoodsType(t.db(), name);
+    ScriptedPrompts prompts;
+    TformGoodsTypeProbe s;
+    s.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&s));
+    QCOMPARE(counter(&s), u"记录：1/3"_s);
+    QCOMPARE(s.BGTName->text(), u"铅笔"_s);
+
+    clickRow(grid(&s), 1);
+    QCOMPARE(counter(&s), u"记录：2/3"_s);
+    QCOMPARE(s.BGTName->text(), u"画纸"_s);
+    QTest::keyClick(grid(&s), Qt::Key_Down);
+    QCOMPARE(counter(&s), u"记录：3/3"_s);
+    QCOMPARE(s.BGTName->text(), u"颜料"_s);
+    QTest::keyClick(grid(&s), Qt::Key_Up);
+
+    click(&s, u"btnEdit"_s);
+    QCOMPARE(s.editMode(), 1);
+    expectState(s, true);
+    QCOMPARE(s.BGTName->text(), u"画纸"_s);
+    retype(s.BGTName, u"素描纸"_s);
+    type(s.BGTMemo, u"8开"_s);
+    click(&s, u"btnSave"_s);
+    QVERIFY(prompts.shown().isEmpty());
+    expectState(s, false);
+    QCOMPARE(counter(&s), u"记录：2/3"_s);
+    QCOMPARE(s.BGTName->text(), u"素描纸"_s);
+    QCOMPARE(goodsTypes(t.db()), (QStringList{u"铅笔|"_s, u"素描纸|8开"_s, u"颜料|"_s}));
+}
+
+void TestPatterns::requiredBoxEmptyIsRefused()
+{
+    QFETCH(QString, backend);
+    TestDb t(backend);
+    ScriptedPrompts prompts;
+    TformGoodsTypeProbe s;
+    s.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&s));
+
+    click(&s, u"btnAdd"_s);
+    type(s.BGTMemo, u"无名"_s);
+    click(&s, u"btnSave"_s);
+    QCOMPARE(prompts.shown().size(), 1);
+    QCOMPARE(prompts.shown().first().icon, Prompt::Icon::Warning);
+    QCOMPARE(prompts.shown().first().caption, u"系统提示"_s);
+    QCOMPARE(prompts.shown().first().text, NameMissing);
+    expectState(s, true);
+    QCOMPARE(s.editMode(), 2);
+    QCOMPARE(s.BGTMemo->text(), u"无名"_s);
+    QCOMPARE(goodsTypes(t.db()), QStringList());
+    QCOMPARE(counter(&s), u"没有记录"_s);
+
+    // The refusal left nothing behind: the next save goes through.
+    type(s.BGTName, u"油画棒"_s);
+    click(&s, u"btnSave"_s);
+    QCOMPARE(prompts.shown().size(), 1);
+    QCOMPARE(goodsTypes(t.db()), QStringList{u"油画棒|无名"_s});
+    QCOMPARE(counter(&s), u"记录：1/1"_s);
+}
+
+void TestPatterns::cancelShowsTheRowAgain()
+{
+    QFETCH(QString, backend);
+    TestDb t(backend);
+    addGoodsType(t.db(), u"铅笔"_s);
+    ScriptedPrompts prompts;
+    TformGoodsTypeProbe s;
+    s.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&s));
+
+    click(&s, u"btnEdit"_s);
+    retype(s.BGTName, u"钢笔"_s);
+    click(&s, u"btnCancel"_s);
+    expectState(s, false);
+    QCOMPARE(s.BGTName->text(), u"铅笔"_s);
+
+    click(&s, u"btnAdd"_s);
+    QCOMPARE(s.BGTName->text(), QString());
+    type(s.BGTName, u"毛笔"_s);
+    click(&s, u"btnCancel"_s);
+    QCOMPARE(s.BGTName->text(), u"铅笔"_s);
+    QCOMPARE(counter(&s), u"记录：1/1"_s);
+    QCOMPARE(goodsTypes(t.db()), QStringList{u"铅笔|"_s});
+    QVERIFY(prompts.shown().isEmpty());
+}
+
+void TestPatterns::deleteAsksFirst_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<bool>("yes");
+    for (const QString &b : TestDb::backends()) {
+        QTest::newRow(qPrintable(b + u" no"_s)) << b << false;
+        QTest::newRow(qPrintable(b + u" yes"_s)) << b << true;
+    }
+}
+
+void TestPatterns::deleteAsksFirst()
+{
+    QFETCH(QString, backend);
+    QFETCH(bool, yes);
+    TestDb t(backend);
+    addGoodsType(t.db(), u"铅笔"_s);
+    addGoodsType(t.db(), u"画纸"_s);
+    ScriptedPrompts prompts;
+    prompts.answers = {yes};
+    TformGoodsTypeProbe s;
+    s.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&s));
+
+    clickRow(grid(&s), 1);
+    click(&s, u"btnDelete"_s);
+    QCOMPARE(prompts.shown().size(), 1);
+    QCOMPARE(prompts.shown().first().icon, Prompt::Icon::Question);
+    QCOMPARE(prompts.shown().first().caption, u"系统提示"_s);
+    QCOMPARE(prompts.shown().first().text, u"确定要删除吗?"_s);
+    expectState(s, false);
+    if (yes) {
+        QCOMPARE(goodsTypes(t.db()), QStringList{u"铅笔|"_s});
+        QCOMPARE(counter(&s), u"记录：1/1"_s);
+        QCOMPARE(s.BGTName->text(), u"铅笔"_s);
+    } else {
+        QCOMPARE(goodsTypes(t.db()), (QStringList{u"铅笔|"_s, u"画纸|"_s}));
+        QCOMPARE(counter(&s), u"记录：2/2"_s);
+        QCOMPARE(s.BGTName->text(), u"画纸"_s);
+    }
+}
+
+void TestPatterns::deleteRefusedWhileReferenced()
+{
+    QFETCH(QString, backend);
+    TestDb t(backend);
+    const QVariant key = addGoodsType(t.db(), u"颜料"_s);
+    t.db().exec(u"insert into BGoodsList (BGLCode, BGLName, BGLType) values (?, ?, ?)"_s,
+                {u"001"_s, u"水粉颜料"_s, key});
+    ScriptedPrompts prompts;
+    TformGoodsTypeProbe s;
+    s.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&s));
+
+    click(&s, u"btnDelete"_s);
+    QCOMPARE(prompts.shown().size(), 1);
+    QCOMPARE(prompts.shown().first().icon, Prompt::Icon::Warning);
+    QCOMPARE(prompts.shown().first().caption, u"系统提示"_s);
+    QCOMPARE(prompts.shown().first().text, InUse);
+    QCOMPARE(goodsTypes(t.db()), QStringList{u"颜料|"_s});
+
+    // Once nothing refers to it, it goes after the question.
+    t.db().exec(u"delete from BGoodsList"_s);
+    prompts.clear();
+    click(&s, u"btnDelete"_s);
+    QCOMPARE(prompts.texts(), QStringList{u"确定要删除吗?"_s});
+    QCOMPARE(goodsTypes(t.db()), QStringList());
+    QCOMPARE(counter(&s), u"没有记录"_s);
+    QCOMPARE(s.BGTName->text(), QString());
+}
+
+void TestPatterns::databaseErrorDuringSave()
+{
+    QFETCH(QString, backend);
+    TestDb t(backend);
+    if (backend == u"sqlite"_s) {
+        t.db().exec(u"create trigger reject_boom before insert on BGoodsType when new.BGTName = 'boom' "
+                    "begin select raise(abort, 'type rejected'); end"_s);
+    } else {
+        t.db().exec(u"create function reject_boom() returns trigger language plpgsql as $$ begin "
+                    "if new.BGTName = 'boom' then raise exception 'type rejected'; end if; return new; end $$"_s);
+        t.db().exec(u"create trigger reject_boom before insert on BGoodsType for each row "
+                    "execute function reject_boom()"_s);
+    }
+    ScriptedPrompts prompts;
+    TformGoodsTypeProbe s;
+    s.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&s));
+
+    click(&s, u"btnAdd"_s);
+    type(s.BGTName, u"boom"_s);
+    click(&s, u"btnSave"_s);
+    QCOMPARE(prompts.shown().size(), 1);
+    QCOMPARE(prompts.shown().first().icon, Prompt::Icon::Error);
+    QCOMPARE(prompts.shown().first().caption, u"系统提示"_s);
+    QVERIFY2(prompts.shown().first().text.contains(u"type rejected"_s), qPrintable(prompts.shown().first().text));
+    expectState(s, true);
+    QCOMPARE(s.editMode(), 2);
+    QCOMPARE(s.BGTName->text(), u"boom"_s);
+    QCOMPARE(goodsTypes(t.db()), QStringList());
+    QVERIFY(!t.db().inTransaction());
+
+    retype(s.BGTName, u"颜料"_s);
+    click(&s, u"btnSave"_s);
+    QCOMPARE(prompts.shown().size(), 1);
+    QCOMPARE(goodsTypes(t.db()), QStringList{u"颜料|"_s});
+    QCOMPARE(counter(&s), u"记录：1/1"_s);
+}
+
+void TestPatterns::queryOpensOnToday()
+{
+    QFETCH(QString, backend);
+    TestDb t(backend);
+    const QDate today(2024, 3, 5);
+    t.db().setClock([today] { return QDateTime(today, QTime(10, 0)); });
+    addBill(t.db(), u"A"_s, u"1"_s, QDateTime(today.addDays(-1), QTime(23, 59, 59)));
+    addBill(t.db(), u"B"_s, u"0.1"_s, QDateTime(today, QTime(0, 0)));
+    addBill(t.db(), u"C"_s, u"0.2"_s, QDateTime(today, QTime(23, 59, 59)));
+    addBill(t.db(), u"D"_s, u"5"_s, QDateTime(today.addDays(1), QTime(0, 0)));
+    ScriptedPrompts prompts;
+
+    QPointer<TformBillSearchProbe> s = new TformBillSearchProbe;
+    s->show();
+    QVERIFY(QTest::qWaitForWindowExposed(s));
+    QCOMPARE(s->findChild<QDateEdit *>(u"dtBegin"_s)->date(), today);
+    QCOMPARE(s->findChild<QDateEdit *>(u"dtEnd"_s)->date(), today);
+    QCOMPARE(s->searches, 1);
+    QCOMPARE(shownBills(s), (QStringList{u"B"_s, u"C"_s}));
+    QCOMPARE(footerText(s, 0), u"合计:"_s);
+    QCOMPARE(footerText(s, 1), u"￥0.30"_s);
+    QCOMPARE(s->findChild<QLabel *>(u"StatusBar1Panel1"_s)->text(), u"说明："_s);
+    QCOMPARE(s->findChild<QLabel *>(u"StatusBar1Panel2"_s)->text(), QString());
+    auto *tabs = s->findChild<QTabWidget *>(u"pctmp"_s);
+    QCOMPARE(tabs->count(), 1);
+    QCOMPARE(tabs->tabText(0), u"记录"_s);
+    QVERIFY(!button(s, u"btnPrint"_s)->isVisible());
+
+    // Shown again (brought forward): the conditions stay and nothing runs by itself.
+    s->findChild<QDateEdit *>(u"dtBegin"_s)->setDate(today.addDays(-7));
+    s->hide();
+    s->show();
+    QCOMPARE(s->searches, 1);
+    QCOMPARE(s->findChild<QDateEdit *>(u"dtBegin"_s)->date(), today.addDays(-7));
+    QVERIFY(prompts.shown().isEmpty());
+
+    click(s, u"btnClose"_s);
+    QTRY_VERIFY(s.isNull());
+}
+
+void TestPatterns::queryPeriodIsHalfOpen_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<QDate>("begin");
+    QTest::addColumn<QDate>("end");
+    QTest::addColumn<QStringList>("bills");
+    QTest::addColumn<QString>("total");
+
+    for (const QString &b : TestDb::backends()) {
+        auto row = [&b](const char *name) -> QTestData & {
+            return QTest::newRow(qPrintable(b + u": "_s + QLatin1StringView(name)));
+        };
+        row("the day, from midnight to its last second")
+            << b << QDate(2024, 3, 5) << QDate(2024, 3, 5) << QStringList{u"B"_s, u"C"_s} << u"￥0.30"_s;
+        row("the day before") << b << QDate(2024, 3, 4) << QDate(2024, 3, 4) << QStringList{u"A"_s} << u"￥1.00"_s;
+        row("two days") << b << QDate(2024, 3, 4) << QDate(2024, 3, 5) << QStringList{u"A"_s, u"B"_s, u"C"_s}
+                        << u"￥1.30"_s;
+        row("the next midnight belongs to the next day")
+            << b << QDate(2024, 3, 6) << QDate(2024, 3, 6) << QStringList{u"D"_s} << u"￥5.00"_s;
+        row("nothing") << b << QDate(2024, 3, 7) << QDate(2024, 3, 9) << QStringList() << u"￥0.00"_s;
+    }
+}
+
+void TestPatterns::queryPeriodIsHalfOpen()
+{
+    QFETCH(QString, backend);
+    QFETCH(QDate, begin);
+    QFETCH(QDate, end);
+    QFETCH(QStringList, bills);
+    QFETCH(QString, total);
+
+    TestDb t(backend);
+    const QDate today(2024, 3, 5);
+    t.db().setClock([today] { return QDateTime(today, QTime(10, 0)); });
+    addBill(t.db(), u"A"_s, u"1"_s, QDateTime(today.addDays(-1), QTime(23, 59, 59)));
+    addBill(t.db(), u"B"_s, u"0.1"_s, QDateTime(today, QTime(0, 0)));
+    addBill(t.db(), u"C"_s, u"0.2"_s, QDateTime(today, QTime(23, 59, 59)));
+    addBill(t.db(), u"D"_s, u"5"_s, QDateTime(today.addDays(1), QTime(0, 0)));
+    ScriptedPrompts prompts;
+
+    QPointer<TformBillSearchProbe> s = new TformBillSearchProbe;
+    s->show();
+    QVERIFY(QTest::qWaitForWindowExposed(s));
+    s->findChild<QDateEdit *>(u"dtBegin"_s)->setDate(begin);
+    s->findChild<QDateEdit *>(u"dtEnd"_s)->setDate(end);
+    click(s, u"btnSearch"_s);
+    QCOMPARE(s->searches, 2);
+    QCOMPARE(shownBills(s), bills);
+    QCOMPARE(footerText(s, 1), total);
+    QVERIFY(prompts.shown().isEmpty());
+    s->close();
+    QTRY_VERIFY(s.isNull());
+}
+
+void TestPatterns::queryLivesInTheMainWindow()
+{
+    TestDb t(u"sqlite"_s);
+    ScriptedPrompts prompts;
+    QMdiArea area;
+    area.resize(800, 600);
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+
+    QPointer<TformBillSearchProbe> s = new TformBillSearchProbe;
+    QPointer<QMdiSubWindow> frame = area.addSubWindow(s);
+    frame->show();
+    QTRY_VERIFY(frame->isMaximized());
+    QCOMPARE(s->searches, 1);
+
+    click(s, u"btnClose"_s);
+    QTRY_VERIFY(frame.isNull());
+    QVERIFY(s.isNull());
+    QVERIFY(area.subWindowList().isEmpty());
+    QVERIFY(prompts.shown().isEmpty());
+}
+
+QTEST_MAIN(TestPatterns)
+#include "tst_patterns.moc"

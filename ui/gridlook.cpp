@@ -1,0 +1,251 @@
+#include "gridlook.h"
+
+#include "data/tformdbmain.h"
+
+#include <QHeaderView>
+#include <QPalette>
+#include <QSqlField>
+#include <QTableView>
+#include <optional>
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool isNumericType(const QMetaType &type)
+{
+    switch (type.id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return type == QMetaType::fromType<Money>();
+    }
+}
+
+std::optional<Money> asMoney(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return std::nullopt;
+    if (value.metaType().id() == QMetaType::QString && value.toString().trimmed().isEmpty())
+        return std::nullopt;
+    try {
+        return Money::fromVariant(value);
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
+QString plainText(const QVariant &value, bool numericField)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    switch (value.metaType().id()) {
+    case QMetaType::QDate:
+        return dbDate(value.toDate());
+    case QMetaType::QDateTime:
+        return dbDateTime(readDateTime(value));
+    case QMetaType::Double:
+    case QMetaType::Float:
+        numericField = true;
+        break;
+    default:
+        break;
+    }
+    // Decimal columns come back as "100.0000" (PostgreSQL) or a double (SQLite); show them alike.
+    if (numericField) {
+        if (const auto m = asMoney(value))
+            return m->toString();
+    }
+    return value.toString();
+}
+
+} // namespace
+
+QString formatNumber(Money value, GridMask mask)
+{
+    switch (mask) {
+    case GridMask::Plain:
+        return value.toString();
+    case GridMask::Integer:
+        return value.format(0);
+    case GridMask::Fixed2:
+        return value.format(2);
+    case GridMask::Yuan:
+        return value.formatYuan();
+    case GridMask::Persons:
+        return value.format(0) + u"人"_s;
+    case GridMask::Percent:
+        return value.format(0) + u"%"_s;
+    }
+    return value.toString();
+}
+
+QString formatMasked(const QVariant &value, GridMask mask)
+{
+    if (mask == GridMask::Plain)
+        return plainText(value, false);
+    if (const auto m = asMoney(value))
+        return formatNumber(*m, mask);
+    return plainText(value, false);
+}
+
+namespace GridLook {
+
+void apply(QTableView *view)
+{
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setAlternatingRowColors(true);
+    QPalette pal = view->palette();
+    pal.setColor(QPalette::AlternateBase, Cream);
+    view->setPalette(pal);
+    view->setWordWrap(false);
+    view->setTabKeyNavigation(false);
+    // Per pixel, so a footer row can follow the grid's scrolling exactly.
+    view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 8);
+    view->horizontalHeader()->setHighlightSections(false);
+    view->horizontalHeader()->setDefaultSectionSize(100);
+}
+
+} // namespace GridLook
+
+GridModel::GridModel(QObject *parent) : QAbstractTableModel(parent)
+{
+}
+
+void GridModel::setColumns(const QList<GridColumn> &columns)
+{
+    beginResetModel();
+    m_columns = columns;
+    rebuildShown();
+    endResetModel();
+}
+
+void GridModel::load(TformDbMain &db, const QString &sql, const QVariantList &params)
+{
+    QList<QSqlRecord> rows;
+    QSqlRecord shape;
+    {
+        QSqlQuery q = db.query(sql, params);
+        shape = q.record();
+        while (q.next())
+            rows.append(q.record());
+    }
+    setRecords(rows, shape);
+}
+
+void GridModel::setRecords(const QList<QSqlRecord> &rows, const QSqlRecord &shape)
+{
+    beginResetModel();
+    m_rows = rows;
+    m_shape = !shape.isEmpty() || rows.isEmpty() ? shape : rows.first();
+    rebuildShown();
+    endResetModel();
+}
+
+void GridModel::clear()
+{
+    beginResetModel();
+    m_rows.clear();
+    endResetModel();
+}
+
+void GridModel::rebuildShown()
+{
+    m_shown.clear();
+    auto numeric = [this](const QString &field) {
+        const int i = m_shape.indexOf(field);
+        return i >= 0 && isNumericType(m_shape.field(i).metaType());
+    };
+    if (m_columns.isEmpty()) {
+        for (int i = 0; i < m_shape.count(); ++i) {
+            const QString name = m_shape.fieldName(i);
+            m_shown.append({name, name, GridMask::Plain, numeric(name)});
+        }
+        return;
+    }
+    for (const GridColumn &c : m_columns)
+        m_shown.append({c.field, c.title, c.mask, c.mask != GridMask::Plain || numeric(c.field)});
+}
+
+int GridModel::fieldColumn(const QString &field) const
+{
+    for (int i = 0; i < m_shown.size(); ++i) {
+        if (m_shown.at(i).field.compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+int GridModel::findRow(const QString &field, const QVariant &key) const
+{
+    if (!key.isValid() || key.isNull())
+        return -1;
+    const QString wanted = key.toString();
+    for (int r = 0; r < m_rows.size(); ++r) {
+        if (m_rows.at(r).value(field).toString() == wanted)
+            return r;
+    }
+    return -1;
+}
+
+int GridModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int GridModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_shown.size());
+}
+
+QVariant GridModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size() || index.column() >= m_shown.size())
+        return {};
+    const Shown &col = m_shown.at(index.column());
+    const QVariant value = m_rows.at(index.row()).value(col.field);
+    switch (role) {
+    case Qt::DisplayRole:
+        return col.mask == GridMask::Plain ? plainText(value, col.numeric) : formatMasked(value, col.mask);
+    case Qt::EditRole:
+        return value;
+    case Qt::TextAlignmentRole:
+        return col.numeric ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                           : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+    default:
+        return {};
+    }
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_shown.size())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == Qt::DisplayRole)
+        return m_shown.at(section).title;
+    if (role == FieldRole)
+        return m_shown.at(section).field;
+    return {};
+}
+
+QString fieldText(const QSqlRecord &row, const QString &field)
+{
+    const int i = row.indexOf(field);
+    if (i < 0)
+        return {};
+    return plainText(row.value(i), isNumericType(row.field(i).metaType()));
+}

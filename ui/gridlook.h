@@ -1,0 +1,103 @@
+#pragma once
+
+#include "data/money.h"
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QList>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariant>
+
+class QTableView;
+class TformDbMain;
+
+// How a grid cell or a footer cell writes a value. Numbers are read exactly (as Money), never as double.
+enum class GridMask {
+    Plain,   // text as it is; numbers in their shortest decimal form; dates as yyyy-MM-dd (and HH:mm:ss)
+    Integer, // "0"
+    Fixed2,  // "0.00"
+    Yuan,    // "￥0.00"
+    Persons, // "0人"
+    Percent, // "0%": the value is already a percentage (90 shows "90%")
+};
+
+// Writes value under mask. Values that are not numbers are shown as they are whatever the mask.
+QString formatMasked(const QVariant &value, GridMask mask);
+// A number in the masked form (no fallback needed).
+QString formatNumber(Money value, GridMask mask);
+
+namespace GridLook {
+
+// The tint of every second row.
+inline const QColor Cream{0xFF, 0xF8, 0xDC};
+
+// The look every grid of the program shares: read-only, one whole row selected at a time, every second
+// row tinted cream.
+void apply(QTableView *view);
+
+} // namespace GridLook
+
+// One column a grid shows: the field of the statement, its title and how its values are written.
+struct GridColumn
+{
+    QString field;
+    QString title;
+    GridMask mask = GridMask::Plain;
+};
+
+// The rows of one statement as a grid shows them, read completely when loaded (the statement's query
+// is not kept open, so it holds no lock and the footer sums every row). Display gives the masked text,
+// the edit role the value as the database returned it.
+class GridModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    // headerData(section, Horizontal, FieldRole): the field name behind a column.
+    static constexpr int FieldRole = Qt::UserRole + 1;
+
+    explicit GridModel(QObject *parent = nullptr);
+
+    // The columns shown, in this order. Without columns every field of the statement is shown under its
+    // own name.
+    void setColumns(const QList<GridColumn> &columns);
+    const QList<GridColumn> &columns() const { return m_columns; }
+
+    // Runs the statement ('?' placeholders, bound values) and shows its rows. Throws DbError; the rows
+    // shown before stay when it does.
+    void load(TformDbMain &db, const QString &sql, const QVariantList &params = {});
+    // Shows rows already read; shape names the fields when rows is empty.
+    void setRecords(const QList<QSqlRecord> &rows, const QSqlRecord &shape = {});
+    void clear();
+
+    const QSqlRecord &record(int row) const { return m_rows.at(row); }
+    QVariant value(int row, const QString &field) const { return m_rows.at(row).value(field); }
+    // The shown column of field, -1 when it is not shown.
+    int fieldColumn(const QString &field) const;
+    // The first row whose field equals key (compared as text), -1 when none.
+    int findRow(const QString &field, const QVariant &key) const;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    struct Shown
+    {
+        QString field;
+        QString title;
+        GridMask mask;
+        bool numeric;
+    };
+    void rebuildShown();
+
+    QList<GridColumn> m_columns;
+    QSqlRecord m_shape;
+    QList<QSqlRecord> m_rows;
+    QList<Shown> m_shown;
+};
+
+// A field of a row as the program shows it in a grid or an edit box: decimal columns in their shortest
+// form ("100", not "100.0000"), dates as yyyy-MM-dd, date-times as yyyy-MM-dd HH:mm:ss, null as "".
+QString fieldText(const QSqlRecord &row, const QString &field);

@@ -1,0 +1,453 @@
+#include "tforminheritbase.h"
+
+#include "data/tformdbmain.h"
+#include "ui/footergrid.h"
+#include "ui/gridlook.h"
+#include "ui/prompt.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSqlField>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTextEdit>
+#include <QVBoxLayout>
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString Caption = u"系统提示"_s;
+
+QPushButton *makeButton(QWidget *parent, const QString &name, const QString &caption)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    // Enter in a detail box must not press a button.
+    b->setAutoDefault(false);
+    return b;
+}
+
+bool isNumericField(const QSqlField &field)
+{
+    switch (field.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+TformInheritBase::TformInheritBase(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(u"formInheritBase"_s);
+    setWindowTitle(u"项目资料"_s);
+
+    gbUserFile = new QGroupBox(u"项目资料"_s, this);
+    gbUserFile->setObjectName(u"gbUserFile"_s);
+
+    gbUserList = new QGroupBox(u"项目资料列表"_s, this);
+    gbUserList->setObjectName(u"gbUserList"_s);
+    dgdtmp = new QTableView;
+    dgdtmp->setObjectName(u"dgdtmp"_s);
+    GridLook::apply(dgdtmp);
+    qryTmp = new GridModel(this);
+    qryTmp->setObjectName(u"qryTmp"_s);
+    m_grid = new FooterGrid(dgdtmp, gbUserList);
+    m_grid->setModel(qryTmp);
+    auto *listLayout = new QVBoxLayout(gbUserList);
+    listLayout->addWidget(m_grid);
+
+    btnAdd = makeButton(this, u"btnAdd"_s, u"新增(&A)"_s);
+    btnEdit = makeButton(this, u"btnEdit"_s, u"修改(&M)"_s);
+    btnDelete = makeButton(this, u"btnDelete"_s, u"删除(&D)"_s);
+    btnCancel = makeButton(this, u"btnCancel"_s, u"取消(&C)"_s);
+    btnSave = makeButton(this, u"btnSave"_s, u"保存(&S)"_s);
+    btnPrint = makeButton(this, u"btnPrint"_s, u"打印(&P)"_s);
+    btnPrint->hide();
+    btnBack = makeButton(this, u"btnBack"_s, u"返回(&X)"_s);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    for (QPushButton *b : {btnAdd, btnEdit, btnDelete, btnCancel, btnSave, btnPrint, btnBack})
+        buttons->addWidget(b);
+
+    stbTmp = new QStatusBar(this);
+    stbTmp->setObjectName(u"stbTmp"_s);
+    stbTmp->setSizeGripEnabled(false);
+    m_counter = new QLabel(stbTmp);
+    m_counter->setObjectName(u"stbTmpPanel1"_s);
+    m_counter->setMinimumWidth(160);
+    stbTmp->addWidget(m_counter);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(gbUserFile);
+    layout->addWidget(gbUserList, 1);
+    layout->addLayout(buttons);
+    layout->addWidget(stbTmp);
+    resize(720, 540);
+
+    connect(btnAdd, &QPushButton::clicked, this, &TformInheritBase::btnAddClick);
+    connect(btnEdit, &QPushButton::clicked, this, &TformInheritBase::btnEditClick);
+    connect(btnDelete, &QPushButton::clicked, this, &TformInheritBase::btnDeleteClick);
+    connect(btnCancel, &QPushButton::clicked, this, &TformInheritBase::btnCancelClick);
+    connect(btnSave, &QPushButton::clicked, this, &TformInheritBase::btnSaveClick);
+    connect(btnBack, &QPushButton::clicked, this, &QDialog::reject);
+
+    connect(qryTmp, &QAbstractItemModel::modelReset, this, &TformInheritBase::updateCounter);
+    connect(dgdtmp->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        updateCounter();
+        if (!m_editing)
+            showCurrent();
+    });
+    // A click on the row that is already current copies it again, too.
+    connect(dgdtmp, &QTableView::clicked, this, [this] {
+        if (!m_editing)
+            showCurrent();
+    });
+    setEditing(false);
+    updateCounter();
+}
+
+TformInheritBase::~TformInheritBase() = default;
+
+TformDbMain &TformInheritBase::db() const
+{
+    TformDbMain *db = TformDbMain::instance();
+    if (!db)
+        throw std::logic_error("no data module");
+    return *db;
+}
+
+void TformInheritBase::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_opened)
+        return;
+    m_opened = true;
+    setFixedSize(size().expandedTo(minimumSizeHint()));
+    setEditing(false);
+    try {
+        requery();
+    } catch (const DbError &e) {
+        Prompt::databaseError(this, e);
+    }
+    showCurrent();
+}
+
+QString TformInheritBase::selectSql() const
+{
+    requireIdentifier(tableName());
+    requireIdentifier(keyField());
+    return u"select * from "_s + tableName() + u" order by "_s + keyField();
+}
+
+void TformInheritBase::requery(const QVariant &key)
+{
+    const int before = currentRow();
+    qryTmp->load(db(), selectSql(), selectParams());
+    const int count = qryTmp->rowCount();
+    int row = key.isValid() ? qryTmp->findRow(keyField(), key) : -1;
+    if (row < 0)
+        row = std::min(std::max(before, 0), count - 1);
+    if (row >= 0)
+        dgdtmp->setCurrentIndex(qryTmp->index(row, 0));
+    updateCounter();
+}
+
+int TformInheritBase::currentRow() const
+{
+    const QModelIndex current = dgdtmp->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+QSqlRecord TformInheritBase::currentRecord() const
+{
+    const int row = currentRow();
+    return row >= 0 && row < qryTmp->rowCount() ? qryTmp->record(row) : QSqlRecord();
+}
+
+QVariant TformInheritBase::currentKey() const
+{
+    return currentRecord().value(keyField());
+}
+
+void TformInheritBase::updateCounter()
+{
+    const int count = qryTmp->rowCount();
+    const int row = currentRow();
+    m_counter->setText(count == 0 ? u"没有记录"_s : u"记录：%1/%2"_s.arg(row + 1).arg(count));
+}
+
+void TformInheritBase::showCurrent()
+{
+    const QSqlRecord row = currentRecord();
+    if (row.isEmpty())
+        clearDetail();
+    else
+        showRow(row);
+}
+
+void TformInheritBase::setEditing(bool editing)
+{
+    m_editing = editing;
+    btnAdd->setEnabled(!editing);
+    btnEdit->setEnabled(!editing);
+    btnDelete->setEnabled(!editing);
+    dgdtmp->setEnabled(!editing);
+    btnCancel->setEnabled(editing);
+    btnSave->setEnabled(editing);
+    setDetailWritable(editing);
+}
+
+QList<QWidget *> TformInheritBase::detailBoxes() const
+{
+    QList<QWidget *> boxes;
+    const QList<QWidget *> all = gbUserFile->findChildren<QWidget *>();
+    for (QWidget *w : all) {
+        // The line edits inside combo boxes and date pickers belong to those.
+        if (qobject_cast<QComboBox *>(w->parentWidget()) || qobject_cast<QAbstractSpinBox *>(w->parentWidget()))
+            continue;
+        if (qobject_cast<QLineEdit *>(w) || qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QTextEdit *>(w) ||
+            qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractButton *>(w))
+            boxes.append(w);
+    }
+    return boxes;
+}
+
+void TformInheritBase::showRow(const QSqlRecord &row)
+{
+    for (QWidget *w : detailBoxes()) {
+        const QString field = w->objectName();
+        if (field.isEmpty() || row.indexOf(field) < 0)
+            continue;
+        if (auto *e = qobject_cast<QLineEdit *>(w))
+            e->setText(fieldText(row, field));
+        else if (auto *p = qobject_cast<QPlainTextEdit *>(w))
+            p->setPlainText(fieldText(row, field));
+        else if (auto *t = qobject_cast<QTextEdit *>(w))
+            t->setPlainText(fieldText(row, field));
+        else if (auto *d = qobject_cast<QDateEdit *>(w))
+            d->setDate(readDate(row.value(field)));
+        else if (auto *c = qobject_cast<QCheckBox *>(w))
+            c->setChecked(row.value(field).toInt() != 0);
+    }
+}
+
+void TformInheritBase::clearDetail()
+{
+    for (QWidget *w : detailBoxes()) {
+        if (auto *e = qobject_cast<QLineEdit *>(w))
+            e->clear();
+        else if (auto *p = qobject_cast<QPlainTextEdit *>(w))
+            p->clear();
+        else if (auto *t = qobject_cast<QTextEdit *>(w))
+            t->clear();
+        else if (auto *c = qobject_cast<QCheckBox *>(w))
+            c->setChecked(false);
+    }
+}
+
+void TformInheritBase::setDetailWritable(bool writable)
+{
+    for (QWidget *w : detailBoxes()) {
+        if (auto *e = qobject_cast<QLineEdit *>(w))
+            e->setReadOnly(!writable);
+        else if (auto *p = qobject_cast<QPlainTextEdit *>(w))
+            p->setReadOnly(!writable);
+        else if (auto *t = qobject_cast<QTextEdit *>(w))
+            t->setReadOnly(!writable);
+        else if (auto *s = qobject_cast<QAbstractSpinBox *>(w))
+            s->setReadOnly(!writable);
+        else
+            w->setEnabled(writable);
+    }
+}
+
+QVariant TformInheritBase::writeDetail()
+{
+    const QString table = tableName();
+    const QString key = keyField();
+    requireIdentifier(table);
+    requireIdentifier(key);
+    const QSqlRecord shape = db().query(u"select * from "_s + table + u" where 1 = 0"_s).record();
+
+    QStringList columns;
+    QVariantList values;
+    for (QWidget *w : detailBoxes()) {
+        const int i = shape.indexOf(w->objectName());
+        if (i < 0 || shape.fieldName(i).compare(key, Qt::CaseInsensitive) == 0)
+            continue;
+        QVariant value;
+        if (auto *e = qobject_cast<QLineEdit *>(w))
+            value = e->text();
+        else if (auto *p = qobject_cast<QPlainTextEdit *>(w))
+            value = p->toPlainText();
+        else if (auto *t = qobject_cast<QTextEdit *>(w))
+            value = t->toPlainText();
+        else if (auto *d = qobject_cast<QDateEdit *>(w))
+            value = d->date();
+        else if (auto *c = qobject_cast<QCheckBox *>(w))
+            value = c->isChecked() ? 1 : 0;
+        else
+            continue;
+        if (isNumericField(shape.field(i)) && value.metaType().id() == QMetaType::QString) {
+            const QString text = value.toString().trimmed();
+            if (text.isEmpty()) {
+                value = QVariant();
+            } else if (const auto m = Money::parse(text)) {
+                value = m->toVariant();
+            } else {
+                throw DbError(u"“%1”不是数字"_s.arg(text));
+            }
+        }
+        columns << w->objectName();
+        values << value;
+    }
+    if (columns.isEmpty())
+        throw std::logic_error("no detail box is named after a column");
+
+    if (EditMode == 2) {
+        QStringList marks(columns.size(), u"?"_s);
+        return db().scalar(u"insert into "_s + table + u" ("_s + columns.join(u", "_s) + u") values ("_s +
+                               marks.join(u", "_s) + u") returning "_s + key,
+                           values);
+    }
+    const QVariant current = currentKey();
+    QStringList sets;
+    for (const QString &c : std::as_const(columns))
+        sets << c + u" = ?"_s;
+    values << current;
+    db().exec(u"update "_s + table + u" set "_s + sets.join(u", "_s) + u" where "_s + key + u" = ?"_s, values);
+    return current;
+}
+
+QString TformInheritBase::deleteRefusal(const QSqlRecord &)
+{
+    return {};
+}
+
+void TformInheritBase::deleteRow(const QSqlRecord &row)
+{
+    requireIdentifier(tableName());
+    requireIdentifier(keyField());
+    db().exec(u"delete from "_s + tableName() + u" where "_s + keyField() + u" = ?"_s, {row.value(keyField())});
+}
+
+QString TformInheritBase::refusalIfReferenced(const QVariant &key, const QList<Reference> &refs,
+                                              const QString &refusal)
+{
+    if (refs.isEmpty())
+        return {};
+    QStringList parts;
+    QVariantList params;
+    for (const Reference &r : refs) {
+        requireIdentifier(r.table);
+        requireIdentifier(r.column);
+        parts << u"select count(*) as SL from "_s + r.table + u" where "_s + r.column + u" = ?"_s;
+        params << key;
+    }
+    const QVariant total =
+        db().scalar(u"select sum(SL) as SumSL from ("_s + parts.join(u" union all "_s) + u") a"_s, params);
+    return total.toLongLong() > 0 ? refusal : QString();
+}
+
+void TformInheritBase::btnAddClick()
+{
+    EditMode = 2;
+    setEditing(true);
+    clearDetail();
+}
+
+void TformInheritBase::btnEditClick()
+{
+    // Nothing to edit in an empty list.
+    if (qryTmp->rowCount() == 0)
+        return;
+    EditMode = 1;
+    setEditing(true);
+}
+
+void TformInheritBase::btnCancelClick()
+{
+    setEditing(false);
+    showCurrent();
+}
+
+void TformInheritBase::btnSaveClick()
+{
+    SaveResult result;
+    try {
+        Transaction tx(db());
+        result = save();
+        if (result.done)
+            tx.commit();
+    } catch (const DbError &e) {
+        Prompt::databaseError(this, e);
+        return;
+    }
+    // Shown only now, so that no write lock is held while the operator reads it.
+    if (!result.done) {
+        Prompt::warning(this, Caption, result.warning);
+        return;
+    }
+    setEditing(false);
+    try {
+        requery(result.key);
+    } catch (const DbError &e) {
+        Prompt::databaseError(this, e);
+    }
+    showCurrent();
+}
+
+void TformInheritBase::btnDeleteClick()
+{
+    if (qryTmp->rowCount() == 0)
+        return;
+    const QSqlRecord row = currentRecord();
+    if (row.isEmpty())
+        return;
+    try {
+        const QString refusal = deleteRefusal(row);
+        if (!refusal.isEmpty()) {
+            Prompt::warning(this, Caption, refusal);
+            return;
+        }
+        if (!Prompt::question(this, Caption, u"确定要删除吗?"_s))
+            return;
+        QString lateRefusal;
+        {
+            // Another workstation may have started using the row while the question was open.
+            Transaction tx(db());
+            lateRefusal = deleteRefusal(row);
+            if (lateRefusal.isEmpty()) {
+                deleteRow(row);
+                tx.commit();
+            }
+        }
+        if (!lateRefusal.isEmpty()) {
+            Prompt::warning(this, Caption, lateRefusal);
+            return;
+        }
+        requery();
+    } catch (const DbError &e) {
+        Prompt::databaseError(this, e);
+    }
+    showCurrent();
+}

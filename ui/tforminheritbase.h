@@ -1,0 +1,137 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariant>
+
+class FooterGrid;
+class GridModel;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QStatusBar;
+class QTableView;
+class TformDbMain;
+
+// The list/edit screen: the detail boxes of one row above a read-only grid of all rows, and the buttons
+// to add, edit, delete, cancel and save. The screen is either browsing (add, edit, delete and the grid
+// usable; boxes read-only) or editing one row (only cancel and save usable; boxes writable).
+//
+// A screen supplies its table and key, the boxes inside gbUserFile and its save; the rest has defaults:
+//
+//   - boxes named after a column of the table (objectName "BCTName") are filled from the current row,
+//     emptied for an add, made read-only or writable, and written by writeDetail();
+//   - the rows are "select * from <table> order by <key>";
+//   - a row is deleted by its key, after deleteRefusal() found nothing against it.
+//
+// Open it modally on the stack (TformCardType f(this); f.exec();): it is freed when it closes.
+class TformInheritBase : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TformInheritBase(QWidget *parent = nullptr);
+    ~TformInheritBase() override;
+
+    // 1 while an existing row is edited, 2 while a new row is added.
+    int editMode() const { return EditMode; }
+    bool isEditing() const { return m_editing; }
+
+    // Reads the rows again. The row with key becomes current; without it (or when it is gone) the row
+    // at the same position, or the last one. Throws DbError.
+    void requery(const QVariant &key = {});
+
+    // The outcome of a save: done with the key of the stored row, or refused with the warning shown.
+    struct SaveResult
+    {
+        static SaveResult saved(const QVariant &key) { return {true, key, {}}; }
+        static SaveResult refused(const QString &warning) { return {false, {}, warning}; }
+        bool done = false;
+        QVariant key;
+        QString warning;
+    };
+
+    // A column of another table that points at this screen's rows.
+    struct Reference
+    {
+        QString table;
+        QString column;
+    };
+
+protected:
+    // The table the screen maintains and its key column (code constants).
+    virtual QString tableName() const = 0;
+    virtual QString keyField() const = 0;
+
+    // The statement that lists the rows, with its bound values.
+    virtual QString selectSql() const;
+    virtual QVariantList selectParams() const { return {}; }
+
+    // Copies a row into the detail boxes; only called with a row.
+    virtual void showRow(const QSqlRecord &row);
+    // Empties the detail boxes, or fills a new row's defaults. Also used when there are no rows.
+    virtual void clearDetail();
+    virtual void setDetailWritable(bool writable);
+
+    // Stores the add (EditMode 2) or edit (EditMode 1). Runs inside one transaction that commits when the
+    // result is done and rolls back otherwise; check the boxes first and return the screen's warning when
+    // one is missing. Show no message box here: the base shows the refusal after the transaction ends.
+    virtual SaveResult save() = 0;
+
+    // Why row cannot be deleted (the screen's "不能删除..." warning), or empty when it can. Asked before
+    // the confirmation and once more inside the delete's transaction, since another workstation may
+    // have started using the row meanwhile.
+    virtual QString deleteRefusal(const QSqlRecord &row);
+    // Deletes row; runs inside one transaction. Default: by its key.
+    virtual void deleteRow(const QSqlRecord &row);
+
+    // ---- for the screens ----
+    TformDbMain &db() const;
+    GridModel *model() const { return qryTmp; }
+    FooterGrid *footer() const { return m_grid; }
+    int currentRow() const;
+    // The current row (empty when there are no rows) and its key.
+    QSqlRecord currentRecord() const;
+    QVariant currentKey() const;
+    // refusal when any row of refs points at key, else empty; counts with one statement.
+    QString refusalIfReferenced(const QVariant &key, const QList<Reference> &refs, const QString &refusal);
+    // The input widgets of the detail area.
+    QList<QWidget *> detailBoxes() const;
+    // Inserts (EditMode 2) or updates the current row (EditMode 1) from the boxes named after columns of
+    // the table, and returns the row's key. Text columns take the box text as typed; numeric columns
+    // take it as an exact decimal (empty text: null; a box that holds no number fails with DbError).
+    QVariant writeDetail();
+
+    int EditMode = 0;
+
+    QGroupBox *gbUserFile;
+    QGroupBox *gbUserList;
+    QTableView *dgdtmp;
+    GridModel *qryTmp;
+    QPushButton *btnAdd;
+    QPushButton *btnEdit;
+    QPushButton *btnDelete;
+    QPushButton *btnCancel;
+    QPushButton *btnSave;
+    QPushButton *btnPrint;
+    QPushButton *btnBack;
+    QStatusBar *stbTmp;
+
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void btnAddClick();
+    void btnEditClick();
+    void btnDeleteClick();
+    void btnCancelClick();
+    void btnSaveClick();
+    void setEditing(bool editing);
+    void showCurrent();
+    void updateCounter();
+
+    FooterGrid *m_grid;
+    QLabel *m_counter;
+    bool m_editing = false;
+    bool m_opened = false;
+};
