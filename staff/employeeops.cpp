@@ -1,0 +1,160 @@
+#include "employeeops.h"
+
+#include "data/tformdbmain.h"
+
+#include <QMetaType>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace EmployeeOps {
+
+namespace {
+
+// Every table that records work of an employee, with the column that names him.
+struct WorkTable
+{
+    const char16_t *table;
+    const char16_t *column;
+};
+constexpr WorkTable WorkTables[] = {
+    {u"BServiceCompose", u"BSCELNO"},
+    {u"CSalaryList", u"CSLELNO"},
+    {u"CSalarySave", u"CSSELNO"},
+    {u"CRunningExpenses", u"CREELNO"},
+    {u"DDutyRegister", u"DDRELNO"},
+    {u"GStockMain", u"GSMELNO"},
+    {u"GUse", u"GUSELNO"},
+    {u"BEmployeeTime", u"BETELNO"},
+    {u"CCashGoods", u"CCGELNO"},
+};
+
+QVariant dateOrNone(const QDate &date)
+{
+    return date.isValid() ? date : noDate();
+}
+
+} // namespace
+
+QDate noDate()
+{
+    return QDate(9999, 12, 30);
+}
+
+Employee Employee::fresh(const QDate &today)
+{
+    Employee e;
+    e.sex = u"男"_s;
+    e.birthday = noDate();
+    e.inDate = today;
+    e.outDate = noDate();
+    e.laborage = u"0"_s;
+    return e;
+}
+
+OutDate outDateAfterClick(bool stay, const QDate &today)
+{
+    return stay ? OutDate{noDate(), false} : OutDate{today, true};
+}
+
+Saved save(TformDbMain &db, const QVariant &key, const Employee &e, const QList<int> &specialities)
+{
+    if (e.name.trimmed().isEmpty() || e.laborage.trimmed().isEmpty())
+        return {{}, MissingNameOrSalary};
+    const auto laborage = Money::parse(e.laborage);
+    if (!laborage || laborage->isNegative())
+        return {{}, MissingNameOrSalary};
+
+    const QVariant photo =
+        e.photo.isEmpty() ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(e.photo);
+    const QVariantList values{e.code,
+                              e.name,
+                              e.sex,
+                              dateOrNone(e.birthday),
+                              e.idCard,
+                              dateOrNone(e.inDate),
+                              e.stay ? QVariant(noDate()) : dateOrNone(e.outDate),
+                              *laborage,
+                              e.phone,
+                              e.address,
+                              e.spelling.toUpper(),
+                              e.memo,
+                              photo,
+                              e.workType,
+                              e.stay ? 1 : 0,
+                              e.office ? 1 : 0};
+
+    Transaction tx(db);
+    QVariant stored = key;
+    if (!key.isValid()) {
+        stored = db.scalar(u"insert into BEmployeeList (BELCode, BELName, BELSex, BELBirthday, BELIDCard, "
+                           u"BELInDate, BELOutDate, BELLaborage, BELPhoneCode, BELAddress, BELSpelling, "
+                           u"BELMemo, BELPhoto, BELWTNO, BELStay, BELOffice) "
+                           u"values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) returning BELNO"_s,
+                           values);
+    } else {
+        QVariantList params = values;
+        params << key;
+        const int changed = db.exec(u"update BEmployeeList set BELCode = ?, BELName = ?, BELSex = ?, "
+                                    u"BELBirthday = ?, BELIDCard = ?, BELInDate = ?, BELOutDate = ?, "
+                                    u"BELLaborage = ?, BELPhoneCode = ?, BELAddress = ?, BELSpelling = ?, "
+                                    u"BELMemo = ?, BELPhoto = ?, BELWTNO = ?, BELStay = ?, BELOffice = ? "
+                                    u"where BELNO = ?"_s,
+                                    params);
+        // Another workstation deleted him meanwhile; his specialities must not come back without him.
+        if (changed == 0)
+            throw DbError(u"此员工已被删除。"_s);
+    }
+
+    QList<int> types = specialities;
+    std::sort(types.begin(), types.end());
+    types.erase(std::unique(types.begin(), types.end()), types.end());
+    db.exec(u"delete from BEmployeeServiceType where BESELNO = ?"_s, {stored});
+    for (int type : std::as_const(types))
+        db.exec(u"insert into BEmployeeServiceType (BESELNO, BESSTNO) values (?, ?)"_s, {stored, type});
+    tx.commit();
+    return {stored, {}};
+}
+
+QList<int> specialities(TformDbMain &db, const QVariant &key)
+{
+    QList<int> out;
+    for (const QSqlRecord &r :
+         db.rows(u"select distinct BESSTNO from BEmployeeServiceType where BESELNO = ? order by BESSTNO"_s,
+                 {key}))
+        out << r.value(0).toInt();
+    return out;
+}
+
+QByteArray photo(TformDbMain &db, const QVariant &key)
+{
+    return db.scalar(u"select BELPhoto from BEmployeeList where BELNO = ?"_s, {key}).toByteArray();
+}
+
+qint64 workRecordCount(TformDbMain &db, const QVariant &key)
+{
+    QStringList counts;
+    QVariantList params;
+    for (const WorkTable &t : WorkTables) {
+        counts << u"select count(*) as SL from "_s + QString::fromUtf16(t.table) + u" where "_s +
+                      QString::fromUtf16(t.column) + u" = ?"_s;
+        params << key;
+    }
+    return db.scalar(u"select sum(SL) as SumSL from ("_s + counts.join(u" union all "_s) + u") a"_s, params)
+        .toLongLong();
+}
+
+QString deleteRefusal(TformDbMain &db, const QVariant &key)
+{
+    return workRecordCount(db, key) > 0 ? HasWorkRecords : QString();
+}
+
+void remove(TformDbMain &db, const QVariant &key)
+{
+    Transaction tx(db);
+    db.exec(u"delete from BEmployeeList where BELNO = ?"_s, {key});
+    db.exec(u"delete from BEmployeeServiceType where BESELNO = ?"_s, {key});
+    tx.commit();
+}
+
+} // namespace EmployeeOps

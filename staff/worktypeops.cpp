@@ -1,0 +1,62 @@
+#include "worktypeops.h"
+
+#include "data/tformdbmain.h"
+
+using namespace Qt::StringLiterals;
+
+namespace WorkTypeOps {
+
+QStringList rateTypeTexts()
+{
+    return {u"每节固定金额"_s, u"每人固定金额"_s, u"按交费比例"_s};
+}
+
+QString rateTypeText(const QVariant &code)
+{
+    if (code.isNull())
+        return {};
+    bool ok = false;
+    const int i = code.toString().toInt(&ok);
+    const QStringList texts = rateTypeTexts();
+    return ok && i >= 0 && i < texts.size() ? texts.at(i) : QString();
+}
+
+QString rateUnit(int rateType)
+{
+    return rateType == ShareOfFee ? u"%"_s : u"元"_s;
+}
+
+Saved save(TformDbMain &db, const QVariant &key, const WorkType &grade)
+{
+    if (grade.name.trimmed().isEmpty() || grade.rate.trimmed().isEmpty())
+        return {{}, MissingNameOrRate};
+    const auto rate = Money::parse(grade.rate);
+    if (!rate || rate->isNegative())
+        return {{}, MissingNameOrRate};
+    if (grade.rateType < PerLesson || grade.rateType > ShareOfFee)
+        return {{}, MissingRateType};
+
+    Transaction tx(db);
+    QVariant stored = key;
+    if (!key.isValid()) {
+        stored =
+            db.scalar(u"insert into BWorkType (BWTName, BWTRate, BWTRateTyp, BWTMemo) values (?, ?, ?, ?) "
+                      u"returning BWTNO"_s,
+                      {grade.name, *rate, grade.rateType, grade.memo});
+    } else if (db.exec(u"update BWorkType set BWTName = ?, BWTRate = ?, BWTRateTyp = ?, BWTMemo = ? "
+                       u"where BWTNO = ?"_s,
+                       {grade.name, *rate, grade.rateType, grade.memo, key}) == 0) {
+        // Another workstation deleted it meanwhile.
+        throw DbError(u"此教师等级已被删除。"_s);
+    }
+    tx.commit();
+    return {stored, {}};
+}
+
+QString deleteRefusal(TformDbMain &db, const QVariant &key)
+{
+    const QVariant count = db.scalar(u"select count(*) from BEmployeeList where BELWTNO = ?"_s, {key});
+    return count.toLongLong() > 0 ? InUse : QString();
+}
+
+} // namespace WorkTypeOps

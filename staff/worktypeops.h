@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class TformDbMain;
+
+// Teacher grades (BWorkType) and the commission rule each one carries.
+namespace WorkTypeOps {
+
+// BWTRateTyp: how a taught lesson is paid.
+enum RateType { PerLesson = 0, PerStudent = 1, ShareOfFee = 2 };
+
+// The rule texts in code order, as the drop-down and the grid show them.
+QStringList rateTypeTexts();
+// The rule text of a code; empty for a code outside 0..2.
+QString rateTypeText(const QVariant &code);
+// The unit of BWTRate under a rule: a percentage for a share of the fee, yuan otherwise.
+QString rateUnit(int rateType);
+
+inline const QString MissingNameOrRate = QStringLiteral("名称、提成不能为空！  ");
+inline const QString MissingRateType = QStringLiteral("提成方式不能为空！  ");
+inline const QString InUse = QStringLiteral("不能删除，系统中已经存在此等级的员工!    ");
+
+// A grade as the boxes hold it; the rate is the typed text.
+struct WorkType
+{
+    QString name;
+    QString rate;
+    int rateType = PerLesson;
+    QString memo;
+};
+
+// The outcome of a save: the key of the stored row, or the warning that refused it.
+struct Saved
+{
+    QVariant key;
+    QString refusal;
+    bool done() const { return refusal.isEmpty(); }
+};
+
+// Inserts the grade (key invalid) or updates the grade key. Refused when the name or the rate is missing
+// (or the rate is no number), or no rule is chosen. Throws DbError.
+Saved save(TformDbMain &db, const QVariant &key, const WorkType &grade);
+
+// Why the grade cannot be deleted (employees hold it), or empty. Throws DbError.
+QString deleteRefusal(TformDbMain &db, const QVariant &key);
+
+} // namespace WorkTypeOps

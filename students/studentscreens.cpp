@@ -1,0 +1,14 @@
+#include "studentscreens.h"
+
+#include "students/tformcardtype.h"
+#include "ui/screenregistry.h"
+
+using namespace Qt::StringLiterals;
+
+void registerStudentScreens()
+{
+    ScreenRegistry::add(u"TformCardType"_s,
+                        {ScreenRegistry::Opening::Modal,
+                         [](QWidget *parent, int) -> QWidget * { return new TformCardType(parent); },
+                         {}});
+}

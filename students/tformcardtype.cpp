@@ -1,0 +1,123 @@
+#include "tformcardtype.h"
+
+#include "data/tformdbmain.h"
+#include "ui/decimalfilter.h"
+#include "ui/gridlook.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+using namespace Qt::StringLiterals;
+
+TformCardType::TformCardType(QWidget *parent) : TformInheritBase(parent)
+{
+    setObjectName(u"formCardType"_s);
+    setWindowTitle(u"学员等级设置"_s);
+    gbUserFile->setTitle(u"学员等级资料"_s);
+    gbUserList->setTitle(u"学员等级列表"_s);
+
+    auto edit = [this](const QString &name) {
+        auto *e = new QLineEdit(gbUserFile);
+        e->setObjectName(name);
+        return e;
+    };
+    BCTName = edit(u"BCTName"_s);
+    BCTGoodsRate = edit(u"BCTGoodsRate"_s);
+    BCTServiceRate = edit(u"BCTServiceRate"_s);
+    BCTMemo = edit(u"BCTMemo"_s);
+    DecimalFilter::attach(BCTGoodsRate);
+    DecimalFilter::attach(BCTServiceRate);
+
+    auto percent = [this](QLineEdit *rate) {
+        auto *row = new QHBoxLayout;
+        row->addWidget(rate, 1);
+        row->addWidget(new QLabel(u"%"_s, gbUserFile));
+        return row;
+    };
+    auto *form = new QGridLayout(gbUserFile);
+    form->addWidget(new QLabel(u"等级名称:"_s, gbUserFile), 0, 0);
+    form->addWidget(BCTName, 0, 1);
+    form->addWidget(new QLabel(u"备    注:"_s, gbUserFile), 0, 2);
+    form->addWidget(BCTMemo, 0, 3);
+    form->addWidget(new QLabel(u"商品折扣:"_s, gbUserFile), 1, 0);
+    form->addLayout(percent(BCTGoodsRate), 1, 1);
+    form->addWidget(new QLabel(u"课程折扣:"_s, gbUserFile), 1, 2);
+    form->addLayout(percent(BCTServiceRate), 1, 3);
+    form->setColumnStretch(1, 1);
+    form->setColumnStretch(3, 1);
+
+    model()->setColumns({{u"BCTName"_s, u"名称"_s},
+                         {u"BCTGoodsRate"_s, u"商品(%)"_s},
+                         {u"BCTServiceRate"_s, u"课程(%)"_s},
+                         {u"BCTMemo"_s, u"备注"_s}});
+}
+
+QString TformCardType::tableName() const
+{
+    return u"BCardType"_s;
+}
+
+QString TformCardType::keyField() const
+{
+    return u"BCTNO"_s;
+}
+
+TformInheritBase::SaveResult TformCardType::save()
+{
+    const CardTypeOps::Saved saved =
+        CardTypeOps::save(db(), EditMode == 1 ? currentKey() : QVariant(),
+                          {BCTName->text(), BCTGoodsRate->text(), BCTServiceRate->text(), BCTMemo->text()});
+    return saved.done() ? SaveResult::saved(saved.key) : SaveResult::refused(saved.refusal);
+}
+
+QString TformCardType::deleteRefusal(const QSqlRecord &row)
+{
+    return CardTypeOps::deleteRefusal(db(), row.value(keyField()));
+}
+
+namespace CardTypeOps {
+
+namespace {
+std::optional<Money> rate(const QString &text)
+{
+    const auto value = Money::parse(text);
+    return value && !value->isNegative() ? value : std::nullopt;
+}
+} // namespace
+
+Saved save(TformDbMain &db, const QVariant &key, const CardType &grade)
+{
+    if (grade.name.trimmed().isEmpty() || grade.goodsRate.trimmed().isEmpty() ||
+        grade.serviceRate.trimmed().isEmpty())
+        return {{}, MissingNameOrRate};
+    const auto goods = rate(grade.goodsRate);
+    const auto service = rate(grade.serviceRate);
+    if (!goods || !service)
+        return {{}, MissingNameOrRate};
+
+    Transaction tx(db);
+    QVariant stored = key;
+    if (!key.isValid()) {
+        stored = db.scalar(u"insert into BCardType (BCTName, BCTGoodsRate, BCTServiceRate, BCTMemo) "
+                           u"values (?, ?, ?, ?) returning BCTNO"_s,
+                           {grade.name, *goods, *service, grade.memo});
+    } else if (db.exec(u"update BCardType set BCTName = ?, BCTGoodsRate = ?, BCTServiceRate = ?, BCTMemo = ? "
+                       u"where BCTNO = ?"_s,
+                       {grade.name, *goods, *service, grade.memo, key}) == 0) {
+        // Another workstation deleted it meanwhile.
+        throw DbError(u"此学员等级已被删除。"_s);
+    }
+    tx.commit();
+    return {stored, {}};
+}
+
+QString deleteRefusal(TformDbMain &db, const QVariant &key)
+{
+    const QVariant count = db.scalar(u"select count(*) from BMemberList where BMLCTNO = ?"_s, {key});
+    return count.toLongLong() > 0 ? InUse : QString();
+}
+
+} // namespace CardTypeOps
