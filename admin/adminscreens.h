@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the operator, password and settings screens with the main window.
+void registerAdminScreens();

@@ -1,0 +1,188 @@
+#include "operatorops.h"
+
+using namespace Qt::StringLiterals;
+
+namespace OperatorOps {
+namespace {
+
+const QString RightColumns = u"BOPRightA, BOPRightB, BOPRightC, BOPRightD, BOPRightE, BOPRightF, BOPRightG"_s;
+
+// An empty box may give a null text, which would be stored as NULL and then match no typed text.
+QString textOf(const QString &typed)
+{
+    return typed.isNull() ? u""_s : typed;
+}
+
+// Some captions end in ideographic spaces: they widen the columns of their page's list.
+QString widened(const QString &caption, int spaces)
+{
+    return caption + QString(spaces, QChar(0x3000));
+}
+
+// The ticks of one page, exactly as many as the page has boxes.
+QList<bool> pageTicks(const Operator &op, int page)
+{
+    QList<bool> ticks = op.rights[page];
+    const int positions = int(rightsPages()[page].captions.size());
+    ticks.resize(positions, false);
+    return ticks;
+}
+
+// Two workstations storing the same new name must not both pass the name check. SQLite writers are
+// already one at a time (the write transaction starts with the lock); on PostgreSQL the table lock
+// makes any other writer of operators, whatever program it is, wait until this one has committed.
+void lockOperators(TformDbMain &db)
+{
+    if (db.dialect().kind() == Dialect::PostgreSQL)
+        db.exec(u"lock table BOperator in share row exclusive mode"_s);
+}
+
+} // namespace
+
+const std::array<RightsPage, TOperator::RightGroups> &rightsPages()
+{
+    static const std::array<RightsPage, TOperator::RightGroups> pages{{
+        {u'A',
+         u"系统维护"_s,
+         {widened(u"系统参数设置"_s, 4), u"还原数据库"_s, u"备份数据库"_s, u"初始化数据库"_s, u"清理数据库"_s,
+          u"操作员管理"_s}},
+        {u'B',
+         u"基本设置"_s,
+         {u"教师等级设置"_s, u"学员等级设置"_s, u"供应商基本资料"_s, u"商品类型设置"_s, u"商品资料设置"_s,
+          u"专业项目类型"_s, u"工资项目设置"_s}},
+        {u'C',
+         u"日常事务"_s,
+         {u"公共课程资料"_s, u"小班课程资料"_s, u"教师上课时间表(小班)"_s, widened(u"前台收银"_s, 6),
+          u"考勤登记"_s, u"咨询服务"_s, u"学员退课"_s, u"日常费用"_s}},
+        {u'D',
+         u"学员管理"_s,
+         {widened(u"新增学生卡"_s, 6), u"学员卡充值"_s, u"学员卡取款"_s, u"i学员卡密码/挂矢/补卡"_s,
+          u"学员信息查询"_s, u"学员信息修改"_s}},
+        {u'E',
+         u"库存管理"_s,
+         {widened(u"产品进货入库"_s, 4), u"产品自耗登记"_s, u"库存盘点"_s, u"修改库存数"_s,
+          u"产品入库\\出库记录"_s}},
+        {u'F',
+         u"员工管理"_s,
+         {u"员工资料"_s, u"员工工资登记"_s, u"员工月工资生成"_s, u"员工提成记录"_s, u"员工月工资记录"_s,
+          u"教师课程表查询"_s}},
+        {u'G',
+         u"统计分析"_s,
+         {widened(u"营业额查询"_s, 5), u"营业销售排行统计"_s, u"学员消费排行统计"_s, u"员工考勤罚款统计"_s,
+          u"利润分析"_s, u"学员上课考勤统计"_s, u"学员课节退费统计"_s, u"课节取消统计"_s,
+          u"学员上课情况分析"_s}},
+    }};
+    return pages;
+}
+
+QList<bool> readRights(const QString &rights, int positions)
+{
+    QList<bool> ticks;
+    ticks.reserve(positions);
+    for (int i = 0; i < positions; ++i)
+        ticks.append(i < rights.size() && rights.at(i) == u'1');
+    return ticks;
+}
+
+QString buildRights(const QList<bool> &ticks, const QString &kept)
+{
+    QString rights;
+    rights.reserve(std::max(ticks.size(), kept.size()));
+    for (bool ticked : ticks)
+        rights.append(ticked ? u'1' : u'0');
+    if (kept.size() > ticks.size())
+        rights.append(kept.mid(ticks.size()));
+    return rights;
+}
+
+Outcome save(TformDbMain &db, const Operator &op)
+{
+    const QString name = op.name.trimmed();
+    if (name.isEmpty())
+        return Outcome::refusedWith(u"名称不能为空！  "_s);
+    if (op.no == 1 && !op.used)
+        return Outcome::refusedWith(u"此用户为超级用户，必须选择启用。"_s);
+
+    Transaction tx(db);
+    lockOperators(db);
+    const qlonglong others =
+        db.scalar(u"select count(*) as Ocount from BOperator where BOPName = ? and BOPNO <> ?"_s,
+                  {name, op.no})
+            .toLongLong();
+    if (others > 0)
+        return Outcome::refusedWith(u"此用操作员户名存在。"_s);
+
+    std::array<QString, TOperator::RightGroups> stored;
+    if (op.no != 0) {
+        const QList<QSqlRecord> found =
+            db.rows(u"select "_s + RightColumns + u" from BOperator where BOPNO = ?"_s, {op.no});
+        if (found.isEmpty())
+            return Outcome::refusedWith(u"此操作员已被其他用户删除。"_s);
+        for (int i = 0; i < TOperator::RightGroups; ++i)
+            stored[i] = found.first().value(i).toString();
+    }
+    QVariantList rights;
+    for (int i = 0; i < TOperator::RightGroups; ++i) {
+        QList<bool> ticks = pageTicks(op, i);
+        // The super user always keeps the whole of system maintenance.
+        if (i == 0 && op.no == 1)
+            ticks.fill(true);
+        rights << buildRights(ticks, stored[i]);
+    }
+
+    int no = op.no;
+    if (op.no == 0) {
+        no = db.scalar(u"insert into BOperator (BOPName, BOPMemo, BOPUsed, BOPPass, "_s + RightColumns +
+                           u") values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) returning BOPNO"_s,
+                       QVariantList{name, textOf(op.memo), op.used ? 1 : 0, DefaultPassword} + rights)
+                 .toInt();
+    } else {
+        db.exec(
+            u"update BOperator set BOPName = ?, BOPMemo = ?, BOPUsed = ?, BOPRightA = ?, BOPRightB = ?, "
+            u"BOPRightC = ?, BOPRightD = ?, BOPRightE = ?, BOPRightF = ?, BOPRightG = ? where BOPNO = ?"_s,
+            QVariantList{name, textOf(op.memo), op.used ? 1 : 0} + rights + QVariantList{op.no});
+    }
+    tx.commit();
+    return Outcome::doneWith(no);
+}
+
+QString deleteRefusal(TformDbMain &db, int no, const QString &shownName)
+{
+    if (no == 1)
+        return u"此用户为超级用户，不能删除。"_s;
+    // The stored name counts: another workstation may have renamed the row since it was listed.
+    const QList<QSqlRecord> found = db.rows(u"select BOPName from BOperator where BOPNO = ?"_s, {no});
+    const QString name = found.isEmpty() ? shownName : found.first().value(0).toString();
+    if (name.trimmed() == u"admin"_s)
+        return u"此为系统内置管理帐号,不能删除。"_s;
+    return {};
+}
+
+Outcome remove(TformDbMain &db, int no, const QString &shownName)
+{
+    Transaction tx(db);
+    const QString refusal = deleteRefusal(db, no, shownName);
+    if (!refusal.isEmpty())
+        return Outcome::refusedWith(refusal);
+    db.exec(u"delete from BOperator where BOPNO = ?"_s, {no});
+    tx.commit();
+    return Outcome::doneWith(no);
+}
+
+Outcome changePassword(TformDbMain &db, const QString &operatorName, const QString &oldPassword,
+                       const QString &newPassword, const QString &confirmation)
+{
+    Transaction tx(db);
+    const QList<QSqlRecord> found =
+        db.rows(u"select BOPNO, BOPPass from BOperator where BOPName = ?"_s, {operatorName});
+    if (found.isEmpty() || found.first().value(1).toString() != oldPassword)
+        return Outcome::refusedWith(u"失败,原密码错误！  "_s);
+    if (newPassword != confirmation)
+        return Outcome::refusedWith(u"失败,两次输入的密码不一致！  "_s);
+    const int no = found.first().value(0).toInt();
+    db.exec(u"update BOperator set BOPPass = ? where BOPNO = ?"_s, {textOf(newPassword), no});
+    tx.commit();
+    return Outcome::doneWith(no);
+}
+
+} // namespace OperatorOps

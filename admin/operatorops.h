@@ -1,0 +1,69 @@
+#pragma once
+
+#include "data/tformdbmain.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <array>
+
+// Operators and their rights: what the operator screen and the password screen store.
+namespace OperatorOps {
+
+// The password a new operator starts with (the login screen's hint names it).
+inline const QString DefaultPassword = QStringLiteral("1");
+
+// One rights page: the letter of BOPRight<letter>, the page title and one caption per position.
+struct RightsPage
+{
+    QChar letter;
+    QString title;
+    QStringList captions;
+};
+
+// The seven pages A ... G in the order of BOPRightA ... BOPRightG.
+const std::array<RightsPage, TOperator::RightGroups> &rightsPages();
+
+// The boxes of a page for a stored string: position n is ticked when character n is "1"; positions
+// beyond the end of a short string are unticked.
+QList<bool> readRights(const QString &rights, int positions);
+// "1" per ticked box and "0" per other, in box order. Characters of kept beyond the page (written by
+// other means) are carried over unchanged.
+QString buildRights(const QList<bool> &ticks, const QString &kept = {});
+
+// The outcome of one action: done (with the operator's number), or refused with the message to show.
+struct Outcome
+{
+    static Outcome doneWith(int no) { return {true, no, {}}; }
+    static Outcome refusedWith(const QString &message) { return {false, 0, message}; }
+    bool done = false;
+    int no = 0;
+    QString refusal;
+};
+
+struct Operator
+{
+    int no = 0; // 0 adds a new operator
+    QString name;
+    QString memo;
+    bool used = true;
+    // The ticks of pages A ... G.
+    std::array<QList<bool>, TOperator::RightGroups> rights;
+};
+
+// Adds or changes an operator in one transaction. Refuses an empty name, disabling operator 1 and a name
+// another operator holds, also when that operator is being stored by another workstation at the same
+// moment. Operator 1 always keeps every right of page A. A new operator gets the default password.
+Outcome save(TformDbMain &db, const Operator &op);
+
+// Why the operator cannot be deleted (the super user, the built-in "admin"), or empty.
+QString deleteRefusal(TformDbMain &db, int no, const QString &shownName);
+// Checks and deletes in one transaction.
+Outcome remove(TformDbMain &db, int no, const QString &shownName);
+
+// The logged-in operator changes his own password: the old one must match exactly and the new one be
+// typed twice alike (an empty new password is allowed).
+Outcome changePassword(TformDbMain &db, const QString &operatorName, const QString &oldPassword,
+                       const QString &newPassword, const QString &confirmation);
+
+} // namespace OperatorOps

@@ -1,0 +1,75 @@
+#include "settingsops.h"
+
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
+namespace SettingsOps {
+namespace {
+// Every column of ini is NOT NULL, and an empty box may give a null text.
+QString textOf(const QString &typed)
+{
+    return typed.isNull() ? u""_s : typed;
+}
+} // namespace
+
+std::optional<QTime> readTimeOfDay(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    for (const QString &format : {u"H:mm:ss"_s, u"H:mm"_s}) {
+        const QTime time = QTime::fromString(trimmed, format);
+        if (time.isValid())
+            return time;
+    }
+    return std::nullopt;
+}
+
+QString timeOfDayText(const QTime &time)
+{
+    return time.toString(u"H:mm:ss"_s);
+}
+
+std::optional<Money> readWaiver(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return Money();
+    const std::optional<Money> amount = Money::parse(trimmed);
+    if (!amount || amount->isNegative())
+        return std::nullopt;
+    return amount;
+}
+
+void save(TformDbMain &db, const TIniRecord &v)
+{
+    QStringList sets{u"UnitName = ?"_s,    u"UnitMan = ?"_s,     u"UnitTel = ?"_s,
+                     u"UnitFax = ?"_s,     u"UnitAddr = ?"_s,    u"BillString = ?"_s,
+                     u"CardPayPass = ?"_s, u"FreePayPass = ?"_s, u"ArrearPayPass = ?"_s,
+                     u"DibsMax = ?"_s,     u"ServiceTC = ?"_s,   u"ServicePresentTC = ?"_s,
+                     u"OnDutyTime = ?"_s,  u"OffDutyTime = ?"_s, u"PrintPage = ?"_s,
+                     u"Remind = ?"_s,      u"BakDir = ?"_s};
+    QVariantList values{textOf(v.UnitName),   textOf(v.UnitMan),
+                        textOf(v.UnitTel),    textOf(v.UnitFax),
+                        textOf(v.UnitAddr),   textOf(v.BillString),
+                        v.CardPayPass,        v.FreePayPass,
+                        v.ArrearPayPass,      v.DibsMax,
+                        v.ServiceTC,          v.ServicePresentTC,
+                        textOf(v.OnDutyTime), textOf(v.OffDutyTime),
+                        v.PrintPage,          v.Remind,
+                        textOf(v.BakDir)};
+    if (!v.FreePayPassWord.isEmpty()) {
+        sets << u"FreePayPassWord = ?"_s;
+        values << v.FreePayPassWord;
+    }
+    if (!v.ArrearPayPassWord.isEmpty()) {
+        sets << u"ArrearPayPassWord = ?"_s;
+        values << v.ArrearPayPassWord;
+    }
+
+    Transaction tx(db);
+    if (db.exec(u"update ini set "_s + sets.join(u", "_s), values) < 1)
+        throw DbError(u"系统设置表 ini 中没有记录"_s);
+    tx.commit();
+}
+
+} // namespace SettingsOps

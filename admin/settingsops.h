@@ -1,0 +1,30 @@
+#pragma once
+
+#include "data/tformdbmain.h"
+
+#include <QString>
+#include <QTime>
+#include <optional>
+
+// The settings row (table ini) as the settings screen reads and stores it. Stored settings take effect
+// at the next start: nothing here touches the IniRecord the running program loaded.
+namespace SettingsOps {
+
+// Office hours used when the stored text is not a time of day.
+inline const QTime DefaultOnDuty{8, 0, 0};
+inline const QTime DefaultOffDuty{17, 30, 0};
+
+// A stored time of day ("8:30:00", "08:30:00", "8:30"); nothing when the text is not one.
+std::optional<QTime> readTimeOfDay(const QString &text);
+// The stored form of a time of day: "8:30:00".
+QString timeOfDayText(const QTime &time);
+
+// The waiver limit as typed: empty means 0; nothing when the text is not an amount.
+std::optional<Money> readWaiver(const QString &text);
+
+// Writes every column of the row with one statement in one transaction. FreePayPassWord and
+// ArrearPayPassWord are written only when not empty, so that boxes left empty keep the stored passwords.
+// Throws DbError (also when the row is missing).
+void save(TformDbMain &db, const TIniRecord &values);
+
+} // namespace SettingsOps

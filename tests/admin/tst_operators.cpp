@@ -1,0 +1,590 @@
+#include "admin/adminscreens.h"
+#include "admin/operatorops.h"
+#include "admin/tformeditpass.h"
+#include "admin/tformoperator.h"
+#include "admin/tformset.h"
+#include "app/login.h"
+#include "tests/fixtures/scriptedprompts.h"
+#include "tests/fixtures/testdb.h"
+#include "tests/fixtures/typing.h"
+#include "ui/rights.h"
+#include "ui/screenregistry.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QtTest>
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString Ideo = QString(QChar(0x3000));
+
+// Every operator row as text, to show that a refused action changed nothing.
+QStringList operatorRows(TformDbMain &db)
+{
+    QStringList out;
+    for (const QSqlRecord &r : db.rows(u"select * from BOperator order by BOPNO"_s)) {
+        QStringList fields;
+        for (int i = 0; i < r.count(); ++i)
+            fields << (r.isNull(i) ? u"<null>"_s : r.value(i).toString());
+        out << fields.join(u'|');
+    }
+    return out;
+}
+
+int addOperator(TformDbMain &db, const QString &name, const QString &pass = u"p"_s,
+                const QStringList &rights = QStringList(7, u"1"_s))
+{
+    QVariantList values{name, pass};
+    for (const QString &r : rights)
+        values << (r == u"<null>"_s ? QVariant() : QVariant(r));
+    return db
+        .scalar(
+            u"insert into BOperator (BOPName, BOPPass, BOPUsed, BOPRightA, BOPRightB, BOPRightC, BOPRightD, "
+            u"BOPRightE, BOPRightF, BOPRightG, BOPMemo) values (?, ?, 1, ?, ?, ?, ?, ?, ?, ?, '') "
+            u"returning BOPNO"_s,
+            values)
+        .toInt();
+}
+
+QString stored(TformDbMain &db, const QString &column, int no)
+{
+    requireIdentifier(column);
+    return db.scalar(u"select "_s + column + u" from BOperator where BOPNO = ?"_s, {no}).toString();
+}
+
+// The operator screen shown on the database, driven by component names.
+struct OperatorScreen
+{
+    TformOperator form;
+
+    bool open()
+    {
+        form.show();
+        return QTest::qWaitForWindowExposed(&form);
+    }
+    template <class T> T *get(const QString &name) { return form.findChild<T *>(name); }
+    QPushButton *button(const QString &name) { return get<QPushButton>(name); }
+    QCheckBox *box(QChar letter, int position)
+    {
+        return get<QCheckBox>(u"chk%1%2"_s.arg(letter).arg(position));
+    }
+    QList<QCheckBox *> page(int index)
+    {
+        QList<QCheckBox *> boxes;
+        const auto &p = OperatorOps::rightsPages()[index];
+        for (int i = 1; i <= p.captions.size(); ++i)
+            boxes << box(p.letter, i);
+        return boxes;
+    }
+    bool select(const QString &name)
+    {
+        auto *grid = get<QTableView>(u"dgdtmp"_s);
+        for (int row = 0; row < grid->model()->rowCount(); ++row) {
+            if (grid->model()->index(row, 0).data().toString() == name) {
+                grid->setCurrentIndex(grid->model()->index(row, 0));
+                return true;
+            }
+        }
+        return false;
+    }
+    void setName(const QString &name)
+    {
+        auto *edit = get<QLineEdit>(u"edtName"_s);
+        edit->clear();
+        typeText(edit, name);
+    }
+    QString counter() { return get<QLabel>(u"stbTmpPanel1"_s)->text(); }
+};
+
+} // namespace
+
+class TestOperators : public QObject
+{
+    Q_OBJECT
+private:
+    static void backendRows()
+    {
+        QTest::addColumn<QString>("backend");
+        for (const QString &b : TestDb::backends())
+            QTest::newRow(qPrintable(b)) << b;
+    }
+
+private Q_SLOTS:
+    void init() { CurOperator = TOperator(); }
+
+    // The page titles and box captions as operators know them, trailing ideographic spaces included.
+    void rightsPageCaptions_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("captions");
+        QTest::newRow("A") << 0 << u"系统维护"_s
+                           << QStringList{u"系统参数设置"_s + Ideo.repeated(4),
+                                          u"还原数据库"_s,
+                                          u"备份数据库"_s,
+                                          u"初始化数据库"_s,
+                                          u"清理数据库"_s,
+                                          u"操作员管理"_s};
+        QTest::newRow("B") << 1 << u"基本设置"_s
+                           << QStringList{u"教师等级设置"_s, u"学员等级设置"_s, u"供应商基本资料"_s,
+                                          u"商品类型设置"_s, u"商品资料设置"_s, u"专业项目类型"_s,
+                                          u"工资项目设置"_s};
+        QTest::newRow("C") << 2 << u"日常事务"_s
+                           << QStringList{u"公共课程资料"_s,
+                                          u"小班课程资料"_s,
+                                          u"教师上课时间表(小班)"_s,
+                                          u"前台收银"_s + Ideo.repeated(6),
+                                          u"考勤登记"_s,
+                                          u"咨询服务"_s,
+                                          u"学员退课"_s,
+                                          u"日常费用"_s};
+        QTest::newRow("D") << 3 << u"学员管理"_s
+                           << QStringList{
+                                  u"新增学生卡"_s + Ideo.repeated(6), u"学员卡充值"_s,   u"学员卡取款"_s,
+                                  u"i学员卡密码/挂矢/补卡"_s,         u"学员信息查询"_s, u"学员信息修改"_s};
+        QTest::newRow("E") << 4 << u"库存管理"_s
+                           << QStringList{u"产品进货入库"_s + Ideo.repeated(4), u"产品自耗登记"_s,
+                                          u"库存盘点"_s, u"修改库存数"_s, u"产品入库\\出库记录"_s};
+        QTest::newRow("F") << 5 << u"员工管理"_s
+                           << QStringList{u"员工资料"_s,     u"员工工资登记"_s,   u"员工月工资生成"_s,
+                                          u"员工提成记录"_s, u"员工月工资记录"_s, u"教师课程表查询"_s};
+        QTest::newRow("G") << 6 << u"统计分析"_s
+                           << QStringList{u"营业额查询"_s + Ideo.repeated(5),
+                                          u"营业销售排行统计"_s,
+                                          u"学员消费排行统计"_s,
+                                          u"员工考勤罚款统计"_s,
+                                          u"利润分析"_s,
+                                          u"学员上课考勤统计"_s,
+                                          u"学员课节退费统计"_s,
+                                          u"课节取消统计"_s,
+                                          u"学员上课情况分析"_s};
+    }
+    void rightsPageCaptions()
+    {
+        QFETCH(int, page);
+        QFETCH(QString, title);
+        QFETCH(QStringList, captions);
+        OperatorScreen s;
+        auto *tabs = s.get<QTabWidget>(u"pctRights"_s);
+        QCOMPARE(tabs->count(), 7);
+        QCOMPARE(tabs->tabText(page), title);
+        const QChar letter = QChar(u'A' + page);
+        QCOMPARE(tabs->widget(page)->objectName(), u"lvCode"_s + letter);
+        const QList<QCheckBox *> boxes = tabs->widget(page)->findChildren<QCheckBox *>();
+        QStringList shown;
+        for (int i = 1; i <= boxes.size(); ++i) {
+            QCheckBox *b = s.box(letter, i);
+            QVERIFY2(b && b->parent() == tabs->widget(page), qPrintable(u"box %1%2"_s.arg(letter).arg(i)));
+            shown << b->text();
+        }
+        QCOMPARE(shown, captions);
+    }
+
+    // A new operator starts enabled with the default password and holds exactly the rights ticked.
+    void newOperatorLogsInWithTickedRights_data() { backendRows(); }
+    void newOperatorLogsInWithTickedRights()
+    {
+        QFETCH(QString, backend);
+        TestDb t(backend);
+        ScriptedPrompts prompts;
+        OperatorScreen s;
+        QVERIFY(s.open());
+        QCOMPARE(s.counter(), u"记录：1/1"_s);
+        QCOMPARE(s.get<QLineEdit>(u"edtName"_s)->text(), u"admin"_s);
+        QVERIFY(s.get<QLineEdit>(u"edtName"_s)->isReadOnly());
+        QVERIFY(!s.box(u'C', 1)->isEnabled());
+
+        s.button(u"btnAdd"_s)->click();
+        QVERIFY(s.get<QLineEdit>(u"edtName"_s)->text().isEmpty());
+        QVERIFY(s.get<QCheckBox>(u"chbUsed"_s)->isChecked());
+        QVERIFY(s.box(u'C', 1)->isEnabled());
+        // The pages keep what they showed (the super user's full rights).
+        QVERIFY(s.box(u'G', 9)->isChecked());
+
+        std::array<QString, 7> expected;
+        for (int p = 0; p < 7; ++p) {
+            const QList<QCheckBox *> boxes = s.page(p);
+            for (int i = 0; i < boxes.size(); ++i) {
+                const bool tick = (i + p) % 3 == 0;
+                boxes[i]->setChecked(tick);
+                expected[p] += tick ? u'1' : u'0';
+            }
+        }
+        const QString name = u"王'老师"_s;
+        s.setName(name);
+        typeText(s.get<QLineEdit>(u"edtmemo"_s), u"前台"_s);
+        s.button(u"btnSave"_s)->click();
+
+        QCOMPARE(prompts.shown().size(), 1);
+        QCOMPARE(prompts.shown().first().text, u"新的设置要重新启动系统才能生效。  "_s);
+        QCOMPARE(prompts.shown().first().caption, u"系统提示"_s);
+        QCOMPARE(int(prompts.shown().first().icon), int(Prompt::Icon::Information));
+        QVERIFY(!s.button(u"btnSave"_s)->isEnabled());
+        QCOMPARE(s.counter(), u"记录：2/2"_s);
+        QCOMPARE(s.get<QLineEdit>(u"edtName"_s)->text(), name);
+
+        QVERIFY(Login::check(t.db(), name, u"1"_s));
+        QVERIFY(!Login::check(t.db(), name, u"p"_s));
+        CurOperator.Name = name;
+        LoadOperatorRights(t.db(), CurOperator);
+        QVERIFY(CurOperator.No > 1);
+        QCOMPARE(stored(t.db(), u"BOPMemo"_s, CurOperator.No), u"前台"_s);
+        for (int p = 0; p < 7; ++p) {
+            QCOMPARE(CurOperator.Rights[p], expected[p]);
+            for (int i = 1; i <= expected[p].size() + 1; ++i)
+                QCOMPARE(rightGranted(CurOperator.Rights[p], i),
+                         i <= expected[p].size() && (i - 1 + p) % 3 == 0);
+        }
+    }
+
+    // What saving refuses, and the cases next to them that it must accept.
+    void saveRules_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("editRow"); // empty: add a new operator
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("used");
+        QTest::addColumn<QString>("refusal");  // empty: accepted
+        QTest::addColumn<QString>("password"); // the one the operator logs in with afterwards
+        for (const QString &b : TestDb::backends()) {
+            auto row = [&](const char *tag) -> QTestData & {
+                return QTest::newRow(qPrintable(b + u": "_s + QLatin1StringView(tag)));
+            };
+            row("empty name") << b << QString() << u"   "_s << true << u"名称不能为空！  "_s << QString();
+            row("super user disabled") << b << u"admin"_s << u"admin"_s << false
+                                       << u"此用户为超级用户，必须选择启用。"_s << QString();
+            row("rename onto another")
+                << b << u"李四"_s << u"admin"_s << true << u"此用操作员户名存在。"_s << QString();
+            row("add a taken name") << b << QString() << u"李四"_s << true << u"此用操作员户名存在。"_s
+                                    << QString();
+            row("own unchanged name") << b << u"李四"_s << u"李四"_s << true << QString() << u"p"_s;
+            row("new operator disabled") << b << QString() << u"赵六"_s << false << QString() << u"1"_s;
+            row("rename super user") << b << u"admin"_s << u"root"_s << true << QString() << u"1"_s;
+        }
+    }
+    void saveRules()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, editRow);
+        QFETCH(QString, name);
+        QFETCH(bool, used);
+        QFETCH(QString, refusal);
+        QFETCH(QString, password);
+        TestDb t(backend);
+        addOperator(t.db(), u"李四"_s);
+        const QStringList before = operatorRows(t.db());
+        ScriptedPrompts prompts;
+        OperatorScreen s;
+        QVERIFY(s.open());
+        if (editRow.isEmpty()) {
+            s.button(u"btnAdd"_s)->click();
+        } else {
+            QVERIFY(s.select(editRow));
+            s.button(u"btnEdit"_s)->click();
+        }
+        s.setName(name);
+        s.get<QCheckBox>(u"chbUsed"_s)->setChecked(used);
+        s.button(u"btnSave"_s)->click();
+
+        QCOMPARE(prompts.shown().size(), 1);
+        if (!refusal.isEmpty()) {
+            QCOMPARE(prompts.shown().first().text, refusal);
+            QCOMPARE(operatorRows(t.db()), before);
+            QVERIFY(s.button(u"btnSave"_s)->isEnabled()); // still editing
+            return;
+        }
+        QCOMPARE(prompts.shown().first().text, u"新的设置要重新启动系统才能生效。  "_s);
+        QVERIFY(!s.button(u"btnSave"_s)->isEnabled());
+        const QList<QSqlRecord> found =
+            t.db().rows(u"select BOPNO, BOPUsed from BOperator where BOPName = ?"_s, {name});
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found.first().value(1).toInt(), used ? 1 : 0);
+        QCOMPARE(Login::check(t.db(), name, password), used);
+        QCOMPARE(t.db().scalar(u"select count(*) from BOperator"_s).toInt(),
+                 before.size() + (editRow.isEmpty() ? 1 : 0));
+    }
+
+    // Operator 1 always holds every right of system maintenance.
+    void superUserKeepsSystemMaintenance_data() { backendRows(); }
+    void superUserKeepsSystemMaintenance()
+    {
+        QFETCH(QString, backend);
+        TestDb t(backend);
+        addOperator(t.db(), u"李四"_s);
+        ScriptedPrompts prompts;
+        OperatorScreen s;
+        QVERIFY(s.open());
+
+        // Another operator's page A is free to change.
+        QVERIFY(s.select(u"李四"_s));
+        s.button(u"btnEdit"_s)->click();
+        s.box(u'A', 1)->click();
+        QVERIFY(!s.box(u'A', 1)->isChecked());
+        QVERIFY(prompts.shown().isEmpty());
+        s.button(u"btnCancel"_s)->click();
+
+        QVERIFY(s.select(u"admin"_s));
+        s.button(u"btnEdit"_s)->click();
+        s.box(u'A', 3)->click();
+        QCOMPARE(prompts.texts(), QStringList{u"此用户为超级用户，系统维护必全选。"_s});
+        QCOMPARE(int(prompts.shown().first().icon), int(Prompt::Icon::Information));
+        for (QCheckBox *b : s.page(0))
+            QVERIFY(b->isChecked());
+        s.box(u'B', 1)->setChecked(false);
+        s.button(u"btnSave"_s)->click();
+        QCOMPARE(stored(t.db(), u"BOPRightA"_s, 1), QString(40, u'1'));
+        QCOMPARE(stored(t.db(), u"BOPRightB"_s, 1), u"0"_s + QString(39, u'1'));
+
+        // The rule holds in the operation too, whatever the caller sends.
+        OperatorOps::Operator op{1, u"admin"_s, u""_s, true, {}};
+        const OperatorOps::Outcome outcome = OperatorOps::save(t.db(), op);
+        QVERIFY(outcome.done);
+        QCOMPARE(stored(t.db(), u"BOPRightA"_s, 1), QString(40, u'1'));
+        QCOMPARE(stored(t.db(), u"BOPRightC"_s, 1), QString(8, u'0') + QString(32, u'1'));
+    }
+
+    // Strings shorter than their page show the missing positions unticked and are saved with "0" there;
+    // characters beyond the page (written by other means) are kept.
+    void rightsStringsOfOtherLengths_data() { backendRows(); }
+    void rightsStringsOfOtherLengths()
+    {
+        QFETCH(QString, backend);
+        TestDb t(backend);
+        const QStringList stored7{u"1"_s, u"<null>"_s, u""_s, u"011"_s, u"1111101"_s, u"x1"_s, u"101"_s};
+        const QStringList shown7{u"100000"_s, u"0000000"_s, u"00000000"_s, u"011000"_s,
+                                 u"11111"_s,  u"010000"_s,  u"101000000"_s};
+        const QStringList saved7{u"100000"_s,  u"0000000"_s, u"00000000"_s, u"011000"_s,
+                                 u"1111101"_s, u"010000"_s,  u"101000000"_s};
+        const int no = addOperator(t.db(), u"短"_s, u"p"_s, stored7);
+        ScriptedPrompts prompts;
+        OperatorScreen s;
+        QVERIFY(s.open());
+        QVERIFY(s.select(u"短"_s));
+        for (int p = 0; p < 7; ++p) {
+            QString ticks;
+            for (QCheckBox *b : s.page(p))
+                ticks += b->isChecked() ? u'1' : u'0';
+            QCOMPARE(ticks, shown7[p]);
+        }
+        s.button(u"btnEdit"_s)->click();
+        s.button(u"btnSave"_s)->click();
+        QCOMPARE(prompts.texts(), QStringList{u"新的设置要重新启动系统才能生效。  "_s});
+        const char *columns[] = {"BOPRightA", "BOPRightB", "BOPRightC", "BOPRightD",
+                                 "BOPRightE", "BOPRightF", "BOPRightG"};
+        for (int p = 0; p < 7; ++p)
+            QCOMPARE(stored(t.db(), QString::fromLatin1(columns[p]), no), saved7[p]);
+    }
+
+    void deleteRules_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<bool>("gone");
+        for (const QString &b : TestDb::backends()) {
+            auto row = [&](const char *tag) -> QTestData & {
+                return QTest::newRow(qPrintable(b + u": "_s + QLatin1StringView(tag)));
+            };
+            row("super user") << b << u"root"_s << true << u"此用户为超级用户，不能删除。"_s << false;
+            row("built-in admin account")
+                << b << u"admin"_s << true << u"此为系统内置管理帐号,不能删除。"_s << false;
+            row("answered no") << b << u"李四"_s << false << QString() << false;
+            row("answered yes") << b << u"李四"_s << true << QString() << true;
+        }
+    }
+    void deleteRules()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, target);
+        QFETCH(bool, answer);
+        QFETCH(QString, refusal);
+        QFETCH(bool, gone);
+        TestDb t(backend);
+        // Operator 1 renamed, and an ordinary row carrying the built-in name.
+        t.db().exec(u"update BOperator set BOPName = 'root' where BOPNO = 1"_s);
+        addOperator(t.db(), u"admin"_s);
+        addOperator(t.db(), u"李四"_s);
+        ScriptedPrompts prompts;
+        prompts.answers = {answer};
+        OperatorScreen s;
+        QVERIFY(s.open());
+        QVERIFY(s.select(target));
+        s.button(u"btnDelete"_s)->click();
+
+        if (!refusal.isEmpty()) {
+            QCOMPARE(prompts.texts(), QStringList{refusal});
+        } else {
+            QCOMPARE(prompts.texts(), QStringList{u"确定要删除吗?"_s});
+        }
+        QCOMPARE(t.db().scalar(u"select count(*) from BOperator where BOPName = ?"_s, {target}).toInt(),
+                 gone ? 0 : 1);
+        QCOMPARE(t.db().scalar(u"select count(*) from BOperator"_s).toInt(), gone ? 2 : 3);
+        QVERIFY2(s.counter().endsWith(gone ? u"/2"_s : u"/3"_s), qPrintable(s.counter()));
+    }
+
+    // Two workstations store the same name at once: the one that comes second is refused with the same
+    // message as always, not with the database's unique-key error.
+    void duplicateFromAnotherWorkstation_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<bool>("rename");
+        for (const QString &b : TestDb::backends()) {
+            QTest::newRow(qPrintable(b + u": add"_s)) << b << false;
+            QTest::newRow(qPrintable(b + u": rename"_s)) << b << true;
+        }
+    }
+    void duplicateFromAnotherWorkstation()
+    {
+        QFETCH(QString, backend);
+        QFETCH(bool, rename);
+        TestDb t(backend);
+        const int li = addOperator(t.db(), u"李四"_s);
+        const bool pg = t.db().dialect().kind() == Dialect::PostgreSQL;
+        const int ourPid = pg ? t.db().scalar(u"select pg_backend_pid()"_s).toInt() : 0;
+        const ConnectionSettings settings = t.settings();
+        const QString schema = t.schema();
+
+        // The other workstation has stored "王五" but not yet committed; it commits only once this one
+        // is seen waiting (PostgreSQL), or after a moment (SQLite, whose writers queue anyway).
+        std::promise<void> inserted;
+        std::future<void> insertedSeen = inserted.get_future();
+        std::atomic<bool> sawUsWaiting{false};
+        QString otherError;
+        std::thread other([&] {
+            bool signalled = false;
+            try {
+                TformDbMain db2(settings);
+                db2.open();
+                if (!schema.isEmpty())
+                    db2.exec(u"set search_path to "_s + schema);
+                Transaction tx(db2);
+                db2.exec(u"insert into BOperator (BOPName, BOPPass, BOPUsed) values (?, '9', 1)"_s,
+                         {u"王五"_s});
+                inserted.set_value();
+                signalled = true;
+                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                if (pg) {
+                    while (std::chrono::steady_clock::now() < until) {
+                        if (db2.scalar(u"select count(*) from pg_locks where pid = ? and not granted"_s,
+                                       {ourPid})
+                                .toInt() > 0) {
+                            sawUsWaiting = true;
+                            break;
+                        }
+                        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                    }
+                } else {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                }
+                tx.commit();
+            } catch (const DbError &e) {
+                otherError = e.message();
+            }
+            if (!signalled)
+                inserted.set_value();
+        });
+        insertedSeen.wait();
+
+        OperatorOps::Operator op{rename ? li : 0, u"王五"_s, u""_s, true, {}};
+        OperatorOps::Outcome outcome;
+        QString ourError;
+        try {
+            outcome = OperatorOps::save(t.db(), op);
+        } catch (const DbError &e) {
+            ourError = e.message();
+        }
+        other.join();
+        QVERIFY2(otherError.isEmpty(), qPrintable(otherError));
+        QVERIFY2(ourError.isEmpty(), qPrintable(ourError));
+        if (pg)
+            QVERIFY(sawUsWaiting);
+        QVERIFY(!outcome.done);
+        QCOMPARE(outcome.refusal, u"此用操作员户名存在。"_s);
+        QCOMPARE(t.db().scalar(u"select count(*) from BOperator where BOPName = ?"_s, {u"王五"_s}).toInt(),
+                 1);
+        QCOMPARE(stored(t.db(), u"BOPName"_s, li), u"李四"_s);
+    }
+
+    // The logged-in operator's own password; every refusal leaves it as it was.
+    void changePassword_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("oldPass");
+        QTest::addColumn<QString>("newPass");
+        QTest::addColumn<QString>("confirm");
+        QTest::addColumn<QString>("message");
+        for (const QString &b : TestDb::backends()) {
+            auto row = [&](const char *tag) -> QTestData & {
+                return QTest::newRow(qPrintable(b + u": "_s + QLatin1StringView(tag)));
+            };
+            row("wrong old") << b << u"x"_s << u"2"_s << u"2"_s << u"失败,原密码错误！  "_s;
+            row("old with a blank") << b << u"p'1 "_s << u"2"_s << u"2"_s << u"失败,原密码错误！  "_s;
+            row("old checked first") << b << u"x"_s << u"2"_s << u"3"_s << u"失败,原密码错误！  "_s;
+            row("new twice unlike") << b << u"p'1"_s << u"新2"_s << u"新3"_s
+                                    << u"失败,两次输入的密码不一致！  "_s;
+            row("changed") << b << u"p'1"_s << u"新'2"_s << u"新'2"_s << u"成功！  "_s;
+            row("emptied") << b << u"p'1"_s << u""_s << u""_s << u"成功！  "_s;
+        }
+    }
+    void changePassword()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, oldPass);
+        QFETCH(QString, newPass);
+        QFETCH(QString, confirm);
+        QFETCH(QString, message);
+        TestDb t(backend);
+        const int me = addOperator(t.db(), u"王老师"_s, u"p'1"_s);
+        const int other = addOperator(t.db(), u"李四"_s, u"p'1"_s);
+        CurOperator.Name = u"王老师"_s;
+        ScriptedPrompts prompts;
+        TformEditPass dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(dialog.windowTitle(), u"操作员修改密码"_s);
+        typeText(dialog.findChild<QLineEdit *>(u"Edit1"_s), oldPass);
+        typeText(dialog.findChild<QLineEdit *>(u"Edit2"_s), newPass);
+        typeText(dialog.findChild<QLineEdit *>(u"Edit3"_s), confirm);
+        dialog.findChild<QPushButton *>(u"Button1"_s)->click();
+
+        QCOMPARE(prompts.texts(), QStringList{message});
+        QCOMPARE(prompts.shown().first().caption, u"提示"_s);
+        QCOMPARE(int(prompts.shown().first().icon), int(Prompt::Icon::Warning));
+        const bool changed = message == u"成功！  "_s;
+        QCOMPARE(dialog.result(), changed ? int(QDialog::Accepted) : int(QDialog::Rejected));
+        QCOMPARE(dialog.isVisible(), !changed);
+        QCOMPARE(stored(t.db(), u"BOPPass"_s, me), changed ? newPass : u"p'1"_s);
+        QCOMPARE(stored(t.db(), u"BOPPass"_s, other), u"p'1"_s);
+        QCOMPARE(Login::check(t.db(), u"王老师"_s, newPass), changed);
+    }
+
+    void screensRegistered()
+    {
+        registerAdminScreens();
+        const QList<std::pair<QString, QString>> screens{{u"TformOperator"_s, u"操作员管理"_s},
+                                                         {u"TformEditPass"_s, u"操作员修改密码"_s},
+                                                         {u"TformSet"_s, u"系统参数设置"_s}};
+        for (const auto &[name, title] : screens) {
+            const ScreenRegistry::Entry *entry = ScreenRegistry::find(name);
+            QVERIFY2(entry, qPrintable(name));
+            QCOMPARE(int(entry->opening), int(ScreenRegistry::Opening::Modal));
+            std::unique_ptr<QWidget> w(entry->create(nullptr, 0));
+            QVERIFY(qobject_cast<QDialog *>(w.get()));
+            QCOMPARE(w->windowTitle(), title);
+        }
+    }
+};
+
+QTEST_MAIN(TestOperators)
+#include "tst_operators.moc"
