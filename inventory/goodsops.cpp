@@ -1,0 +1,185 @@
+#include "goodsops.h"
+
+#include "data/tformdbmain.h"
+
+#include <initializer_list>
+
+using namespace Qt::StringLiterals;
+
+namespace GoodsOps {
+
+namespace {
+
+struct Reference
+{
+    QString table;
+    QString column;
+};
+
+// How many rows of the referring tables point at key, counted in one statement.
+qint64 countReferences(TformDbMain &db, const QVariant &key, std::initializer_list<Reference> refs)
+{
+    QStringList parts;
+    QVariantList params;
+    for (const Reference &r : refs) {
+        requireIdentifier(r.table);
+        requireIdentifier(r.column);
+        parts << u"select count(*) as SL from "_s + r.table + u" where "_s + r.column + u" = ?"_s;
+        params << key;
+    }
+    const QVariant total =
+        db.scalar(u"select sum(SL) as SumSL from ("_s + parts.join(u" union all "_s) + u") a"_s, params);
+    return total.toLongLong();
+}
+
+// Inserts or updates one row of table from columns and values, and returns the row's key.
+QVariant store(TformDbMain &db, const QString &table, const QString &keyColumn, const QVariant &key,
+               const QStringList &columns, QVariantList values)
+{
+    requireIdentifier(table);
+    requireIdentifier(keyColumn);
+    for (const QString &c : columns)
+        requireIdentifier(c);
+    if (!key.isValid()) {
+        const QStringList marks(columns.size(), u"?"_s);
+        return db.scalar(u"insert into "_s + table + u" ("_s + columns.join(u", "_s) + u") values ("_s +
+                             marks.join(u", "_s) + u") returning "_s + keyColumn,
+                         values);
+    }
+    QStringList sets;
+    for (const QString &c : columns)
+        sets << c + u" = ?"_s;
+    values << key;
+    db.exec(u"update "_s + table + u" set "_s + sets.join(u", "_s) + u" where "_s + keyColumn + u" = ?"_s,
+            values);
+    return key;
+}
+
+// Deletes the row with key unless refusal (asked inside the same transaction) names a reason.
+Outcome removeUnlessReferenced(TformDbMain &db, const QString &table, const QString &keyColumn,
+                               const QVariant &key, QString (*refusal)(TformDbMain &, const QVariant &))
+{
+    requireIdentifier(table);
+    requireIdentifier(keyColumn);
+    Transaction tx(db);
+    const QString reason = refusal(db, key);
+    if (!reason.isEmpty())
+        return Outcome::refused(reason);
+    db.exec(u"delete from "_s + table + u" where "_s + keyColumn + u" = ?"_s, {key});
+    tx.commit();
+    return Outcome::saved(key);
+}
+
+} // namespace
+
+// ---- goods types ----
+
+Outcome saveGoodsType(TformDbMain &db, const QVariant &key, const GoodsType &type)
+{
+    if (type.name.isEmpty())
+        return Outcome::refused(u"名称不能为空！  "_s);
+    Transaction tx(db);
+    const QVariant stored =
+        store(db, u"BGoodsType"_s, u"BGTNO"_s, key, {u"BGTName"_s, u"BGTMemo"_s}, {type.name, type.memo});
+    tx.commit();
+    return Outcome::saved(stored);
+}
+
+QString goodsTypeDeleteRefusal(TformDbMain &db, const QVariant &key)
+{
+    return countReferences(db, key, {{u"BGoodsList"_s, u"BGLType"_s}}) > 0
+               ? u"不能删除,请先删除此类型的所有商品。 "_s
+               : QString();
+}
+
+Outcome deleteGoodsType(TformDbMain &db, const QVariant &key)
+{
+    return removeUnlessReferenced(db, u"BGoodsType"_s, u"BGTNO"_s, key, goodsTypeDeleteRefusal);
+}
+
+// ---- goods ----
+
+QStringList rateKindNames()
+{
+    return {u"固定金额"_s, u"成交比例"_s};
+}
+
+QString rateUnit(RateKind kind)
+{
+    return kind == RateKind::Fixed ? u"元"_s : u"%"_s;
+}
+
+RateKind rateKindOfUnit(const QString &unit)
+{
+    return unit == u"元"_s ? RateKind::Fixed : RateKind::Share;
+}
+
+Outcome saveGoods(TformDbMain &db, const QVariant &key, const Goods &goods)
+{
+    // The name may stay empty: the code is what identifies an article at the counter.
+    if (goods.code.isEmpty() || !goods.type || goods.price.isEmpty() || goods.priceIn.isEmpty() ||
+        goods.rate.isEmpty())
+        return Outcome::refused(u"名称、类型、价格、提成不能为空！  "_s);
+    QVariantList amounts;
+    for (const QString &text : {goods.price, goods.priceIn, goods.rate}) {
+        const std::optional<Money> amount = Money::parse(text);
+        if (!amount)
+            return Outcome::refused(u"“%1”不是数字"_s.arg(text));
+        amounts << amount->toVariant();
+    }
+    Transaction tx(db);
+    const QVariant stored =
+        store(db, u"BGoodsList"_s, u"BGLNO"_s, key,
+              {u"BGLCode"_s, u"BGLName"_s, u"BGLSpecs"_s, u"BGLPrice"_s, u"BGLPriceIn"_s, u"BGLRate"_s,
+               u"BGLRateType"_s, u"BGLSpelling"_s, u"BGLMemo"_s, u"BGLType"_s},
+              {goods.code, goods.name, goods.specs, amounts[0], amounts[1], amounts[2], goods.rateType,
+               goods.spelling, goods.memo, *goods.type});
+    tx.commit();
+    return Outcome::saved(stored);
+}
+
+QString goodsDeleteRefusal(TformDbMain &db, const QVariant &key)
+{
+    return countReferences(db, key,
+                           {{u"GStockDetail"_s, u"GSDGLNO"_s},
+                            {u"GUse"_s, u"GUSGLNO"_s},
+                            {u"CCashGoods"_s, u"CCGGLNO"_s}}) > 0
+               ? u"不能删除,系统中已经存在此商品的相关记录。 "_s
+               : QString();
+}
+
+Outcome deleteGoods(TformDbMain &db, const QVariant &key)
+{
+    return removeUnlessReferenced(db, u"BGoodsList"_s, u"BGLNO"_s, key, goodsDeleteRefusal);
+}
+
+// ---- suppliers ----
+
+Outcome saveProvider(TformDbMain &db, const QVariant &key, const Provider &p)
+{
+    if (p.name.isEmpty())
+        return Outcome::refused(u"单位名称不能为空！  "_s);
+    Transaction tx(db);
+    const QVariant stored =
+        store(db, u"BProviderList"_s, u"BPLNO"_s, key,
+              {u"BPLName"_s, u"BPLLinkman"_s, u"BPLPhoneCode"_s, u"BPLBank"_s, u"BPLAccounts"_s,
+               u"BPLAddress"_s, u"BPLPostcode"_s, u"BPLEmail"_s, u"BPLSpelling"_s, u"BPLMemo"_s},
+              {p.name, p.linkman, p.phoneCode, p.bank, p.accounts, p.address, p.postcode, p.email, p.spelling,
+               p.memo});
+    tx.commit();
+    return Outcome::saved(stored);
+}
+
+QString providerDeleteRefusal(TformDbMain &db, const QVariant &key)
+{
+    return countReferences(db, key, {{u"GStockMain"_s, u"GSMPLNO"_s}}) > 0
+               ? u"不能删除,此供应商有进货记录。 "_s
+               : QString();
+}
+
+Outcome deleteProvider(TformDbMain &db, const QVariant &key)
+{
+    return removeUnlessReferenced(db, u"BProviderList"_s, u"BPLNO"_s, key, providerDeleteRefusal);
+}
+
+} // namespace GoodsOps

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <optional>
+
+class TformDbMain;
+
+// The catalogues the inventory works on: goods types, goods and suppliers. Every function runs its
+// statements in one transaction (joining the caller's when there is one) and throws DbError when the
+// database fails.
+namespace GoodsOps {
+
+// Done with the key of the row stored, or refused with the warning the operator is shown.
+struct Outcome
+{
+    static Outcome saved(const QVariant &key) { return {true, key, {}}; }
+    static Outcome refused(const QString &warning) { return {false, {}, warning}; }
+    bool done = false;
+    QVariant key;
+    QString warning;
+};
+
+// ---- goods types (BGoodsType) ----
+
+struct GoodsType
+{
+    QString name;
+    QString memo;
+};
+
+// Adds a type (key invalid) or stores the type with key BGTNO.
+Outcome saveGoodsType(TformDbMain &db, const QVariant &key, const GoodsType &type);
+// The warning against deleting the type, or empty when nothing refers to it.
+QString goodsTypeDeleteRefusal(TformDbMain &db, const QVariant &key);
+// Deletes the type unless goods still belong to it.
+Outcome deleteGoodsType(TformDbMain &db, const QVariant &key);
+
+// ---- goods (BGoodsList) ----
+
+// The seller's commission: yuan per article, or a percentage of the sale. A row keeps the kind as its
+// unit text in BGLRateType.
+enum class RateKind { Fixed = 0, Share = 1 };
+
+// The names the commission kind drop-down lists, in the order of RateKind.
+QStringList rateKindNames();
+// "元" for Fixed, "%" for Share.
+QString rateUnit(RateKind kind);
+// Only "元" means a fixed amount; any other stored text reads as a share.
+RateKind rateKindOfUnit(const QString &unit);
+
+struct Goods
+{
+    QString code;
+    QString name;
+    std::optional<int> type; // BGTNO; none when no type is chosen
+    QString specs;
+    // Amounts as typed; they must hold plain decimals.
+    QString price;
+    QString priceIn;
+    QString rate;
+    QString rateType; // the unit text shown beside the commission
+    QString spelling;
+    QString memo;
+};
+
+// Adds an article (key invalid; its stock starts at the column's default) or stores the article with
+// key BGLNO (its stock left alone).
+Outcome saveGoods(TformDbMain &db, const QVariant &key, const Goods &goods);
+QString goodsDeleteRefusal(TformDbMain &db, const QVariant &key);
+// Deletes the article unless a receipt line, a consumption or a sale line names it.
+Outcome deleteGoods(TformDbMain &db, const QVariant &key);
+
+// ---- suppliers (BProviderList) ----
+
+struct Provider
+{
+    QString name;
+    QString linkman;
+    QString phoneCode;
+    QString bank;
+    QString accounts;
+    QString address;
+    QString postcode;
+    QString email;
+    QString spelling;
+    QString memo;
+};
+
+Outcome saveProvider(TformDbMain &db, const QVariant &key, const Provider &provider);
+QString providerDeleteRefusal(TformDbMain &db, const QVariant &key);
+// Deletes the supplier unless a goods receipt names it.
+Outcome deleteProvider(TformDbMain &db, const QVariant &key);
+
+} // namespace GoodsOps

@@ -1,0 +1,200 @@
+#include "tformgoodslist.h"
+
+#include "data/tformdbmain.h"
+#include "inventory/goodsops.h"
+#include "ui/decimalfilter.h"
+#include "ui/gridlook.h"
+#include "ui/pinyin.h"
+#include "ui/prompt.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QLineEdit *makeEdit(QWidget *parent, const QString &name)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(name);
+    return e;
+}
+
+} // namespace
+
+TformGoodsList::TformGoodsList(QWidget *parent) : TformInheritBase(parent)
+{
+    setObjectName(u"formGoodsList"_s);
+    setWindowTitle(u"商品资料设置"_s);
+    gbUserFile->setTitle(u"商品资料"_s);
+    gbUserList->setTitle(u"商品资料列表"_s);
+
+    // The edits carry their columns' names, so the base fills them from the current row.
+    BGLCode = makeEdit(gbUserFile, u"BGLCode"_s);
+    BGLName = makeEdit(gbUserFile, u"BGLName"_s);
+    BGLType = new QComboBox(gbUserFile);
+    BGLType->setObjectName(u"BGLType"_s);
+    BGLSpecs = makeEdit(gbUserFile, u"BGLSpecs"_s);
+    BGLPrice = makeEdit(gbUserFile, u"BGLPrice"_s);
+    BGLPriceIn = makeEdit(gbUserFile, u"BGLPriceIn"_s);
+    RateType = new QComboBox(gbUserFile);
+    RateType->setObjectName(u"RateType"_s);
+    RateType->addItems(GoodsOps::rateKindNames());
+    BGLRate = makeEdit(gbUserFile, u"BGLRate"_s);
+    BGLRateType = new QLabel(GoodsOps::rateUnit(GoodsOps::RateKind::Fixed), gbUserFile);
+    BGLRateType->setObjectName(u"BGLRateType"_s);
+    BGLRateType->setMinimumWidth(16);
+    BGLSpelling = makeEdit(gbUserFile, u"BGLSpelling"_s);
+    BGLMemo = makeEdit(gbUserFile, u"BGLMemo"_s);
+    for (QLineEdit *e : {BGLPrice, BGLPriceIn, BGLRate})
+        DecimalFilter::attach(e);
+
+    auto *rate = new QHBoxLayout;
+    rate->setContentsMargins(0, 0, 0, 0);
+    rate->addWidget(BGLRate, 1);
+    rate->addWidget(BGLRateType);
+
+    auto *form = new QGridLayout(gbUserFile);
+    auto label = [this](const QString &caption) { return new QLabel(caption, gbUserFile); };
+    form->addWidget(label(u"商品编码:"_s), 0, 0);
+    form->addWidget(BGLCode, 0, 1);
+    form->addWidget(label(u"商品名称:"_s), 0, 2);
+    form->addWidget(BGLName, 0, 3);
+    form->addWidget(label(u"商品类型:"_s), 1, 0);
+    form->addWidget(BGLType, 1, 1);
+    form->addWidget(label(u"单    位:"_s), 1, 2);
+    form->addWidget(BGLSpecs, 1, 3);
+    form->addWidget(label(u"零售单价:"_s), 2, 0);
+    form->addWidget(BGLPrice, 2, 1);
+    form->addWidget(label(u"参考进价:"_s), 2, 2);
+    form->addWidget(BGLPriceIn, 2, 3);
+    form->addWidget(label(u"提成方式:"_s), 3, 0);
+    form->addWidget(RateType, 3, 1);
+    form->addWidget(label(u"提    成:"_s), 3, 2);
+    form->addLayout(rate, 3, 3);
+    form->addWidget(label(u"字首拼音:"_s), 4, 0);
+    form->addWidget(BGLSpelling, 4, 1);
+    form->addWidget(label(u"备    注:"_s), 4, 2);
+    form->addWidget(BGLMemo, 4, 3);
+    form->setColumnStretch(1, 1);
+    form->setColumnStretch(3, 1);
+
+    model()->setColumns({{u"BGLCode"_s, u"商品编码"_s},
+                         {u"BGLName"_s, u"名称"_s},
+                         {u"BGTName"_s, u"类型"_s},
+                         {u"BGLSpecs"_s, u"单位"_s},
+                         {u"BGLPrice"_s, u"售价(元)"_s},
+                         {u"BGLPriceIn"_s, u"进价(元)"_s},
+                         {u"BGLRate"_s, u"提成"_s},
+                         {u"BGLRateType"_s, u"方式"_s}});
+
+    connect(RateType, &QComboBox::currentIndexChanged, this, &TformGoodsList::RateTypeChange);
+    connect(BGLName, &QLineEdit::textChanged, this, &TformGoodsList::BGLNameChange);
+    connect(BGLSpelling, &QLineEdit::textEdited, this, [this](const QString &text) {
+        const QString upper = text.toUpper();
+        if (upper != text) {
+            const int caret = BGLSpelling->cursorPosition();
+            BGLSpelling->setText(upper);
+            BGLSpelling->setCursorPosition(caret);
+        }
+    });
+    resize(760, 560);
+}
+
+QString TformGoodsList::tableName() const
+{
+    return u"BGoodsList"_s;
+}
+
+QString TformGoodsList::keyField() const
+{
+    return u"BGLNO"_s;
+}
+
+// Only goods whose type exists are listed.
+QString TformGoodsList::selectSql() const
+{
+    return u"select BGoodsList.*, BGoodsType.BGTName from BGoodsList, BGoodsType "
+           u"where BGoodsList.BGLType = BGoodsType.BGTNO order by BGoodsList.BGLNO"_s;
+}
+
+void TformGoodsList::showEvent(QShowEvent *event)
+{
+    // The types are needed before the first row is shown.
+    if (!m_typesLoaded) {
+        m_typesLoaded = true;
+        try {
+            loadTypes();
+        } catch (const DbError &e) {
+            Prompt::databaseError(this, e);
+        }
+    }
+    TformInheritBase::showEvent(event);
+}
+
+void TformGoodsList::loadTypes()
+{
+    BGLType->clear();
+    for (const QSqlRecord &r : db().rows(u"select BGTNO, BGTName from BGoodsType order by BGTNO"_s))
+        BGLType->addItem(fieldText(r, u"BGTName"_s), r.value(u"BGTNO"_s).toInt());
+    BGLType->setCurrentIndex(BGLType->count() > 0 ? 0 : -1);
+}
+
+void TformGoodsList::showRow(const QSqlRecord &row)
+{
+    TformInheritBase::showRow(row);
+    const QVariant type = row.value(u"BGLType"_s);
+    BGLType->setCurrentIndex(type.isNull() ? -1 : BGLType->findData(type.toInt()));
+    const QString unit = fieldText(row, u"BGLRateType"_s);
+    RateType->setCurrentIndex(int(GoodsOps::rateKindOfUnit(unit)));
+    // The stored text, even when it is neither unit.
+    BGLRateType->setText(unit);
+}
+
+void TformGoodsList::RateTypeChange()
+{
+    BGLRateType->setText(GoodsOps::rateUnit(GoodsOps::RateKind(std::max(RateType->currentIndex(), 0))));
+}
+
+void TformGoodsList::BGLNameChange()
+{
+    // Rows shown while browsing keep their stored initials.
+    if (isEditing())
+        BGLSpelling->setText(PinyinInitials(BGLName->text().trimmed()).toUpper());
+}
+
+TformInheritBase::SaveResult TformGoodsList::save()
+{
+    GoodsOps::Goods g;
+    g.code = BGLCode->text();
+    g.name = BGLName->text();
+    if (BGLType->currentIndex() >= 0 && !BGLType->currentText().isEmpty())
+        g.type = BGLType->currentData().toInt();
+    g.specs = BGLSpecs->text();
+    g.price = BGLPrice->text();
+    g.priceIn = BGLPriceIn->text();
+    g.rate = BGLRate->text();
+    g.rateType = BGLRateType->text();
+    g.spelling = BGLSpelling->text();
+    g.memo = BGLMemo->text();
+    const GoodsOps::Outcome o = GoodsOps::saveGoods(db(), EditMode == 1 ? currentKey() : QVariant(), g);
+    return o.done ? SaveResult::saved(o.key) : SaveResult::refused(o.warning);
+}
+
+QString TformGoodsList::deleteRefusal(const QSqlRecord &row)
+{
+    return GoodsOps::goodsDeleteRefusal(db(), row.value(keyField()));
+}
+
+void TformGoodsList::deleteRow(const QSqlRecord &row)
+{
+    const GoodsOps::Outcome o = GoodsOps::deleteGoods(db(), row.value(keyField()));
+    // Checked inside the same transaction a moment ago; a refusal now means a record named it meanwhile.
+    if (!o.done)
+        throw DbError(o.warning);
+}

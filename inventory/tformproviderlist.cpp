@@ -1,0 +1,102 @@
+#include "tformproviderlist.h"
+
+#include "data/tformdbmain.h"
+#include "inventory/goodsops.h"
+#include "ui/gridlook.h"
+#include "ui/pinyin.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+
+using namespace Qt::StringLiterals;
+
+TformProviderList::TformProviderList(QWidget *parent) : TformInheritBase(parent)
+{
+    setObjectName(u"formProviderList"_s);
+    setWindowTitle(u"供应商资料设置"_s);
+    gbUserFile->setTitle(u"供应商资料"_s);
+    gbUserList->setTitle(u"供应商资料列表"_s);
+
+    // The edits carry their columns' names, so the base fills them from the current row.
+    auto *form = new QGridLayout(gbUserFile);
+    int at = 0;
+    auto add = [&](const QString &caption, const QString &name) {
+        auto *e = new QLineEdit(gbUserFile);
+        e->setObjectName(name);
+        form->addWidget(new QLabel(caption, gbUserFile), at / 2, (at % 2) * 2);
+        form->addWidget(e, at / 2, (at % 2) * 2 + 1);
+        ++at;
+        return e;
+    };
+    BPLName = add(u"单位名称:"_s, u"BPLName"_s);
+    BPLLinkman = add(u"联 系 人:"_s, u"BPLLinkman"_s);
+    BPLPhoneCode = add(u"联系电话:"_s, u"BPLPhoneCode"_s);
+    BPLBank = add(u"开 户 行:"_s, u"BPLBank"_s);
+    BPLAccounts = add(u"帐    号:"_s, u"BPLAccounts"_s);
+    BPLAddress = add(u"地    址:"_s, u"BPLAddress"_s);
+    BPLPostcode = add(u"邮    编:"_s, u"BPLPostcode"_s);
+    BPLEmail = add(u"电子邮箱:"_s, u"BPLEmail"_s);
+    BPLSpelling = add(u"字首拼音:"_s, u"BPLSpelling"_s);
+    BPLMemo = add(u"备    注:"_s, u"BPLMemo"_s);
+    form->setColumnStretch(1, 1);
+    form->setColumnStretch(3, 1);
+
+    model()->setColumns({{u"BPLName"_s, u"单位名称"_s},
+                         {u"BPLLinkman"_s, u"联系人"_s},
+                         {u"BPLPhoneCode"_s, u"联系电话"_s},
+                         {u"BPLAddress"_s, u"地址"_s},
+                         {u"BPLEmail"_s, u"电子邮箱"_s}});
+
+    connect(BPLName, &QLineEdit::textChanged, this, &TformProviderList::BPLNameChange);
+    connect(BPLSpelling, &QLineEdit::textEdited, this, [this](const QString &text) {
+        const QString upper = text.toUpper();
+        if (upper != text) {
+            const int caret = BPLSpelling->cursorPosition();
+            BPLSpelling->setText(upper);
+            BPLSpelling->setCursorPosition(caret);
+        }
+    });
+    resize(720, 540);
+}
+
+QString TformProviderList::tableName() const
+{
+    return u"BProviderList"_s;
+}
+
+QString TformProviderList::keyField() const
+{
+    return u"BPLNO"_s;
+}
+
+void TformProviderList::BPLNameChange()
+{
+    // Rows shown while browsing keep their stored initials.
+    if (isEditing())
+        BPLSpelling->setText(PinyinInitials(BPLName->text().trimmed()).toUpper());
+}
+
+TformInheritBase::SaveResult TformProviderList::save()
+{
+    const GoodsOps::Provider p{BPLName->text(),     BPLLinkman->text(),  BPLPhoneCode->text(),
+                               BPLBank->text(),     BPLAccounts->text(), BPLAddress->text(),
+                               BPLPostcode->text(), BPLEmail->text(),    BPLSpelling->text(),
+                               BPLMemo->text()};
+    const GoodsOps::Outcome o = GoodsOps::saveProvider(db(), EditMode == 1 ? currentKey() : QVariant(), p);
+    return o.done ? SaveResult::saved(o.key) : SaveResult::refused(o.warning);
+}
+
+QString TformProviderList::deleteRefusal(const QSqlRecord &row)
+{
+    return GoodsOps::providerDeleteRefusal(db(), row.value(keyField()));
+}
+
+void TformProviderList::deleteRow(const QSqlRecord &row)
+{
+    const GoodsOps::Outcome o = GoodsOps::deleteProvider(db(), row.value(keyField()));
+    // Checked inside the same transaction a moment ago; a refusal now means a receipt named it meanwhile.
+    if (!o.done)
+        throw DbError(o.warning);
+}
