@@ -1,0 +1,272 @@
+#include "courseops.h"
+
+#include "data/tformdbmain.h"
+
+#include <QDateTime>
+#include <array>
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace CourseOps {
+
+namespace {
+
+bool blank(const QString &text)
+{
+    return text.trimmed().isEmpty();
+}
+
+// The boxes of a course read as values; nullopt when a required one is empty or holds no number.
+struct Values
+{
+    Money price;
+    Money rate;
+    int minutes = 0;
+    QVariant count; // null when left empty
+};
+
+std::optional<Values> readForm(const CourseForm &form, bool countRequired)
+{
+    if (blank(form.code) || blank(form.name) || !form.type || blank(form.minutes) || blank(form.price) ||
+        form.teacher <= 0 || blank(form.rate) || (countRequired && blank(form.count)))
+        return std::nullopt;
+    if (form.rateKind < 0 || form.rateKind > 2)
+        return std::nullopt;
+    Values v;
+    const auto price = Money::parse(form.price);
+    const auto rate = Money::parse(form.rate);
+    bool minutesOk = false;
+    v.minutes = form.minutes.trimmed().toInt(&minutesOk);
+    if (!price || !rate || !minutesOk)
+        return std::nullopt;
+    v.price = *price;
+    v.rate = *rate;
+    if (!blank(form.count)) {
+        bool countOk = false;
+        const int count = form.count.trimmed().toInt(&countOk);
+        if (!countOk)
+            return std::nullopt;
+        v.count = count;
+    } else {
+        v.count = QVariant(QMetaType::fromType<int>());
+    }
+    return v;
+}
+
+Outcome refused(const QString &text)
+{
+    return {false, 0, text};
+}
+
+// Updates course or inserts a new one (course 0) with columns/values; returns the key.
+qint64 storeCourse(TformDbMain &db, qint64 course, const QStringList &columns, QVariantList values)
+{
+    if (course == 0) {
+        const QStringList marks(columns.size(), u"?"_s);
+        return db
+            .scalar(u"insert into BServiceList ("_s + columns.join(u", "_s) + u") values ("_s +
+                        marks.join(u", "_s) + u") returning BSLNO"_s,
+                    values)
+            .toLongLong();
+    }
+    QStringList sets;
+    for (const QString &c : columns)
+        sets << c + u" = ?"_s;
+    values << course;
+    // A course another workstation deleted meanwhile must not get lessons of its own again.
+    if (db.exec(u"update BServiceList set "_s + sets.join(u", "_s) + u" where BSLNO = ?"_s, values) == 0)
+        throw DbError(u"此课程已不存在。"_s);
+    return course;
+}
+
+} // namespace
+
+QString weekdayName(int weekday)
+{
+    static const std::array<QString, 7> names{u"日"_s, u"一"_s, u"二"_s, u"三"_s, u"四"_s, u"五"_s, u"六"_s};
+    return weekday >= 1 && weekday <= 7 ? names[weekday - 1] : QString();
+}
+
+int weekdayOf(const QDate &date)
+{
+    // Qt counts Monday 1 ... Sunday 7.
+    return date.isValid() ? date.dayOfWeek() % 7 + 1 : 0;
+}
+
+QString rateKindName(int kind)
+{
+    static const std::array<QString, 3> names{u"每节固定金额"_s, u"每人固定金额"_s, u"按交费比例"_s};
+    return kind >= 0 && kind <= 2 ? names[kind] : QString();
+}
+
+QString rateUnit(int kind)
+{
+    return kind == 2 ? u"%"_s : u"元"_s;
+}
+
+Money courseTotal(int lessons, Money price)
+{
+    return price * lessons;
+}
+
+QString courseTotalText(const QString &lessons, const QString &price)
+{
+    const int n = lessons.trimmed().toInt();
+    const Money p = Money::parse(price).value_or(Money());
+    try {
+        return courseTotal(n, p).toString();
+    } catch (const std::overflow_error &) {
+        return {};
+    }
+}
+
+QList<Session> loadSessions(TformDbMain &db, qint64 course)
+{
+    QList<Session> out;
+    const QList<QSqlRecord> rows =
+        db.rows(u"select BSCDate, BSCTime, BSCRoom, BSCAssess from BServiceCompose"
+                u" where BSCSLNO = ? and BSCUnuseful = 0 order by BSCTime, BSCNO"_s,
+                {course});
+    for (const QSqlRecord &r : rows) {
+        const QDateTime moment = readDateTime(r.value(u"BSCTime"_s));
+        QDate date = readDate(r.value(u"BSCDate"_s));
+        if (!date.isValid())
+            date = moment.date();
+        out.append(
+            {date, moment.time(), r.value(u"BSCRoom"_s).toString(), r.value(u"BSCAssess"_s).toString()});
+    }
+    return out;
+}
+
+bool isEnrolled(TformDbMain &db, qint64 course)
+{
+    const QVariant count = db.scalar(u"select BSLSElCount from BServiceList where BSLNO = ?"_s, {course});
+    return !count.isNull() && count.toLongLong() > 0;
+}
+
+Teacher teacher(TformDbMain &db, qint64 employee)
+{
+    Teacher t;
+    const QList<QSqlRecord> rows = db.rows(u"select BELName, BELWTNO, BWTName from BEmployeeList"
+                                           u" left join BWorkType on BWTNO = BELWTNO where BELNO = ?"_s,
+                                           {employee});
+    if (!rows.isEmpty()) {
+        t.name = rows.first().value(u"BELName"_s).toString();
+        t.grade = rows.first().value(u"BELWTNO"_s).toLongLong();
+        t.gradeName = rows.first().value(u"BWTName"_s).toString();
+    }
+    return t;
+}
+
+Grade grade(TformDbMain &db, qint64 gradeNo)
+{
+    Grade g;
+    const QList<QSqlRecord> rows =
+        db.rows(u"select BWTName, BWTRateTyp, BWTRate from BWorkType where BWTNO = ?"_s, {gradeNo});
+    if (rows.isEmpty())
+        return g;
+    g.found = true;
+    g.name = rows.first().value(u"BWTName"_s).toString();
+    g.rateKind = rows.first().value(u"BWTRateTyp"_s).toInt();
+    g.rate = Money::fromVariant(rows.first().value(u"BWTRate"_s));
+    return g;
+}
+
+Outcome savePublicCourse(TformDbMain &db, qint64 course, const CourseForm &form,
+                         const QList<Session> &sessions)
+{
+    const auto v = readForm(form, true);
+    if (!v || sessions.isEmpty())
+        return refused(Incomplete);
+    for (const Session &s : sessions) {
+        if (!s.date.isValid() || !s.time.isValid())
+            return refused(Incomplete);
+    }
+    const int lessons = int(sessions.size());
+    Money total;
+    try {
+        total = courseTotal(lessons, v->price);
+    } catch (const std::overflow_error &) {
+        throw DbError(u"总学费超出范围。"_s);
+    }
+
+    Transaction tx(db);
+    const qint64 key =
+        storeCourse(db, course,
+                    {u"BSLCode"_s, u"BSLName"_s, u"BSLType"_s, u"BSLForm"_s, u"BSLAmount"_s, u"BSLPrice"_s,
+                     u"BSLSum"_s, u"BSLLong"_s, u"BSLCount"_s, u"BSLELNO"_s, u"BSLRate"_s, u"BSLRateType"_s,
+                     u"BSLSpelling"_s, u"BSLMemo"_s},
+                    {form.code, form.name, *form.type, 0, lessons, v->price, total, v->minutes, v->count,
+                     form.teacher, v->rate, form.rateKind, form.spelling.toUpper(), form.memo});
+    // Read after the course row was written: on PostgreSQL that row is now locked against a settlement
+    // recounting the enrolment until this transaction ends.
+    if (!isEnrolled(db, key)) {
+        // Lessons with attendance stay; the rest are written again from the list.
+        db.exec(u"delete from BServiceCompose where BSCAssess is null and BSCSLNO = ?"_s, {key});
+        for (const Session &s : sessions) {
+            if (s.begun())
+                continue;
+            db.exec(u"insert into BServiceCompose (BSCSLNO, BSCDate, BSCTime, BSCRoom, BSCELNO)"
+                    u" values (?, ?, ?, ?, ?)"_s,
+                    {key, s.date, QDateTime(s.date, s.time), s.room, form.teacher});
+        }
+    }
+    tx.commit();
+    return {true, key, {}};
+}
+
+Outcome saveSmallCourse(TformDbMain &db, qint64 course, const CourseForm &form)
+{
+    const auto v = readForm(form, false);
+    if (!v)
+        return refused(Incomplete);
+    Transaction tx(db);
+    const qint64 key = storeCourse(
+        db, course,
+        {u"BSLCode"_s, u"BSLName"_s, u"BSLType"_s, u"BSLForm"_s, u"BSLPrice"_s, u"BSLLong"_s, u"BSLCount"_s,
+         u"BSLELNO"_s, u"BSLRate"_s, u"BSLRateType"_s, u"BSLSpelling"_s, u"BSLMemo"_s},
+        {form.code, form.name, *form.type, 1, v->price, v->minutes, v->count, form.teacher, v->rate,
+         form.rateKind, form.spelling.toUpper(), form.memo});
+    tx.commit();
+    return {true, key, {}};
+}
+
+QString courseDeleteRefusal(TformDbMain &db, qint64 course)
+{
+    const QVariant total =
+        db.scalar(u"select sum(SL) as SumSL from ("
+                  u"select count(*) as SL from BServiceCompose"
+                  u" where (BSCDutyTime is not null or BSCAssess is not null) and BSCSLNO = ?"
+                  u" union all select count(*) as SL from CCashService where CCSSLNO = ?) a"_s,
+                  {course, course});
+    return total.toLongLong() > 0 ? CourseInUse : QString();
+}
+
+void deleteCourse(TformDbMain &db, qint64 course)
+{
+    Transaction tx(db);
+    db.exec(u"delete from BServiceList where BSLNO = ?"_s, {course});
+    db.exec(u"delete from BServiceCompose where BSCSLNO = ?"_s, {course});
+    tx.commit();
+}
+
+Outcome saveServiceType(TformDbMain &db, qint64 type, const QString &name, const QString &memo)
+{
+    if (blank(name))
+        return refused(TypeNameMissing);
+    Transaction tx(db);
+    qint64 key = type;
+    if (type == 0) {
+        key = db.scalar(u"insert into BServiceType (BSTName, BSTMemo) values (?, ?) returning BSTNO"_s,
+                        {name, memo})
+                  .toLongLong();
+    } else if (db.exec(u"update BServiceType set BSTName = ?, BSTMemo = ? where BSTNO = ?"_s,
+                       {name, memo, type}) == 0) {
+        throw DbError(u"此专业类型已不存在。"_s);
+    }
+    tx.commit();
+    return {true, key, {}};
+}
+
+} // namespace CourseOps

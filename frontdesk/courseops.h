@@ -1,0 +1,118 @@
+#pragma once
+
+#include "data/money.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QTime>
+#include <optional>
+
+class TformDbMain;
+
+// Courses (public and small classes), their class sessions and the course types: what the catalogue
+// screens check and store, without widgets.
+namespace CourseOps {
+
+// Weekdays are numbered 1 = Sunday ... 7 = Saturday and shown Sunday first.
+QString weekdayName(int weekday); // "日" ... "六"; empty outside 1..7
+int weekdayOf(const QDate &date);
+
+// The three commission kinds, in the order of their drop-downs.
+QString rateKindName(int kind);
+// The unit behind a commission value: "%" for a percentage of the fee, "元" otherwise.
+QString rateUnit(int kind);
+
+// Total fee of a public class: lessons × price, exact.
+Money courseTotal(int lessons, Money price);
+// The same from the texts of the two boxes, as the screen shows it (an empty or unreadable box counts
+// as 0): shortest decimal, no group separators.
+QString courseTotalText(const QString &lessons, const QString &price);
+
+// One lesson of a course as the session list holds it. assess is the begun marker (BSCAssess as text),
+// empty for a lesson not begun or not yet stored.
+struct Session
+{
+    QDate date;
+    QTime time;
+    QString room;
+    QString assess;
+    bool begun() const { return !assess.isEmpty(); }
+};
+
+// The live sessions of a course in time order (void records left out). Throws DbError.
+QList<Session> loadSessions(TformDbMain &db, qint64 course);
+
+// True when students have enrolled (BSLSElCount above 0); then its session list is fixed.
+bool isEnrolled(TformDbMain &db, qint64 course);
+
+// A teacher's name and grade, and a grade's default commission.
+struct Teacher
+{
+    QString name;
+    qint64 grade = 0;
+    QString gradeName;
+};
+Teacher teacher(TformDbMain &db, qint64 employee);
+struct Grade
+{
+    bool found = false;
+    QString name;
+    int rateKind = 0;
+    Money rate;
+};
+Grade grade(TformDbMain &db, qint64 gradeNo);
+
+// The course as the screen's boxes hold it. Counts and amounts are the boxes' texts, so that an empty
+// box can be told from a zero.
+struct CourseForm
+{
+    QString code;
+    QString name;
+    std::optional<qint64> type;
+    QString price;
+    QString minutes;
+    QString count;
+    qint64 teacher = 0; // 0: none chosen
+    int rateKind = 0;
+    QString rate;
+    QString spelling;
+    QString memo;
+};
+
+// Done with the course's key, or refused with the warning to show.
+struct Outcome
+{
+    bool done = false;
+    qint64 key = 0;
+    QString refusal;
+};
+
+inline const QString Incomplete = QStringLiteral("您填写的信息不全！  ");
+inline const QString CourseInUse = QStringLiteral("不能删除，系统中已经存在此课程的登记记录!    ");
+inline const QString TypeInUse = QStringLiteral("不能删除,系统中已经存在此专业的课程或教师。 ");
+inline const QString TypeNameMissing = QStringLiteral("名称不能为空！  ");
+// A teacher is chosen among the teachers of the selected course type, so a type comes first.
+inline const QString ChooseTypeFirst = QStringLiteral("请先选择专业类型！");
+
+// Stores a public class (course 0: a new one) with its lesson count and total taken from sessions.
+// While nobody has enrolled, the lessons not yet begun are written again from sessions; begun lessons
+// stay as they are and are not inserted twice. Once students have enrolled the stored lessons are left
+// alone. The course and its lessons are stored together or not at all. Throws DbError.
+Outcome savePublicCourse(TformDbMain &db, qint64 course, const CourseForm &form,
+                         const QList<Session> &sessions);
+
+// Stores a small class (course 0: a new one); its lessons are created by the bookings, none here.
+// The planned count may be empty. Throws DbError.
+Outcome saveSmallCourse(TformDbMain &db, qint64 course, const CourseForm &form);
+
+// CourseInUse while a lesson of the course has attendance registered or any bill line (settled or not)
+// refers to it; empty when it may be deleted.
+QString courseDeleteRefusal(TformDbMain &db, qint64 course);
+// Deletes the course and all its lessons together. Throws DbError.
+void deleteCourse(TformDbMain &db, qint64 course);
+
+// Course types: the name is required. type 0 stores a new one. Throws DbError.
+Outcome saveServiceType(TformDbMain &db, qint64 type, const QString &name, const QString &memo);
+
+} // namespace CourseOps

@@ -1,0 +1,259 @@
+#include "tformcoursebase.h"
+
+#include "data/tformdbmain.h"
+#include "ui/decimalfilter.h"
+#include "ui/pinyin.h"
+#include "ui/prompt.h"
+#include "ui/tformcommlist.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QLineEdit *makeEdit(QWidget *parent, const QString &name)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(name);
+    return e;
+}
+
+} // namespace
+
+TformCourseBase::TformCourseBase(QWidget *parent) : TformInheritBase(parent)
+{
+    gbUserFile->setTitle(u"课程资料"_s);
+    gbUserList->setTitle(u"课程资料列表"_s);
+
+    BSLCode = makeEdit(gbUserFile, u"BSLCode"_s);
+    BSLName = makeEdit(gbUserFile, u"BSLName"_s);
+    BSLType = new QComboBox(gbUserFile);
+    BSLType->setObjectName(u"BSLType"_s);
+    BSLPrice = makeEdit(gbUserFile, u"BSLPrice"_s);
+    BSLLong = makeEdit(gbUserFile, u"BSLLong"_s);
+    BSLCount = makeEdit(gbUserFile, u"BSLCount"_s);
+    edtYG = makeEdit(gbUserFile, u"edtYG"_s);
+    Button1 = new QPushButton(u"…"_s, gbUserFile);
+    Button1->setObjectName(u"Button1"_s);
+    Button1->setAutoDefault(false);
+    Button1->setFixedWidth(28);
+    edtDJ = makeEdit(gbUserFile, u"edtDJ"_s);
+    RateType = new QComboBox(gbUserFile);
+    RateType->setObjectName(u"RateType"_s);
+    for (int kind = 0; kind < 3; ++kind)
+        RateType->addItem(CourseOps::rateKindName(kind));
+    BSLRate = makeEdit(gbUserFile, u"BSLRate"_s);
+    lblRateUnit = unitLabel(CourseOps::rateUnit(0));
+    lblRateUnit->setObjectName(u"lblRateUnit"_s);
+    BSLSpelling = makeEdit(gbUserFile, u"BSLSpelling"_s);
+    BSLMemo = makeEdit(gbUserFile, u"BSLMemo"_s);
+
+    DecimalFilter::attach(BSLPrice);
+    DecimalFilter::attach(BSLRate);
+    const QRegularExpression digits(u"[0-9]*"_s);
+    BSLCount->setValidator(new QRegularExpressionValidator(digits, BSLCount));
+    BSLLong->setValidator(new QRegularExpressionValidator(digits, BSLLong));
+
+    connect(BSLName, &QLineEdit::textEdited, this,
+            [this](const QString &name) { BSLSpelling->setText(PinyinInitials(name.trimmed()).toUpper()); });
+    // Initials are kept in upper case however they are typed.
+    connect(BSLSpelling, &QLineEdit::textEdited, this, [this](const QString &text) {
+        if (text == text.toUpper())
+            return;
+        const int at = BSLSpelling->cursorPosition();
+        BSLSpelling->setText(text.toUpper());
+        BSLSpelling->setCursorPosition(at);
+    });
+    connect(RateType, &QComboBox::currentIndexChanged, this,
+            [this](int kind) { lblRateUnit->setText(CourseOps::rateUnit(kind)); });
+    connect(Button1, &QPushButton::clicked, this, &TformCourseBase::Button1Click);
+}
+
+QString TformCourseBase::tableName() const
+{
+    return u"BServiceList"_s;
+}
+
+QString TformCourseBase::keyField() const
+{
+    return u"BSLNO"_s;
+}
+
+QString TformCourseBase::selectSql() const
+{
+    // Only courses whose type still exists are listed.
+    return u"select BServiceList.*, BServiceType.BSTName from BServiceList, BServiceType"
+           u" where BServiceList.BSLType = BServiceType.BSTNO and BServiceList.BSLForm = ?"
+           u" order by BServiceList.BSLNO"_s;
+}
+
+QVariantList TformCourseBase::selectParams() const
+{
+    return {courseForm()};
+}
+
+QLabel *TformCourseBase::unitLabel(const QString &text)
+{
+    return new QLabel(text, gbUserFile);
+}
+
+void TformCourseBase::place(QGridLayout *grid, int row, int column, const QString &label, QWidget *box,
+                            QWidget *unit)
+{
+    grid->addWidget(new QLabel(label, gbUserFile), row, column * 2, Qt::AlignRight);
+    if (!unit) {
+        grid->addWidget(box, row, column * 2 + 1);
+        return;
+    }
+    auto *pair = new QHBoxLayout;
+    pair->setContentsMargins(0, 0, 0, 0);
+    pair->addWidget(box, 1);
+    pair->addWidget(unit);
+    grid->addLayout(pair, row, column * 2 + 1);
+}
+
+void TformCourseBase::showEvent(QShowEvent *event)
+{
+    // The drop-down must be filled before the first row is copied into it.
+    if (!m_typesLoaded) {
+        m_typesLoaded = true;
+        try {
+            loadTypes();
+        } catch (const DbError &e) {
+            Prompt::databaseError(this, e);
+        }
+    }
+    TformInheritBase::showEvent(event);
+}
+
+void TformCourseBase::loadTypes()
+{
+    BSLType->clear();
+    m_types.clear();
+    const QList<QSqlRecord> types = db().rows(u"select BSTNO, BSTName from BServiceType order by BSTNO"_s);
+    for (const QSqlRecord &t : types) {
+        m_types << t.value(u"BSTNO"_s).toLongLong();
+        BSLType->addItem(t.value(u"BSTName"_s).toString());
+    }
+    BSLType->setCurrentIndex(m_types.isEmpty() ? -1 : 0);
+}
+
+std::optional<qint64> TformCourseBase::selectedType() const
+{
+    const int i = BSLType->currentIndex();
+    if (i < 0 || i >= m_types.size())
+        return std::nullopt;
+    return m_types.at(i);
+}
+
+void TformCourseBase::showRow(const QSqlRecord &row)
+{
+    m_copying = true;
+    TformInheritBase::showRow(row);
+    BSLType->setCurrentIndex(int(m_types.indexOf(row.value(u"BSLType"_s).toLongLong())));
+    showTeacher(row.value(u"BSLELNO"_s).toLongLong());
+    const int kind = row.value(u"BSLRateType"_s).toInt();
+    RateType->setCurrentIndex(kind >= 0 && kind < RateType->count() ? kind : 0);
+    lblRateUnit->setText(CourseOps::rateUnit(RateType->currentIndex()));
+    m_copying = false;
+}
+
+void TformCourseBase::showTeacher(qint64 employee)
+{
+    m_teacher = employee;
+    CourseOps::Teacher t;
+    try {
+        if (employee > 0)
+            t = CourseOps::teacher(db(), employee);
+    } catch (const DbError &e) {
+        Prompt::databaseError(this, e);
+    }
+    edtYG->setText(t.name);
+    edtDJ->setText(t.gradeName);
+}
+
+void TformCourseBase::clearDetail()
+{
+    m_copying = true;
+    TformInheritBase::clearDetail();
+    BSLPrice->setText(u"0"_s);
+    BSLLong->setText(u"90"_s);
+    m_teacher = 0;
+    RateType->setCurrentIndex(0);
+    BSLRate->setText(u"0"_s);
+    lblRateUnit->setText(CourseOps::rateUnit(0));
+    m_copying = false;
+}
+
+void TformCourseBase::setDetailWritable(bool writable)
+{
+    TformInheritBase::setDetailWritable(writable);
+    // The teacher and the grade are chosen with the button, never typed.
+    edtYG->setReadOnly(true);
+    edtDJ->setReadOnly(true);
+}
+
+CourseOps::CourseForm TformCourseBase::courseInput() const
+{
+    CourseOps::CourseForm f;
+    f.code = BSLCode->text();
+    f.name = BSLName->text();
+    f.type = selectedType();
+    f.price = BSLPrice->text();
+    f.minutes = BSLLong->text();
+    f.count = BSLCount->text();
+    f.teacher = m_teacher;
+    f.rateKind = RateType->currentIndex();
+    f.rate = BSLRate->text();
+    f.spelling = BSLSpelling->text();
+    f.memo = BSLMemo->text();
+    return f;
+}
+
+void TformCourseBase::Button1Click()
+{
+    const std::optional<qint64> type = selectedType();
+    if (!type) {
+        Prompt::warning(this, u"系统提示"_s, CourseOps::ChooseTypeFirst);
+        return;
+    }
+    const std::optional<QSqlRecord> chosen =
+        TformCommList::pick(this, {.mode = TformCommList::Employees, .serviceType = QString::number(*type)});
+    if (!chosen || chosen->value(u"BELNO"_s).toLongLong() <= 0)
+        return;
+    m_teacher = chosen->value(u"BELNO"_s).toLongLong();
+    edtYG->setText(chosen->value(u"BELName"_s).toString());
+    try {
+        // The grade's commission is the course's default; the operator may change it afterwards.
+        const CourseOps::Grade g = CourseOps::grade(db(), chosen->value(u"BELWTNO"_s).toLongLong());
+        edtDJ->setText(g.name);
+        if (g.found) {
+            RateType->setCurrentIndex(g.rateKind >= 0 && g.rateKind < RateType->count() ? g.rateKind : 0);
+            BSLRate->setText(g.rate.toString());
+        }
+    } catch (const DbError &e) {
+        Prompt::databaseError(this, e);
+    }
+}
+
+QString TformCourseBase::deleteRefusal(const QSqlRecord &row)
+{
+    return CourseOps::courseDeleteRefusal(db(), row.value(keyField()).toLongLong());
+}
+
+void TformCourseBase::deleteRow(const QSqlRecord &row)
+{
+    try {
+        CourseOps::deleteCourse(db(), row.value(keyField()).toLongLong());
+    } catch (const DbError &e) {
+        throw DbError(deleteFailure(), e.statement());
+    }
+}

@@ -1,0 +1,65 @@
+#include "tformservicetype.h"
+
+#include "data/tformdbmain.h"
+#include "frontdesk/courseops.h"
+#include "ui/footergrid.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+using namespace Qt::StringLiterals;
+
+TformServiceType::TformServiceType(QWidget *parent) : TformInheritBase(parent)
+{
+    setObjectName(u"formServiceType"_s);
+    setWindowTitle(u"专业项目类型"_s);
+    gbUserFile->setTitle(u"专业类型资料"_s);
+    gbUserList->setTitle(u"专业类型资料列表"_s);
+
+    edtName = new QLineEdit(gbUserFile);
+    edtName->setObjectName(u"edtName"_s);
+    edtMemo = new QPlainTextEdit(gbUserFile);
+    edtMemo->setObjectName(u"edtMemo"_s);
+    edtMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    edtMemo->setFixedHeight(90);
+    auto *form = new QFormLayout(gbUserFile);
+    form->addRow(u"类型名称"_s, edtName);
+    form->addRow(u"专业介绍"_s, edtMemo);
+
+    model()->setColumns({{u"BSTName"_s, u"名称"_s}, {u"BSTMemo"_s, u"说明"_s}});
+}
+
+QString TformServiceType::tableName() const
+{
+    return u"BServiceType"_s;
+}
+
+QString TformServiceType::keyField() const
+{
+    return u"BSTNO"_s;
+}
+
+void TformServiceType::showRow(const QSqlRecord &row)
+{
+    edtName->setText(row.value(u"BSTName"_s).toString());
+    edtMemo->setPlainText(row.value(u"BSTMemo"_s).toString());
+}
+
+TformInheritBase::SaveResult TformServiceType::save()
+{
+    const qint64 type = EditMode == 1 ? currentKey().toLongLong() : 0;
+    const CourseOps::Outcome out =
+        CourseOps::saveServiceType(db(), type, edtName->text(), edtMemo->toPlainText());
+    return out.done ? SaveResult::saved(out.key) : SaveResult::refused(out.refusal);
+}
+
+QString TformServiceType::deleteRefusal(const QSqlRecord &row)
+{
+    return refusalIfReferenced(row.value(keyField()),
+                               {{u"BServiceList"_s, u"BSLType"_s},
+                                {u"BEmployeeServiceType"_s, u"BESSTNO"_s},
+                                {u"BEmployeeTime"_s, u"BETSTNO"_s}},
+                               CourseOps::TypeInUse);
+}

@@ -1,0 +1,64 @@
+#include "timetableops.h"
+
+#include "data/tformdbmain.h"
+
+using namespace Qt::StringLiterals;
+
+namespace TimetableOps {
+
+QString containsPattern(const QString &part)
+{
+    QString escaped;
+    escaped.reserve(part.size() + 2);
+    for (const QChar c : part) {
+        if (c == u'\\' || c == u'%' || c == u'_')
+            escaped += u'\\';
+        escaped += c;
+    }
+    return u'%' + escaped + u'%';
+}
+
+Statement teacherTimetable(const QDate &first, const QDate &before, const QString &namePart)
+{
+    Statement st;
+    st.sql = u"select c.BELCode, c.BELName, b.BSLCode, b.BSLName, a.BSCTime, a.BSCRate, d.BSTName, a.BSCRoom,"
+             u" a.BSCEnd, a.BSCUnuseful"
+             u" from BServiceCompose a"
+             u" inner join BServiceList b on a.BSCSLNO = b.BSLNO"
+             u" inner join BServiceType d on b.BSLType = d.BSTNO"
+             u" inner join BEmployeeList c on a.BSCELNO = c.BELNO"
+             u" where c.BELNO <> 1 and a.BSCUnuseful = 0 and a.BSCTime >= ? and a.BSCTime < ?"_s;
+    st.params = {first, before};
+    if (!namePart.isEmpty()) {
+        // lower() on both sides: SQLite's LIKE ignores the case of Latin letters, PostgreSQL's does not.
+        st.sql += u" and lower(c.BELName) like ? escape '\\'"_s;
+        st.params << containsPattern(namePart.toLower());
+    }
+    st.sql += u" order by a.BSCTime, a.BSCNO"_s;
+    return st;
+}
+
+CourseOps::Outcome saveSlot(TformDbMain &db, qint64 slot, const Slot &s)
+{
+    if (!s.type || s.teacher <= 0 || s.weekday < 1 || s.weekday > 7 || s.room.trimmed().isEmpty() ||
+        !s.time.isValid())
+        return {false, 0, CourseOps::Incomplete};
+    const QString time = s.time.toString(u"HH:mm:ss"_s);
+    Transaction tx(db);
+    qint64 key = slot;
+    if (slot == 0) {
+        key = db.scalar(u"insert into BEmployeeTime (BETSTNO, BETELNO, BETWeek, BETTime, BETRoom)"
+                        u" values (?, ?, ?, ?, ?) returning BETNO"_s,
+                        {*s.type, s.teacher, s.weekday, time, s.room})
+                  .toLongLong();
+    } else if (db.exec(
+                   u"update BEmployeeTime set BETSTNO = ?, BETELNO = ?, BETWeek = ?, BETTime = ?, BETRoom = ?"
+                   u" where BETNO = ?"_s,
+                   {*s.type, s.teacher, s.weekday, time, s.room, slot}) == 0) {
+        throw DbError(u"此上课时间已不存在。"_s);
+    }
+    tx.commit();
+    return {true, key, {}};
+}
+
+} // namespace TimetableOps

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "frontdesk/courseops.h"
+
+#include <QDate>
+#include <QString>
+#include <QTime>
+#include <QVariantList>
+#include <optional>
+
+class TformDbMain;
+
+// The teachers' timetables: the dated lessons over a period, and the weekly small-class slots.
+namespace TimetableOps {
+
+struct Statement
+{
+    QString sql;
+    QVariantList params;
+};
+
+// The live lessons of every teacher (never the reserved "nobody") from the first day up to, not
+// including, `before`, in time order; namePart, when given, narrows to teachers whose name contains it.
+Statement teacherTimetable(const QDate &first, const QDate &before, const QString &namePart = {});
+
+// A LIKE pattern (escape character '\') matching text that contains part literally: % and _ in part
+// match only themselves.
+QString containsPattern(const QString &part);
+
+// One weekly slot as the screen's boxes hold it.
+struct Slot
+{
+    std::optional<qint64> type;
+    qint64 teacher = 0; // 0: none chosen
+    int weekday = 0;    // 1 = Sunday ... 7 = Saturday; 0: none chosen
+    QTime time;
+    QString room;
+};
+
+// Stores the slot (slot 0: a new one) with the time as "HH:mm:ss"; refuses with CourseOps::Incomplete
+// when type, teacher, weekday or room is missing. Overlapping slots are allowed. Throws DbError.
+CourseOps::Outcome saveSlot(TformDbMain &db, qint64 slot, const Slot &s);
+
+} // namespace TimetableOps

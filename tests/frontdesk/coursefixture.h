@@ -1,0 +1,175 @@
+#pragma once
+
+#include "tests/fixtures/testdb.h"
+#include "ui/tformcommlist.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTimer>
+#include <QtTest>
+
+// Staff, grades and course types the course and timetable tests share.
+//
+//   grades   高级教师 (percentage 30), 初级教师 (50 yuan per lesson)
+//   types    美术, 舞蹈, 书法 (书法 unused)
+//   staff    E01 李老师 高级 teaches 美术; E02 王老师 初级 teaches 美术; E03 张老师 高级 teaches 舞蹈;
+//            E09 赵老师 has left, teaches 美术
+namespace CourseFixture {
+
+using namespace Qt::StringLiterals;
+
+inline qint64 keyOf(TformDbMain &db, const QString &sql, const QVariantList &params)
+{
+    return db.scalar(sql, params).toLongLong();
+}
+
+inline qint64 teacherNo(TformDbMain &db, const QString &code)
+{
+    return keyOf(db, u"select BELNO from BEmployeeList where BELCode = ?"_s, {code});
+}
+
+inline qint64 typeNo(TformDbMain &db, const QString &name)
+{
+    return keyOf(db, u"select BSTNO from BServiceType where BSTName = ?"_s, {name});
+}
+
+inline void seed(TformDbMain &db)
+{
+    db.exec(u"insert into BWorkType (BWTName, BWTRateTyp, BWTRate) values (?, 2, 30)"_s, {u"高级教师"_s});
+    db.exec(u"insert into BWorkType (BWTName, BWTRateTyp, BWTRate) values (?, 0, 50)"_s, {u"初级教师"_s});
+    for (const QString &t : {u"美术"_s, u"舞蹈"_s, u"书法"_s})
+        db.exec(u"insert into BServiceType (BSTName) values (?)"_s, {t});
+    struct Staff
+    {
+        const char16_t *code, *name, *spelling, *grade;
+        int stay;
+        const char16_t *type;
+    };
+    for (const Staff &s : {Staff{u"E01", u"李老师", u"LLS", u"高级教师", 1, u"美术"},
+                           Staff{u"E02", u"王老师", u"WLS", u"初级教师", 1, u"美术"},
+                           Staff{u"E03", u"张老师", u"ZLS", u"高级教师", 1, u"舞蹈"},
+                           Staff{u"E09", u"赵老师", u"ZLS", u"高级教师", 0, u"美术"}}) {
+        db.exec(u"insert into BEmployeeList (BELCode, BELName, BELSpelling, BELStay, BELOffice, BELWTNO)"
+                u" values (?, ?, ?, ?, 0, (select BWTNO from BWorkType where BWTName = ?))"_s,
+                {QString::fromUtf16(s.code), QString::fromUtf16(s.name), QString::fromUtf16(s.spelling),
+                 s.stay, QString::fromUtf16(s.grade)});
+        db.exec(u"insert into BEmployeeServiceType (BESELNO, BESSTNO) values (?, ?)"_s,
+                {teacherNo(db, QString::fromUtf16(s.code)), typeNo(db, QString::fromUtf16(s.type))});
+    }
+}
+
+// A course written directly, as another screen or an earlier version of it left it.
+inline qint64 addCourse(TformDbMain &db, const QString &code, int form, const QString &type = u"美术"_s,
+                        const QString &teacher = u"E01"_s, const QVariant &enrolled = {})
+{
+    return db
+        .scalar(
+            u"insert into BServiceList (BSLCode, BSLName, BSLSpelling, BSLType, BSLForm, BSLELNO, BSLPrice,"
+            u" BSLAmount, BSLSum, BSLLong, BSLCount, BSLRate, BSLRateType, BSLSElCount)"
+            u" values (?, ?, 'KC', ?, ?, ?, 40, 2, 80, 90, 10, 5, 0, ?) returning BSLNO"_s,
+            {code, u"课程"_s + code, typeNo(db, type), form, teacherNo(db, teacher),
+             enrolled.isValid() ? enrolled : QVariant(QMetaType::fromType<int>())})
+        .toLongLong();
+}
+
+inline qint64 addSession(TformDbMain &db, qint64 course, const QDateTime &at, const QVariant &assess = {},
+                         int unuseful = 0, const QString &teacher = u"E01"_s)
+{
+    return db
+        .scalar(u"insert into BServiceCompose (BSCSLNO, BSCDate, BSCTime, BSCRoom, BSCELNO, BSCAssess, "
+                u"BSCUnuseful)"
+                u" values (?, ?, ?, 'A1', ?, ?, ?) returning BSCNO"_s,
+                {course, at.date(), at, teacherNo(db, teacher),
+                 assess.isValid() ? assess : QVariant(QMetaType::fromType<QString>()), unuseful})
+        .toLongLong();
+}
+
+// Makes the database refuse a statement, to see that a user action is all or nothing: inserting a
+// lesson in room "FAIL", or deleting any course.
+inline void refuseFailRoom(TestDb &t)
+{
+    if (t.backend() == u"sqlite"_s) {
+        t.db().exec(u"create trigger fail_room before insert on BServiceCompose when new.BSCRoom = 'FAIL'"
+                    u" begin select raise(abort, 'room refused'); end"_s);
+        return;
+    }
+    t.db().exec(
+        u"create function fail_room() returns trigger language plpgsql as $$ begin"
+        u" if new.BSCRoom = 'FAIL' then raise exception 'room refused'; end if; return new; end $$"_s);
+    t.db().exec(u"create trigger fail_room before insert on BServiceCompose for each row"
+                u" execute function fail_room()"_s);
+}
+
+inline void refuseCourseDelete(TestDb &t)
+{
+    if (t.backend() == u"sqlite"_s) {
+        t.db().exec(u"create trigger keep_course before delete on BServiceList"
+                    u" begin select raise(abort, 'course kept'); end"_s);
+        return;
+    }
+    t.db().exec(u"create function keep_course() returns trigger language plpgsql as $$ begin"
+                u" raise exception 'course kept'; end $$"_s);
+    t.db().exec(u"create trigger keep_course before delete on BServiceList for each row"
+                u" execute function keep_course()"_s);
+}
+
+template <class T> T *child(QWidget *screen, const QString &name)
+{
+    T *w = screen->findChild<T *>(name);
+    if (!w)
+        qFatal("no component %s", qPrintable(name));
+    return w;
+}
+
+inline void press(QWidget *screen, const QString &button)
+{
+    child<QPushButton>(screen, button)->click();
+}
+
+// A grid cell as its column's own delegate writes it (codes shown by name); empty without one.
+inline QString delegateText(QTableView *grid, int row, int column)
+{
+    auto *d = qobject_cast<QStyledItemDelegate *>(grid->itemDelegateForColumn(column));
+    return d ? d->displayText(grid->model()->index(row, column).data(), QLocale()) : QString();
+}
+
+// Clicks button, which opens the employee picker; the picker's listed staff codes go to *listed and
+// the row with code is chosen (an empty code cancels). False when no picker opened.
+inline bool pickThrough(QObject *context, QPushButton *button, const QString &code, QStringList *listed)
+{
+    bool seen = false;
+    QTimer::singleShot(0, context, [&] {
+        auto *dlg = qobject_cast<TformCommList *>(QApplication::activeModalWidget());
+        if (!dlg) {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *d = qobject_cast<TformCommList *>(w))
+                    d->reject();
+            return;
+        }
+        seen = true;
+        auto *grid = dlg->findChild<QTableView *>(u"dgd"_s);
+        const QAbstractItemModel *m = grid->model();
+        int wanted = -1;
+        for (int r = 0; r < m->rowCount(); ++r) {
+            const QString shown = m->index(r, 0).data().toString();
+            *listed << shown;
+            if (shown == code)
+                wanted = r;
+        }
+        if (wanted < 0) {
+            dlg->reject();
+            return;
+        }
+        grid->setCurrentIndex(m->index(wanted, 0));
+        dlg->findChild<QPushButton *>(u"btnSelect"_s)->click();
+    });
+    button->click();
+    // When no picker opened the check is still pending; run it now, while seen and listed exist.
+    QCoreApplication::processEvents();
+    return seen;
+}
+
+} // namespace CourseFixture
