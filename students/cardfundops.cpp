@@ -1,0 +1,101 @@
+#include "cardfundops.h"
+
+#include "data/tformdbmain.h"
+
+using namespace Qt::StringLiterals;
+
+namespace CardFundOps {
+
+const Texts &texts(Direction direction)
+{
+    static const Texts recharge{u"学员充值"_s,
+                                u"充值"_s,
+                                u"存入金额:"_s,
+                                u"存入方式:"_s,
+                                u"充值备注:"_s,
+                                u"充值失败,卡号不能为空、金额不能为0！  "_s,
+                                u"充值成功,是否需要打印小票?   "_s,
+                                u"学员卡充值"_s};
+    static const Texts withdraw{u"学员卡取款"_s,
+                                u"取款"_s,
+                                u"取出金额:"_s,
+                                u"取款方式:"_s,
+                                u"取款备注:"_s,
+                                u"取款失败,卡号不能为空、金额不能为0！  "_s,
+                                u"取款成功,是否需要打印小票?   "_s,
+                                u"学员卡取款"_s};
+    return direction == Direction::Withdraw ? withdraw : recharge;
+}
+
+std::optional<Card> findCard(TformDbMain &db, const QString &cardNo)
+{
+    const QList<QSqlRecord> found =
+        db.rows(u"select BMLNO, BMLName, BMLCash from BMemberList"
+                u" where BMLCardNO = ? and BMLUse = 1 and BMLNotDel = 1 and BMLNO <> 1"_s,
+                {cardNo.trimmed()});
+    if (found.isEmpty())
+        return std::nullopt;
+    const QSqlRecord &r = found.first();
+    return Card{r.value(0).toLongLong(), r.value(1).toString(), Money::fromVariant(r.value(2))};
+}
+
+std::optional<Money> newBalance(Direction direction, Money balance, const QString &amountText)
+{
+    Money amount;
+    if (!amountText.trimmed().isEmpty()) {
+        const std::optional<Money> parsed = Money::parse(amountText);
+        if (!parsed)
+            return std::nullopt;
+        amount = *parsed;
+    }
+    return direction == Direction::Withdraw ? balance - amount : balance + amount;
+}
+
+Outcome apply(TformDbMain &db, const Movement &m)
+{
+    Outcome out;
+    const std::optional<Money> amount = Money::parse(m.amount);
+    // A movement of nothing is no movement: "0.00" and "0." are refused as well as "0".
+    if (m.cardNo.trimmed().isEmpty() || m.student == 0 || !amount || !amount->isPositive()) {
+        out.refusal = texts(m.direction).refusal;
+        return out;
+    }
+    const bool withdraw = m.direction == Direction::Withdraw;
+    Transaction tx(db);
+    // Relative to the stored balance, so that movements from several workstations add up; a withdrawal
+    // only while the stored balance covers it.
+    const int changed =
+        withdraw ? db.exec(u"update BMemberList set BMLCash = round(BMLCash - cast(? as numeric), 4)"
+                           u" where BMLNO = ? and BMLUse = 1 and BMLNotDel = 1 and BMLNO <> 1"
+                           u" and BMLCash >= cast(? as numeric)"_s,
+                           {*amount, m.student, *amount})
+                 : db.exec(u"update BMemberList set BMLCash = round(BMLCash + cast(? as numeric), 4)"
+                           u" where BMLNO = ? and BMLUse = 1 and BMLNotDel = 1 and BMLNO <> 1"_s,
+                           {*amount, m.student});
+    if (changed != 1) {
+        const bool usable =
+            db.scalar(u"select count(*) from BMemberList where BMLNO = ? and BMLUse = 1 and BMLNotDel = 1"
+                      u" and BMLNO <> 1"_s,
+                      {m.student})
+                .toLongLong() > 0;
+        out.refusal = usable && withdraw ? TextShortOfMoney : TextNoCard;
+        return out;
+    }
+    if (withdraw)
+        db.exec(u"insert into CMemberFund (CMFMLNO, CMFCash, CMFType, CMFDate, CMFOPName, CMFMemo, CMFSort)"
+                u" values (?, ?, ?, ?, ?, ?, 1)"_s,
+                {m.student, *amount, m.kind, db.today(), m.operatorName, m.memo});
+    else
+        db.exec(u"insert into CMemberFund (CMFMLNO, CMFCash, CMFType, CMFDate, CMFOPName, CMFMemo)"
+                u" values (?, ?, ?, ?, ?, ?)"_s,
+                {m.student, *amount, m.kind, db.today(), m.operatorName, m.memo});
+    out.after =
+        Money::fromVariant(db.scalar(u"select BMLCash from BMemberList where BMLNO = ?"_s, {m.student}));
+    tx.commit();
+    out.done = true;
+    out.amount = *amount;
+    out.before = withdraw ? out.after + *amount : out.after - *amount;
+    return out;
+}
+
+} // namespace CardFundOps

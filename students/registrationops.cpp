@@ -1,0 +1,423 @@
+#include "registrationops.h"
+
+#include "data/tformdbmain.h"
+#include "students/cardnumber.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace RegistrationOps {
+
+namespace {
+
+// More lessons than this in one enrolment is a typing slip, not a course.
+constexpr int MaxLessons = 9999;
+
+QVariant textOrNull(const QString &text)
+{
+    return text.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text);
+}
+
+} // namespace
+
+const QStringList &ethnicGroups()
+{
+    static const QStringList groups{
+        u"汉族"_s,       u"蒙古族"_s,   u"回族"_s,     u"藏族"_s,   u"维吾尔族"_s, u"苗族"_s,     u"彝族"_s,
+        u"壮族"_s,       u"布依族"_s,   u"朝鲜族"_s,   u"满族"_s,   u"侗族"_s,     u"瑶族"_s,     u"白族"_s,
+        u"土家族"_s,     u"哈尼族"_s,   u"哈萨克族"_s, u"傣族"_s,   u"黎族"_s,     u"傈僳族"_s,   u"佤族"_s,
+        u"畲族"_s,       u"高山族"_s,   u"拉祜族"_s,   u"水族"_s,   u"东乡族"_s,   u"纳西族"_s,   u"景颇族"_s,
+        u"柯尔克孜族"_s, u"土族"_s,     u"达斡尔族"_s, u"仫佬族"_s, u"羌族"_s,     u"布朗族"_s,   u"撒拉族"_s,
+        u"毛南族"_s,     u"仡佬族"_s,   u"锡伯族"_s,   u"阿昌族"_s, u"普米族"_s,   u"塔吉克族"_s, u"怒族"_s,
+        u"乌孜别克族"_s, u"俄罗斯族"_s, u"鄂温克族"_s, u"德昂族"_s, u"保安族"_s,   u"裕固族"_s,   u"京族"_s,
+        u"塔塔尔族"_s,   u"独龙族"_s,   u"鄂伦春族"_s, u"赫哲族"_s, u"门巴族"_s,   u"珞巴族"_s,   u"基诺族"_s,
+    };
+    return groups;
+}
+
+QString weekdayName(int week)
+{
+    const QString c = weekdayChar(week);
+    return c.isEmpty() ? QString() : u"星期"_s + c;
+}
+
+QString weekdayChar(int week)
+{
+    static const QStringList chars{u"日"_s, u"一"_s, u"二"_s, u"三"_s, u"四"_s, u"五"_s, u"六"_s};
+    return week >= 1 && week <= 7 ? chars.at(week - 1) : QString();
+}
+
+int weekdayOf(const QDate &date)
+{
+    return date.dayOfWeek() % 7 + 1; // Qt counts Monday 1 ... Sunday 7
+}
+
+std::optional<int> lessonCount(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return 0;
+    const std::optional<Money> m = Money::parse(text);
+    if (!m || m->isNegative() || m->units() % Money::Scale != 0 || m->units() / Money::Scale > MaxLessons)
+        return std::nullopt;
+    return static_cast<int>(m->units() / Money::Scale);
+}
+
+CourseAmounts CourseAmounts::of(Money price, const QString &bought, const QString &free, const QString &rate)
+{
+    CourseAmounts a;
+    a.m_price = price;
+    const std::optional<int> b = lessonCount(bought);
+    const std::optional<int> f = lessonCount(free);
+    std::optional<Money> r = Money::fromInt(100);
+    if (!rate.trimmed().isEmpty())
+        r = Money::parse(rate);
+    a.m_valid = b && f && r;
+    if (a.m_valid) {
+        a.m_bought = *b;
+        a.m_free = *f;
+        a.m_rate = *r;
+    }
+    return a;
+}
+
+Money CourseAmounts::listValue() const
+{
+    return m_price * m_bought;
+}
+
+Money CourseAmounts::due() const
+{
+    return listValue().percent(m_rate);
+}
+
+Money CourseAmounts::discount() const
+{
+    return listValue().percent(Money::fromInt(100) - m_rate) + m_price * m_free;
+}
+
+std::optional<Money> CourseAmounts::average() const
+{
+    if (lessons() == 0)
+        return std::nullopt;
+    return due().div(lessons()).roundTo(2);
+}
+
+QString CourseAmounts::sumText() const
+{
+    return m_valid ? due().toString() : QString();
+}
+
+QString CourseAmounts::averageText() const
+{
+    const std::optional<Money> avg = m_valid ? average() : std::nullopt;
+    return avg ? avg->format(2) : QString();
+}
+
+QList<Money> CourseAmounts::lessonPrices() const
+{
+    const std::optional<Money> avg = average();
+    if (!m_valid || !avg)
+        return {};
+    const int n = lessons();
+    const Money first = due() - *avg * (n - 1);
+    // Many lessons of a tiny amount can round the average up so far that the first lesson would go below
+    // zero; the amount is then spread a cent at a time from the first lesson on.
+    if (first.isNegative())
+        return due().split(n, 2);
+    QList<Money> prices(n, *avg);
+    prices[0] = first;
+    return prices;
+}
+
+QString payKindText(PayKind kind)
+{
+    return kind == PayKind::Bank ? u"银行卡"_s : u"现金"_s;
+}
+
+PaymentSplit PaymentSplit::of(Money received, Money due, PayKind kind)
+{
+    PaymentSplit s;
+    Money paid = received;
+    if (received < due) {
+        s.m_arrears = due - received;
+    } else if (received > due) {
+        s.m_change = received - due;
+        paid = due;
+    }
+    (kind == PayKind::Bank ? s.m_bank : s.m_cash) = paid;
+    return s;
+}
+
+QString Slot::label() const
+{
+    return weekdayName(week) + u", "_s + time;
+}
+
+QTime readTime(const QString &text)
+{
+    const QString t = text.trimmed();
+    for (const QString &format : {u"HH:mm:ss"_s, u"H:mm:ss"_s, u"HH:mm"_s, u"H:mm"_s}) {
+        const QTime time = QTime::fromString(t, format);
+        if (time.isValid())
+            return time;
+    }
+    return {};
+}
+
+QDateTime Lesson::moment() const
+{
+    const QTime t = readTime(time);
+    return date.isValid() && t.isValid() ? QDateTime(date, t) : QDateTime();
+}
+
+QDate firstLessonDate(const QDate &start, int week)
+{
+    if (!start.isValid() || week < 1 || week > 7)
+        return {};
+    return start.addDays((week - weekdayOf(start) + 7) % 7);
+}
+
+QList<Lesson> timetable(const QDate &start, const QList<Slot> &slots, int lessons)
+{
+    QList<Lesson> all;
+    for (const Slot &s : slots) {
+        const QDate first = firstLessonDate(start, s.week);
+        if (!first.isValid())
+            continue;
+        for (int k = 0; k < lessons; ++k)
+            all.append({first.addDays(7 * k), s.week, s.time, s.room});
+    }
+    std::stable_sort(all.begin(), all.end(), [](const Lesson &a, const Lesson &b) {
+        if (a.date != b.date)
+            return a.date < b.date;
+        const QTime ta = readTime(a.time), tb = readTime(b.time);
+        if (ta.isValid() && tb.isValid() && ta != tb)
+            return ta < tb;
+        return a.time < b.time;
+    });
+    if (all.size() > lessons)
+        all.resize(lessons);
+    return all;
+}
+
+Statement slotStatement(qint64 courseType, qint64 teacher)
+{
+    return {u"select BEmployeeTime.*, BEmployeeList.BELName,"
+            u" case BETWeek when 1 then '星期日' when 2 then '星期一' when 3 then '星期二'"
+            u" when 4 then '星期三' when 5 then '星期四' when 6 then '星期五' else '星期六' end as STWeek"
+            u" from BEmployeeTime, BEmployeeList"
+            u" where BEmployeeTime.BETELNO = BEmployeeList.BELNO and BETSTNO = ? and BETELNO = ?"
+            u" order by BETWeek, BETTime"_s,
+            {courseType, teacher}};
+}
+
+CourseAmounts Enrolment::amounts() const
+{
+    return CourseAmounts::of(course.price, bought, free, rate);
+}
+
+QList<Lesson> Enrolment::lessons() const
+{
+    const CourseAmounts a = amounts();
+    return a.isValid() ? timetable(start, slots, a.lessons()) : QList<Lesson>();
+}
+
+std::optional<Money> Enrolment::receivedAmount() const
+{
+    if (received.trimmed().isEmpty())
+        return std::nullopt;
+    const std::optional<Money> m = Money::parse(received);
+    if (!m || m->isNegative())
+        return std::nullopt;
+    return m;
+}
+
+QString refusalText(Refusal refusal)
+{
+    switch (refusal) {
+    case Refusal::None:
+        return {};
+    case Refusal::Incomplete:
+        return TextIncomplete;
+    case Refusal::PasswordMismatch:
+        return TextPassword;
+    case Refusal::CourseIncomplete:
+        return TextCourseIncomplete;
+    case Refusal::ArrearsDeclined:
+        return TextArrears;
+    case Refusal::CardUsed:
+        return TextCardUsed;
+    }
+    return {};
+}
+
+QString refusalCaption(Refusal refusal)
+{
+    return refusal == Refusal::PasswordMismatch || refusal == Refusal::CardUsed ? CaptionHint : CaptionSystem;
+}
+
+Refusal check(const Registration &registration)
+{
+    const Student &s = registration.student;
+    if (s.cardNo.trimmed().isEmpty() || s.name.trimmed().isEmpty() || s.grade == 0)
+        return Refusal::Incomplete;
+    if (s.password.trimmed() != s.confirmation.trimmed())
+        return Refusal::PasswordMismatch;
+    if (const auto &e = registration.enrolment) {
+        const CourseAmounts a = e->amounts();
+        if (e->course.no == 0 || e->bought.trimmed().isEmpty() || e->free.trimmed().isEmpty() ||
+            e->slots.isEmpty() || !e->receivedAmount() || !a.isValid() || a.lessons() == 0)
+            return Refusal::CourseIncomplete;
+        const QList<Lesson> lessons = e->lessons();
+        if (lessons.size() != a.lessons())
+            return Refusal::CourseIncomplete;
+        for (const Lesson &l : lessons)
+            if (!l.moment().isValid())
+                return Refusal::CourseIncomplete;
+    }
+    return Refusal::None;
+}
+
+namespace {
+
+qint64 insertStudent(TformDbMain &db, const Student &s, const QString &cardNo)
+{
+    QString columns = u"BMLCardNO, BMLpassword, BMLName, BMLSpelling, BMLSex, BMLIDCard, BMLPhoneCode, "
+                      u"BMLAddress, BMLMemo, BMLCTNO, BMLBeginDate, BMLEndDate, BMPhoto, BMMinZu, BMZhiDao, "
+                      u"BMMuDi, BMFQXM, BMFQDW, BMFQDH, BMMQXM, BMMQDW, BMMQDH, BMXXJL, BMYSJL, BMXW"_s;
+    QVariantList values{cardNo,
+                        s.password.trimmed(),
+                        s.name.trimmed(),
+                        s.spelling.trimmed().toUpper(),
+                        s.sex,
+                        s.idCard.trimmed(),
+                        s.phone.trimmed(),
+                        s.address.trimmed(),
+                        textOrNull(s.memo.trimmed()),
+                        s.grade,
+                        s.beginDate,
+                        s.beginDate, // the last consumption, which payment advances later
+                        s.photo.isEmpty() ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(s.photo),
+                        s.minZu.trimmed(),
+                        s.zhiDao.trimmed(),
+                        s.muDi.trimmed(),
+                        s.fatherName.trimmed(),
+                        s.fatherEmployer.trimmed(),
+                        s.fatherPhone.trimmed(),
+                        s.motherName.trimmed(),
+                        s.motherEmployer.trimmed(),
+                        s.motherPhone.trimmed(),
+                        s.studyRecord.trimmed(),
+                        s.artRecord.trimmed(),
+                        s.parentsWish.trimmed()};
+    // Without a ticked birthday the column keeps the database's default.
+    if (s.birthday) {
+        columns += u", BMLBirthday"_s;
+        values << *s.birthday;
+    }
+    const QString marks = QString(u"?, "_s).repeated(values.size()).chopped(2);
+    return db
+        .scalar(u"insert into BMemberList ("_s + columns + u") values ("_s + marks + u") returning BMLNO"_s,
+                values)
+        .toLongLong();
+}
+
+QString insertEnrolment(TformDbMain &db, qint64 student, const Enrolment &e, const QString &operatorName)
+{
+    const CourseAmounts a = e.amounts();
+    const PaymentSplit pay = PaymentSplit::of(*e.receivedAmount(), a.due(), e.kind);
+    const QDateTime now = db.now();
+
+    const QString bill = db.NewRecordNO(u"CCashMain"_s, u"CCMNO"_s);
+    db.exec(
+        u"insert into CCashMain (CCMNO, CCMMLNO, CCMGoods, CCMService, CCMDiscount, CCMCashPay, CCMBankPay,"
+        u" CCMArrear, CCMCashTime, CCMEnd, CCMOPName) values (?, ?, 0, ?, ?, ?, ?, ?, ?, 1, ?)"_s,
+        {bill, student, a.listValue(), a.discount(), pay.cash(), pay.bank(), pay.arrears(), now,
+         operatorName});
+    const qint64 line =
+        db.scalar(u"insert into CCashService (CCSCMNO, CCSMLNO, CCSSLNO, CCSPrice, CCSAmount, CCSPresent,"
+                  u" CCSDiscount, CCSSubtotal, CCSDate, CCSEnd) values (?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"
+                  u" returning CCSNO"_s,
+                  {bill, student, e.course.no, a.price(), a.bought(), a.free(), a.rate(), a.due(), now})
+            .toLongLong();
+
+    const QList<Lesson> lessons = e.lessons();
+    const QList<Money> prices = a.lessonPrices();
+    for (int i = 0; i < lessons.size(); ++i) {
+        const Lesson &l = lessons.at(i);
+        const QDateTime moment = l.moment();
+        // Students of the same course at the same moment share one live session.
+        QVariant session = db.scalar(u"select BSCNO from BServiceCompose where BSCSLNO = ? and BSCTime = ?"
+                                     u" and BSCUnuseful = 0 order by BSCNO limit 1"_s,
+                                     {e.course.no, moment});
+        if (!session.isValid() || session.isNull())
+            session = db.scalar(u"insert into BServiceCompose (BSCSLNO, BSCDate, BSCTime, BSCRoom, BSCELNO)"
+                                u" values (?, ?, ?, ?, ?) returning BSCNO"_s,
+                                {e.course.no, l.date, moment, l.room, e.course.teacher});
+        db.exec(u"insert into CCashServiceTime (CCTCMNO, CCTCSNO, CCTMLNO, CCTSCNO, CCTPrice)"
+                u" values (?, ?, ?, ?, ?)"_s,
+                {bill, line, student, session.toLongLong(), prices.at(i)});
+    }
+    return bill;
+}
+
+} // namespace
+
+Outcome save(TformDbMain &db, const Registration &registration, bool acceptArrears)
+{
+    Outcome out;
+    out.refusal = check(registration);
+    if (!out.done())
+        return out;
+    if (const auto &e = registration.enrolment) {
+        if (PaymentSplit::of(*e->receivedAmount(), e->amounts().due(), e->kind).isShort() && !acceptArrears)
+            return {Refusal::ArrearsDeclined, 0, {}};
+    }
+    const QString cardNo = registration.student.cardNo.trimmed();
+    try {
+        Transaction tx(db);
+        if (CardNumber::taken(db, cardNo))
+            return {Refusal::CardUsed, 0, {}};
+        out.student = insertStudent(db, registration.student, cardNo);
+        if (registration.enrolment)
+            out.bill = insertEnrolment(db, out.student, *registration.enrolment, registration.operatorName);
+        tx.commit();
+    } catch (const DbError &) {
+        if (CardNumber::takenAfterFailure(db, cardNo))
+            return {Refusal::CardUsed, 0, {}};
+        throw;
+    }
+    return out;
+}
+
+QList<PrintedLesson> printedTimetable(TformDbMain &db, qint64 student, qint64 course, const QString &bill)
+{
+    QList<PrintedLesson> out;
+    const QList<QSqlRecord> rows = db.rows(
+        u"select BServiceList.BSLName, BServiceList.BSLLong, BEmployeeList.BELName, BServiceCompose.BSCTime,"
+        u" BServiceCompose.BSCRoom, CCashServiceTime.CCTNO, CCashServiceTime.CCTSCNO"
+        u" from BServiceCompose"
+        u" inner join BServiceList on BServiceCompose.BSCSLNO = BServiceList.BSLNO"
+        u" inner join BEmployeeList on BServiceList.BSLELNO = BEmployeeList.BELNO"
+        u" inner join CCashServiceTime on BServiceCompose.BSCNO = CCashServiceTime.CCTSCNO"
+        u" where CCashServiceTime.CCTMLNO = ? and BServiceCompose.BSCSLNO = ? and CCashServiceTime.CCTCMNO = "
+        u"?"
+        u" order by BServiceCompose.BSCTime, CCashServiceTime.CCTNO"_s,
+        {student, course, bill});
+    for (const QSqlRecord &r : rows) {
+        PrintedLesson p;
+        p.courseName = r.value(0).toString();
+        p.length = r.value(1);
+        p.teacher = r.value(2).toString();
+        p.time = readDateTime(r.value(3));
+        p.room = r.value(4).toString();
+        p.booking = r.value(5).toLongLong();
+        p.session = r.value(6).toLongLong();
+        p.weekday = weekdayChar(weekdayOf(p.time.date()));
+        out.append(p);
+    }
+    return out;
+}
+
+} // namespace RegistrationOps

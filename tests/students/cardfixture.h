@@ -1,0 +1,195 @@
+#pragma once
+
+#include "tests/fixtures/testdb.h"
+#include "ui/tformcommlist.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QtTest>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <future>
+#include <thread>
+
+// What the student and card tests share.
+//
+//   grades   普通 (goods 95, courses 90), 全价 (100, 100)
+//   teacher  李老师 teaching 美术, weekly slots 星期二 18:00 room A1 and 星期五 18:00 room B2
+//   courses  素描 at 100 a lesson and 水彩 at 50, both small classes of 李老师 (90 minutes)
+//   students card "C100" 王小明 (balance 120.5, identity 110101, password 123)
+namespace CardFixture {
+
+using namespace Qt::StringLiterals;
+
+struct Seeded
+{
+    qint64 grade = 0;     // 普通, course rate 90
+    qint64 fullGrade = 0; // 全价, course rate 100
+    qint64 teacher = 0;
+    qint64 type = 0;
+    qint64 sketch = 0;     // 素描, 100 a lesson
+    qint64 watercolor = 0; // 水彩, 50 a lesson
+    qint64 student = 0;    // C100
+};
+
+inline qint64 insert(TformDbMain &db, const QString &sql, const QVariantList &params)
+{
+    return db.scalar(sql, params).toLongLong();
+}
+
+inline qint64 addStudent(TformDbMain &db, const QString &card, const QString &name, const QString &balance,
+                         const QString &idCard = u"110101"_s, const QVariant &password = u"123"_s,
+                         int use = 1, int notDel = 1)
+{
+    return insert(
+        db,
+        u"insert into BMemberList (BMLCardNO, BMLName, BMLSpelling, BMLCash, BMLIDCard, BMLpassword,"
+        u" BMLUse, BMLNotDel, BMLCTNO) values (?, ?, 'X', ?, ?, ?, ?, ?, 1) returning BMLNO"_s,
+        {card, name, *Money::parse(balance), idCard, password, use, notDel});
+}
+
+inline Seeded seed(TformDbMain &db)
+{
+    Seeded s;
+    s.grade = insert(db,
+                     u"insert into BCardType (BCTName, BCTGoodsRate, BCTServiceRate) values (?, 95, 90)"
+                     u" returning BCTNO"_s,
+                     {u"普通"_s});
+    s.fullGrade = insert(db,
+                         u"insert into BCardType (BCTName, BCTGoodsRate, BCTServiceRate) values (?, 100, 100)"
+                         u" returning BCTNO"_s,
+                         {u"全价"_s});
+    s.type = insert(db, u"insert into BServiceType (BSTName) values (?) returning BSTNO"_s, {u"美术"_s});
+    s.teacher = insert(db,
+                       u"insert into BEmployeeList (BELCode, BELName, BELSpelling, BELStay, BELOffice)"
+                       u" values ('E01', ?, 'LLS', 1, 0) returning BELNO"_s,
+                       {u"李老师"_s});
+    db.exec(u"insert into BEmployeeServiceType (BESELNO, BESSTNO) values (?, ?)"_s, {s.teacher, s.type});
+    db.exec(u"insert into BEmployeeTime (BETELNO, BETSTNO, BETWeek, BETTime, BETRoom) values (?, ?, 3, "
+            u"'18:00:00', 'A1')"_s,
+            {s.teacher, s.type});
+    db.exec(u"insert into BEmployeeTime (BETELNO, BETSTNO, BETWeek, BETTime, BETRoom) values (?, ?, 6, "
+            u"'18:00:00', 'B2')"_s,
+            {s.teacher, s.type});
+    auto course = [&](const QString &code, const QString &name, const QString &spelling,
+                      const QString &price) {
+        return insert(db,
+                      u"insert into BServiceList (BSLCode, BSLName, BSLSpelling, BSLType, BSLForm, BSLELNO,"
+                      u" BSLPrice, BSLLong, BSLEnd) values (?, ?, ?, ?, 1, ?, ?, 90, 0) returning BSLNO"_s,
+                      {code, name, spelling, s.type, s.teacher, *Money::parse(price)});
+    };
+    s.sketch = course(u"S01"_s, u"素描"_s, u"SM"_s, u"100"_s);
+    s.watercolor = course(u"S02"_s, u"水彩"_s, u"SC"_s, u"50"_s);
+    s.student = addStudent(db, u"C100"_s, u"王小明"_s, u"120.5"_s);
+    return s;
+}
+
+inline qint64 count(TformDbMain &db, const QString &table)
+{
+    requireIdentifier(table);
+    return db.scalar(u"select count(*) from "_s + table).toLongLong();
+}
+
+inline Money money(const QVariant &v)
+{
+    return Money::fromVariant(v);
+}
+
+inline void backendRows()
+{
+    QTest::addColumn<QString>("backend");
+    for (const QString &b : TestDb::backends())
+        QTest::newRow(qPrintable(b)) << b;
+}
+
+template <class T> T *part(QWidget *screen, const QString &name)
+{
+    T *w = screen->findChild<T *>(name);
+    if (!w)
+        qFatal("no component %s", qPrintable(name));
+    return w;
+}
+
+// Clicks button, which opens the record picker, and confirms the row whose first column shows `shown`
+// (an empty text cancels). False when no picker opened or no such row was listed.
+inline bool pickThrough(QPushButton *button, const QString &shown)
+{
+    bool chosen = false;
+    QTimer::singleShot(0, button, [&] {
+        auto *dlg = qobject_cast<TformCommList *>(QApplication::activeModalWidget());
+        if (!dlg)
+            return;
+        auto *grid = dlg->findChild<QTableView *>(u"dgd"_s);
+        const QAbstractItemModel *m = grid->model();
+        for (int r = 0; r < m->rowCount() && !shown.isEmpty(); ++r) {
+            if (m->index(r, 0).data().toString() == shown) {
+                grid->setCurrentIndex(m->index(r, 0));
+                chosen = true;
+                dlg->findChild<QPushButton *>(u"btnSelect"_s)->click();
+                return;
+            }
+        }
+        dlg->reject();
+    });
+    button->click();
+    return chosen;
+}
+
+// Another workstation stores `write` in its own transaction and holds it uncommitted until this
+// connection is seen waiting for it (PostgreSQL), or for a moment (SQLite, whose writers queue). Then
+// `ours` runs here. Returns the other workstation's failure text, empty when it committed.
+inline QString raceAgainst(TestDb &t, const std::function<void(TformDbMain &)> &write,
+                           const std::function<void()> &ours, bool *sawUsWaiting)
+{
+    const bool pg = t.db().dialect().kind() == Dialect::PostgreSQL;
+    const int ourPid = pg ? t.db().scalar(u"select pg_backend_pid()"_s).toInt() : 0;
+    const ConnectionSettings settings = t.settings();
+    const QString schema = t.schema();
+    std::promise<void> written;
+    std::future<void> writtenSeen = written.get_future();
+    std::atomic<bool> waiting{false};
+    QString otherError;
+    std::thread other([&] {
+        bool signalled = false;
+        try {
+            TformDbMain db2(settings);
+            db2.open();
+            if (!schema.isEmpty())
+                db2.exec(u"set search_path to "_s + schema);
+            Transaction tx(db2);
+            write(db2);
+            written.set_value();
+            signalled = true;
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            if (pg) {
+                while (std::chrono::steady_clock::now() < until) {
+                    if (db2.scalar(u"select count(*) from pg_locks where pid = ? and not granted"_s, {ourPid})
+                            .toInt() > 0) {
+                        waiting = true;
+                        break;
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                }
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            }
+            tx.commit();
+        } catch (const DbError &e) {
+            otherError = e.message();
+        }
+        if (!signalled)
+            written.set_value();
+    });
+    writtenSeen.wait();
+    ours();
+    other.join();
+    if (sawUsWaiting)
+        *sawUsWaiting = !pg || waiting;
+    return otherError;
+}
+
+} // namespace CardFixture

@@ -1,0 +1,382 @@
+#include "students/cardfundops.h"
+#include "students/cardscreens.h"
+#include "students/tformmebchongzhi.h"
+#include "students/tformmebqukuan.h"
+#include "tests/fixtures/scriptedprompts.h"
+#include "tests/fixtures/typing.h"
+#include "tests/students/cardfixture.h"
+#include "ui/report.h"
+#include "ui/screenregistry.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScopeGuard>
+#include <QTabWidget>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+using namespace CardFixture;
+using namespace CardFundOps;
+
+namespace {
+
+const QDate Today(2024, 3, 5);
+
+void fixClock(TformDbMain &db)
+{
+    db.setClock([] { return QDateTime(Today, QTime(9, 15)); });
+}
+
+Money balanceOf(TformDbMain &db, qint64 student)
+{
+    return money(db.scalar(u"select BMLCash from BMemberList where BMLNO = ?"_s, {student}));
+}
+
+Movement movement(Direction d, qint64 student, const QString &amount, const QString &kind = u"现金"_s)
+{
+    return {d, student, u"C100"_s, amount, kind, u"备注'一"_s, u"张会计"_s};
+}
+
+} // namespace
+
+class TestCardFund : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        Report::setTemplateDir(qEnvironmentVariable("ORVANE_SOURCE_DIR") + u"/report"_s);
+        CurOperator.Name = u"张会计"_s;
+    }
+
+    // Only enabled, listed cards other than the walk-in customer move money.
+    void findCard_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<bool>("found");
+        for (const QString &b : TestDb::backends()) {
+            QTest::newRow(qPrintable(b + u": enabled"_s)) << b << u"C100"_s << true;
+            QTest::newRow(qPrintable(b + u": blanks around the number"_s)) << b << u" C100 "_s << true;
+            QTest::newRow(qPrintable(b + u": disabled (lost)"_s)) << b << u"C200"_s << false;
+            QTest::newRow(qPrintable(b + u": deleted"_s)) << b << u"C300"_s << false;
+            QTest::newRow(qPrintable(b + u": walk-in customer"_s)) << b << u"0"_s << false;
+            QTest::newRow(qPrintable(b + u": unknown"_s)) << b << u"C999"_s << false;
+        }
+    }
+    void findCard()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, card);
+        QFETCH(bool, found);
+        TestDb t(backend);
+        const Seeded s = seed(t.db());
+        addStudent(t.db(), u"C200"_s, u"挂失"_s, u"10"_s, u"2"_s, u"1"_s, 0, 1);
+        addStudent(t.db(), u"C300"_s, u"删除"_s, u"10"_s, u"3"_s, u"1"_s, 1, 0);
+        const std::optional<Card> c = CardFundOps::findCard(t.db(), card);
+        QCOMPARE(c.has_value(), found);
+        if (found) {
+            QCOMPARE(c->no, s.student);
+            QCOMPARE(c->name, u"王小明"_s);
+            QCOMPARE(c->balance, *Money::parse(u"120.5"));
+        }
+    }
+
+    void liveBalance_data()
+    {
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("recharge") << int(Direction::Recharge) << u"500"_s << u"620.5"_s;
+        QTest::newRow("recharge, empty amount") << int(Direction::Recharge) << u""_s << u"120.5"_s;
+        QTest::newRow("withdraw") << int(Direction::Withdraw) << u"0.5"_s << u"120"_s;
+        QTest::newRow("withdraw beyond the balance shows it negative")
+            << int(Direction::Withdraw) << u"200.25"_s << u"-79.75"_s;
+        QTest::newRow("four decimals") << int(Direction::Recharge) << u"0.0001"_s << u"120.5001"_s;
+    }
+    void liveBalance()
+    {
+        QFETCH(int, direction);
+        QFETCH(QString, amount);
+        const std::optional<Money> shown = newBalance(Direction(direction), *Money::parse(u"120.5"), amount);
+        QVERIFY(shown);
+        QTEST(shown->toString(), "shown");
+    }
+
+    // One journal row and the balance changed relative to what is stored, together.
+    void movements_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("sort");
+        for (const QString &b : TestDb::backends()) {
+            QTest::newRow(qPrintable(b + u": recharge 500 in cash"_s))
+                << b << int(Direction::Recharge) << u"500"_s << u"现金"_s << u"620.5"_s << 0;
+            QTest::newRow(qPrintable(b + u": recharge typed with a trailing point"_s))
+                << b << int(Direction::Recharge) << u"500."_s << u"现金"_s << u"620.5"_s << 0;
+            QTest::newRow(qPrintable(b + u": recharge a tenth by bank card"_s))
+                << b << int(Direction::Recharge) << u"0.1"_s << u"银行卡"_s << u"120.6"_s << 0;
+            QTest::newRow(qPrintable(b + u": withdraw part"_s))
+                << b << int(Direction::Withdraw) << u"20.25"_s << u"现金"_s << u"100.25"_s << 1;
+            QTest::newRow(qPrintable(b + u": withdraw all"_s))
+                << b << int(Direction::Withdraw) << u"120.5"_s << u"银行卡"_s << u"0"_s << 1;
+        }
+    }
+    void movements()
+    {
+        QFETCH(QString, backend);
+        QFETCH(int, direction);
+        QFETCH(QString, amount);
+        QFETCH(QString, kind);
+        QFETCH(QString, after);
+        TestDb t(backend);
+        fixClock(t.db());
+        const Seeded s = seed(t.db());
+        const Outcome out = apply(t.db(), movement(Direction(direction), s.student, amount, kind));
+        QVERIFY2(out.done, qPrintable(out.refusal));
+        QCOMPARE(out.before, *Money::parse(u"120.5"));
+        QCOMPARE(out.amount, *Money::parse(amount));
+        QCOMPARE(out.after.toString(), after);
+        QCOMPARE(balanceOf(t.db(), s.student).toString(), after);
+
+        const QList<QSqlRecord> journal = t.db().rows(u"select * from CMemberFund"_s);
+        QCOMPARE(journal.size(), 1);
+        const QSqlRecord &j = journal.first();
+        QCOMPARE(j.value(u"CMFMLNO"_s).toLongLong(), s.student);
+        QCOMPARE(money(j.value(u"CMFCash"_s)), *Money::parse(amount));
+        QCOMPARE(j.value(u"CMFType"_s).toString(), kind);
+        QTEST(j.value(u"CMFSort"_s).toInt(), "sort");
+        QCOMPARE(readDate(j.value(u"CMFDate"_s)), Today);
+        QCOMPARE(j.value(u"CMFOPName"_s).toString(), u"张会计"_s);
+        QCOMPARE(j.value(u"CMFMemo"_s).toString(), u"备注'一"_s);
+        QCOMPARE(j.value(u"CMFCTNO"_s).toInt(), 0);
+    }
+
+    // Nothing is written for a refused movement.
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QString>("refusal");
+        const QString recharge = texts(Direction::Recharge).refusal;
+        const QString withdraw = texts(Direction::Withdraw).refusal;
+        for (const QString &b : TestDb::backends()) {
+            for (const QString &zero : {u"0"_s, u"0.00"_s, u"0."_s, u""_s})
+                QTest::newRow(qPrintable(b + u": amount '"_s + zero + u"'"_s))
+                    << b << int(Direction::Recharge) << zero << u"C100"_s << recharge;
+            QTest::newRow(qPrintable(b + u": withdraw zero"_s))
+                << b << int(Direction::Withdraw) << u"0.0"_s << u"C100"_s << withdraw;
+            QTest::newRow(qPrintable(b + u": no card"_s))
+                << b << int(Direction::Recharge) << u"10"_s << u""_s << recharge;
+            QTest::newRow(qPrintable(b + u": withdraw beyond the balance"_s))
+                << b << int(Direction::Withdraw) << u"120.51"_s << u"C100"_s << TextShortOfMoney;
+            QTest::newRow(qPrintable(b + u": card disabled since it was verified"_s))
+                << b << int(Direction::Recharge) << u"10"_s << u"lost"_s << TextNoCard;
+        }
+    }
+    void refusals()
+    {
+        QFETCH(QString, backend);
+        QFETCH(int, direction);
+        QFETCH(QString, amount);
+        QFETCH(QString, card);
+        TestDb t(backend);
+        fixClock(t.db());
+        const Seeded s = seed(t.db());
+        Movement m = movement(Direction(direction), s.student, amount);
+        if (card == u"lost")
+            t.db().exec(u"update BMemberList set BMLUse = 0 where BMLNO = ?"_s, {s.student});
+        else
+            m.cardNo = card;
+        const Outcome out = apply(t.db(), m);
+        QVERIFY(!out.done);
+        QTEST(out.refusal, "refusal");
+        QCOMPARE(count(t.db(), u"CMemberFund"_s), 0);
+        QCOMPARE(balanceOf(t.db(), s.student), *Money::parse(u"120.5"));
+        QVERIFY(!t.db().inTransaction());
+    }
+
+    // Movements from two workstations add up, and the slip reports the balances stored around this one.
+    void otherWorkstation_data() { backendRows(); }
+    void otherWorkstation()
+    {
+        QFETCH(QString, backend);
+        TestDb t(backend);
+        fixClock(t.db());
+        const Seeded s = seed(t.db());
+        QCOMPARE(CardFundOps::findCard(t.db(), u"C100"_s)->balance, *Money::parse(u"120.5"));
+        {
+            std::unique_ptr<TformDbMain> other = t.connectAgain();
+            QVERIFY(apply(*other, movement(Direction::Recharge, s.student, u"50"_s)).done);
+        }
+        const Outcome out = apply(t.db(), movement(Direction::Withdraw, s.student, u"170"_s));
+        QVERIFY2(out.done, qPrintable(out.refusal));
+        QCOMPARE(out.before, *Money::parse(u"170.5"));
+        QCOMPARE(out.after, *Money::parse(u"0.5"));
+        QCOMPARE(balanceOf(t.db(), s.student), *Money::parse(u"0.5"));
+        QCOMPARE(count(t.db(), u"CMemberFund"_s), 2);
+    }
+
+    // Both screens through their menu registration: verify by card reader (number and Enter), watch the
+    // new balance, save, print the slip, and take the next card at once.
+    void throughTheScreen_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("screenName");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("newBalance");
+        QTest::addColumn<QStringList>("labels");
+        QTest::addColumn<QStringList>("slip");
+        for (const QString &b : TestDb::backends()) {
+            QTest::newRow(qPrintable(b + u": recharge"_s))
+                << b << u"TformMebChongZhi"_s << u"500"_s << u"620.5"_s
+                << QStringList{u"学员充值"_s, u"充值"_s, u"存入金额:"_s, u"存入方式:"_s, u"充值备注:"_s}
+                << QStringList{u"学员卡充值"_s, u"卡号：C100"_s, u"操作员：张会计"_s, u"120.50"_s,
+                               u"500.00"_s,     u"银行卡"_s,     u"620.50"_s};
+            QTest::newRow(qPrintable(b + u": withdrawal"_s))
+                << b << u"TformMebQuKuan"_s << u"20"_s << u"100.5"_s
+                << QStringList{u"学员卡取款"_s, u"取款"_s, u"取出金额:"_s, u"取款方式:"_s, u"取款备注:"_s}
+                << QStringList{u"学员卡取款"_s, u"卡号：C100"_s, u"操作员：张会计"_s, u"120.50"_s,
+                               u"20.00"_s,      u"银行卡"_s,     u"100.50"_s};
+        }
+    }
+    void throughTheScreen()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, screenName);
+        QFETCH(QString, amount);
+        QFETCH(QString, newBalance);
+        QFETCH(QStringList, labels);
+        QFETCH(QStringList, slip);
+        TestDb t(backend);
+        fixClock(t.db());
+        const Seeded s = seed(t.db());
+        addStudent(t.db(), u"C200"_s, u"李雷"_s, u"8"_s, u"2"_s);
+        ScriptedPrompts prompts;
+        QList<Report::Document> previews;
+        Report::setPreviewHandler([&](const Report::Document &doc) { previews << doc; });
+        auto restore = qScopeGuard([] { Report::setPreviewHandler({}); });
+
+        registerStudentCardScreens();
+        const ScreenRegistry::Entry *entry = ScreenRegistry::find(screenName);
+        QVERIFY(entry && entry->opening == ScreenRegistry::Opening::Modal);
+        std::unique_ptr<QWidget> screen(entry->create(nullptr, 0));
+        QVERIFY(qobject_cast<TformMebCardFund *>(screen.get()));
+        screen->show();
+        QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
+        QCOMPARE(screen->windowTitle(), labels.at(0));
+        auto *tabs = part<QTabWidget>(screen.get(), u"PageControl1"_s);
+        QCOMPARE(tabs->tabText(tabs->currentIndex()), labels.at(1));
+        QStringList shownLabels;
+        for (QLabel *l : screen->findChildren<QLabel *>())
+            shownLabels << l->text();
+        for (int i = 2; i < labels.size(); ++i)
+            QVERIFY2(shownLabels.contains(labels.at(i)), qPrintable(labels.at(i)));
+
+        auto *card = part<QLineEdit>(screen.get(), u"edtKH"_s);
+        auto *save = part<QPushButton>(screen.get(), u"btnSave"_s);
+        auto *name = part<QLabel>(screen.get(), u"BMLName"_s);
+        auto *cash = part<QLineEdit>(screen.get(), u"CMFCash"_s);
+        QVERIFY(card->hasFocus());
+        QVERIFY(!save->isEnabled());
+        QCOMPARE(name->text(), u"无"_s);
+
+        // An unknown card: the warning, the box emptied, saving impossible.
+        typeText(card, u"C999"_s);
+        QTest::keyClick(card, Qt::Key_Return);
+        QCOMPARE(prompts.texts(), QStringList{TextNoCard});
+        QVERIFY(card->text().isEmpty());
+        QVERIFY(!save->isEnabled());
+        prompts.clear();
+
+        typeText(card, u"C100"_s);
+        QTest::keyClick(card, Qt::Key_Return);
+        QVERIFY(prompts.texts().isEmpty());
+        QCOMPARE(name->text(), u"王小明"_s);
+        QCOMPARE(part<QLabel>(screen.get(), u"labCash"_s)->text(), u"120.5"_s);
+        QVERIFY(save->isEnabled());
+        QVERIFY(cash->hasFocus());
+        typeText(cash, amount);
+        QCOMPARE(cash->text(), amount);
+        QCOMPARE(part<QLabel>(screen.get(), u"labCashNew"_s)->text(), newBalance);
+        auto *kind = part<QComboBox>(screen.get(), u"CMFType"_s);
+        kind->setCurrentIndex(kind->findText(u"银行卡"_s));
+        typeText(part<QLineEdit>(screen.get(), u"CMFMemo"_s), u"学期费"_s);
+
+        prompts.answers = {true};
+        save->click();
+        QCOMPARE(prompts.texts(),
+                 QStringList{texts(qobject_cast<TformMebCardFund *>(screen.get())->direction()).question});
+        QCOMPARE(balanceOf(t.db(), s.student).toString(), newBalance);
+        const QSqlRecord j = t.db().rows(u"select * from CMemberFund"_s).value(0);
+        QCOMPARE(money(j.value(u"CMFCash"_s)).toString(), amount);
+        QCOMPARE(j.value(u"CMFType"_s).toString(), u"银行卡"_s);
+        QCOMPARE(j.value(u"CMFMemo"_s).toString(), u"学期费"_s);
+
+        QCOMPARE(previews.size(), 1);
+        QCOMPARE(previews.first().name, u"CongZhi.rmf"_s);
+        const QString printed = previews.first().plainText();
+        for (const QString &expected : slip)
+            QVERIFY2(printed.contains(expected), qPrintable(expected + u" missing in:\n"_s + printed));
+
+        // Ready for the next card: nothing of the previous one remains.
+        QVERIFY(screen->isVisible());
+        QVERIFY(!save->isEnabled());
+        QVERIFY(card->text().isEmpty());
+        QCOMPARE(name->text(), u"无"_s);
+        QCOMPARE(part<QLabel>(screen.get(), u"labCash"_s)->text(), u"0"_s);
+        QCOMPARE(part<QLabel>(screen.get(), u"labCashNew"_s)->text(), u"0"_s);
+        QCOMPARE(cash->text(), u"0"_s);
+        QVERIFY(part<QLineEdit>(screen.get(), u"CMFMemo"_s)->text().isEmpty());
+        QVERIFY(part<QLineEdit>(screen.get(), u"CMFMLNO"_s)->text().isEmpty());
+
+        typeText(card, u"C200"_s);
+        QTest::keyClick(card, Qt::Key_Return);
+        QCOMPARE(name->text(), u"李雷"_s);
+        QCOMPARE(part<QLabel>(screen.get(), u"labCash"_s)->text(), u"8"_s);
+
+        // A zero amount is refused on the screen too; No to the slip prints nothing.
+        prompts.clear();
+        save->click();
+        QCOMPARE(prompts.texts(),
+                 QStringList{texts(qobject_cast<TformMebCardFund *>(screen.get())->direction()).refusal});
+        QCOMPARE(count(t.db(), u"CMemberFund"_s), 1);
+        cash->setText(u"8"_s);
+        prompts.clear();
+        prompts.answers = {false};
+        save->click();
+        QCOMPARE(count(t.db(), u"CMemberFund"_s), 2);
+        QCOMPARE(previews.size(), 1);
+    }
+
+    // A number typed over a verified card must be verified again before anything is saved.
+    void retypedCardNeedsVerifying_data() { backendRows(); }
+    void retypedCardNeedsVerifying()
+    {
+        QFETCH(QString, backend);
+        TestDb t(backend);
+        const Seeded s = seed(t.db());
+        ScriptedPrompts prompts;
+        TformMebQuKuan screen(nullptr, &t.db());
+        screen.show();
+        auto *card = part<QLineEdit>(&screen, u"edtKH"_s);
+        typeText(card, u"C100"_s);
+        part<QPushButton>(&screen, u"btnYZ"_s)->click();
+        QVERIFY(part<QPushButton>(&screen, u"btnSave"_s)->isEnabled());
+        card->setFocus();
+        typeText(card, u"9"_s);
+        QCOMPARE(card->text(), u"C1009"_s);
+        QVERIFY(!part<QPushButton>(&screen, u"btnSave"_s)->isEnabled());
+        QCOMPARE(part<QLabel>(&screen, u"BMLName"_s)->text(), u"无"_s);
+        Q_UNUSED(s);
+    }
+};
+
+QTEST_MAIN(TestCardFund)
+#include "tst_cardfund.moc"
