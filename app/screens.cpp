@@ -1,6 +1,22 @@
 #include "screens.h"
 
+#include "admin/adminscreens.h"
+#include "frontdesk/bookingscreens.h"
+#include "frontdesk/cashierscreens.h"
+#include "frontdesk/frontdeskscreens.h"
+#include "inventory/inventoryscreens.h"
+#include "staff/staffscreens.h"
+#include "students/cardscreens.h"
+#include "students/studentscreens.h"
+
 void registerAllScreens()
 {
-    // Each subsystem registers its screens here as it is built.
+    registerStaffScreens();
+    registerStudentScreens();
+    registerStudentCardScreens();
+    registerFrontdeskScreens();
+    registerCashierScreens();
+    registerBookingScreens();
+    registerInventoryScreens();
+    registerAdminScreens();
 }

@@ -1,0 +1,298 @@
+#include "bookingops.h"
+
+#include "data/tformdbmain.h"
+#include "frontdesk/courseops.h"
+
+#include <QSqlField>
+
+using namespace Qt::StringLiterals;
+
+namespace BookingOps {
+
+namespace {
+
+struct Session
+{
+    qint64 no = 0;
+    QString room;
+};
+
+// Sessions start on whole seconds; the database keeps no more.
+QDateTime moment(const QDate &date, const QTime &time)
+{
+    return QDateTime(date, QTime(time.hour(), time.minute(), time.second()));
+}
+
+bool sameRoom(const QString &stored, const QString &typed)
+{
+    return stored.trimmed() == typed.trimmed();
+}
+
+// The course's live session at that moment (the first one, should there be several).
+std::optional<Session> liveSession(TformDbMain &db, qint64 course, const QDateTime &at)
+{
+    const QList<QSqlRecord> rows =
+        db.rows(u"select BSCNO, BSCRoom from BServiceCompose"
+                u" where BSCSLNO = ? and BSCTime = ? and BSCUnuseful = 0 order by BSCNO"_s,
+                {course, at});
+    if (rows.isEmpty())
+        return std::nullopt;
+    return Session{rows.first().value(0).toLongLong(), rows.first().value(1).toString()};
+}
+
+// Books the line's student into the session at that moment, creating the session first when the
+// course has none. The room has been checked by the caller. Returns the booking's key.
+qint64 bookOne(TformDbMain &db, const Line &l, const QDateTime &at, const QString &room)
+{
+    qint64 session = 0;
+    if (const auto s = liveSession(db, l.course, at)) {
+        session = s->no;
+    } else {
+        session = db.scalar(u"insert into BServiceCompose (BSCSLNO, BSCDate, BSCTime, BSCRoom, BSCELNO)"
+                            u" values (?, ?, ?, ?, ?) returning BSCNO"_s,
+                            {l.course, at.date(), at, room.trimmed(), l.teacher})
+                      .toLongLong();
+    }
+    return db.scalar(u"insert into CCashServiceTime (CCTCMNO, CCTCSNO, CCTMLNO, CCTSCNO, CCTPrice)"
+                     u" values (?, ?, ?, ?, ?) returning CCTNO"_s,
+                     {l.bill, l.line, l.student, session, l.lessonPrice()})
+        .toLongLong();
+}
+
+// Moves the line's lesson count by delta and recomputes its amount from the stored price and
+// discount. The relative update comes first so that it holds the row while the amount is computed.
+void adjustLine(TformDbMain &db, qint64 line, int delta)
+{
+    db.exec(u"update CCashService set CCSAmount = coalesce(CCSAmount, 0) + ? where CCSNO = ?"_s, {delta, line});
+    const QSqlRecord r =
+        db.rows(u"select CCSAmount, CCSPrice, CCSDiscount from CCashService where CCSNO = ?"_s, {line}).first();
+    const Money subtotal = lineSubtotal(Money::fromVariant(r.value(1)), r.value(0).toInt(),
+                                        Money::fromVariant(r.value(2)));
+    db.exec(u"update CCashService set CCSSubtotal = ? where CCSNO = ?"_s, {subtotal, line});
+}
+
+Outcome refused(const QString &message)
+{
+    return {false, 0, 0, message};
+}
+
+// Appends the weekday of field BSCTime as SCWeek.
+QList<QSqlRecord> withWeekday(QList<QSqlRecord> rows, QString (*name)(const QDate &))
+{
+    for (QSqlRecord &r : rows) {
+        QSqlField f(u"SCWeek"_s, QMetaType::fromType<QString>());
+        f.setValue(name(readDateTime(r.value(u"BSCTime"_s)).date()));
+        r.append(f);
+    }
+    return rows;
+}
+
+} // namespace
+
+std::optional<Line> loadLine(TformDbMain &db, const QString &bill, qint64 line)
+{
+    const QList<QSqlRecord> rows = db.rows(
+        u"select c.CCSMLNO, c.CCSSLNO, c.CCSPrice, c.CCSDiscount, c.CCSAmount, c.CCSSubtotal, c.CCSEnd,"
+        u" m.CCMEnd, b.BSLName, b.BSLForm, b.BSLELNO, e.BELName, s.BMLName"
+        u" from CCashService c"
+        u" inner join CCashMain m on m.CCMNO = c.CCSCMNO"
+        u" inner join BServiceList b on b.BSLNO = c.CCSSLNO"
+        u" left join BEmployeeList e on e.BELNO = b.BSLELNO"
+        u" left join BMemberList s on s.BMLNO = c.CCSMLNO"
+        u" where c.CCSNO = ? and c.CCSCMNO = ?"_s,
+        {line, bill});
+    if (rows.isEmpty())
+        return std::nullopt;
+    const QSqlRecord &r = rows.first();
+    Line l;
+    l.bill = bill;
+    l.line = line;
+    l.student = r.value(u"CCSMLNO"_s).toLongLong();
+    l.studentName = r.value(u"BMLName"_s).toString();
+    l.course = r.value(u"CCSSLNO"_s).toLongLong();
+    l.courseName = r.value(u"BSLName"_s).toString();
+    l.form = r.value(u"BSLForm"_s).toInt();
+    l.teacher = r.value(u"BSLELNO"_s).toLongLong();
+    l.teacherName = r.value(u"BELName"_s).toString();
+    l.price = Money::fromVariant(r.value(u"CCSPrice"_s));
+    l.discount = Money::fromVariant(r.value(u"CCSDiscount"_s));
+    l.amount = r.value(u"CCSAmount"_s).toInt();
+    l.subtotal = Money::fromVariant(r.value(u"CCSSubtotal"_s));
+    l.open = r.value(u"CCSEnd"_s).toInt() == 0 && r.value(u"CCMEnd"_s).toInt() == 0;
+    return l;
+}
+
+Money lineSubtotal(Money price, int amount, Money discount)
+{
+    return (price * amount).percent(discount);
+}
+
+QString weekdayShort(const QDate &date)
+{
+    return CourseOps::weekdayName(CourseOps::weekdayOf(date));
+}
+
+QString weekdayLong(const QDate &date)
+{
+    const int day = CourseOps::weekdayOf(date);
+    if (day == 0)
+        return {};
+    return u"星期"_s + (day == 1 ? u"天"_s : CourseOps::weekdayName(day));
+}
+
+QList<QSqlRecord> teacherSessions(TformDbMain &db, qint64 teacher, const QDate &first, const QDate &before,
+                                  qint64 course)
+{
+    QString sql = u"select b.BSLName, a.BSCNO, a.BSCTime, a.BSCRoom, b.BSLCount, count(t.CCTNO) as SL"
+                  u" from BServiceCompose a"
+                  u" inner join BServiceList b on a.BSCSLNO = b.BSLNO"
+                  u" left join CCashServiceTime t on t.CCTSCNO = a.BSCNO"
+                  u" where b.BSLELNO = ? and a.BSCUnuseful = 0 and a.BSCTime >= ? and a.BSCTime < ?"_s;
+    QVariantList params{teacher, first, before};
+    if (course > 0) {
+        sql += u" and b.BSLNO = ?"_s;
+        params << course;
+    }
+    sql += u" group by b.BSLName, a.BSCNO, a.BSCTime, a.BSCRoom, b.BSLCount order by a.BSCTime, a.BSCNO"_s;
+    return withWeekday(db.rows(sql, params), &weekdayShort);
+}
+
+QList<QSqlRecord> lineBookings(TformDbMain &db, const QString &bill, qint64 line)
+{
+    return withWeekday(db.rows(u"select a.BSCTime, a.BSCRoom, t.CCTNO, t.CCTSCNO"
+                               u" from CCashServiceTime t inner join BServiceCompose a on a.BSCNO = t.CCTSCNO"
+                               u" where t.CCTCSNO = ? and t.CCTCMNO = ? order by a.BSCTime, t.CCTNO"_s,
+                               {line, bill}),
+                       &weekdayShort);
+}
+
+Outcome bookLesson(TformDbMain &db, const QString &bill, qint64 line, const QDate &date, const QTime &time,
+                   const QString &room)
+{
+    Transaction tx(db);
+    const std::optional<Line> l = loadLine(db, bill, line);
+    if (!l || !l->bookable())
+        return refused(LineNotOpen);
+    const QDateTime at = moment(date, time);
+    if (const auto s = liveSession(db, l->course, at); s && !sameRoom(s->room, room))
+        return refused(RoomDiffers);
+    const qint64 key = bookOne(db, *l, at, room);
+    adjustLine(db, line, 1);
+    tx.commit();
+    return {true, key, 1, {}};
+}
+
+QList<QDate> seriesDates(const QDate &start, int interval, int count)
+{
+    QList<QDate> dates;
+    for (int k = 0; k < count; ++k)
+        dates << start.addDays(qint64(k) * interval);
+    return dates;
+}
+
+Outcome bookSeries(TformDbMain &db, const QString &bill, qint64 line, const QDate &start, const QTime &time,
+                   const QString &room, int interval, int count)
+{
+    if (interval < 1 || count < 1)
+        return refused(SeriesIncomplete);
+    Transaction tx(db);
+    const std::optional<Line> l = loadLine(db, bill, line);
+    if (!l || !l->bookable())
+        return refused(LineNotOpen);
+    // The very dates that are booked below are the ones checked here.
+    const QList<QDate> dates = seriesDates(start, interval, count);
+    for (const QDate &d : dates) {
+        if (const auto s = liveSession(db, l->course, moment(d, time)); s && !sameRoom(s->room, room))
+            return refused(SeriesRoomDiffers);
+    }
+    qint64 key = 0;
+    for (const QDate &d : dates)
+        key = bookOne(db, *l, moment(d, time), room);
+    adjustLine(db, line, count);
+    tx.commit();
+    return {true, key, count, {}};
+}
+
+Outcome removeBooking(TformDbMain &db, const QString &bill, qint64 line, qint64 booking)
+{
+    Transaction tx(db);
+    const std::optional<Line> l = loadLine(db, bill, line);
+    if (!l || !l->bookable())
+        return refused(LineNotOpen);
+    const QVariant session =
+        db.scalar(u"select CCTSCNO from CCashServiceTime where CCTNO = ? and CCTCSNO = ?"_s, {booking, line});
+    if (!session.isValid() || session.isNull())
+        return refused(BookingGone);
+    db.exec(u"delete from CCashServiceTime where CCTNO = ?"_s, {booking});
+    // A session used by attendance stays: its record belongs to the teacher's pay.
+    if (db.scalar(u"select count(*) from CCashServiceTime where CCTSCNO = ?"_s, {session}).toInt() == 0)
+        db.exec(u"delete from BServiceCompose where BSCNO = ? and BSCSLNO = ? and BSCDutyTime is null"
+                u" and BSCAssess is null and coalesce(BSCEnd, 0) = 0"_s,
+                {session, l->course});
+    adjustLine(db, line, -1);
+    tx.commit();
+    return {true, booking, 1, {}};
+}
+
+QList<QSqlRecord> timetableRows(TformDbMain &db, const Line &line)
+{
+    if (line.form == 1)
+        return withWeekday(
+            db.rows(u"select b.BSLName, a.BSCTime, e.BELName, b.BSLLong, a.BSCRoom, t.CCTNO, t.CCTSCNO"
+                    u" from CCashServiceTime t"
+                    u" inner join BServiceCompose a on a.BSCNO = t.CCTSCNO"
+                    u" inner join BServiceList b on b.BSLNO = a.BSCSLNO"
+                    u" inner join BEmployeeList e on e.BELNO = b.BSLELNO"
+                    u" where t.CCTCSNO = ? and t.CCTCMNO = ? and a.BSCUnuseful = 0"
+                    u" order by a.BSCTime, t.CCTNO"_s,
+                    {line.line, line.bill}),
+            &weekdayShort);
+    return withWeekday(db.rows(u"select b.BSLName, a.BSCTime, e.BELName, b.BSLLong, a.BSCRoom"
+                               u" from BServiceCompose a"
+                               u" inner join BServiceList b on b.BSLNO = a.BSCSLNO"
+                               u" inner join BEmployeeList e on e.BELNO = b.BSLELNO"
+                               u" where a.BSCSLNO = ? and a.BSCUnuseful = 0 order by a.BSCTime, a.BSCNO"_s,
+                               {line.course}),
+                       &weekdayLong);
+}
+
+QList<Line> printableLines(TformDbMain &db, const QString &bill, qint64 line, bool smallClass)
+{
+    QString sql = u"select c.CCSNO from CCashService c inner join BServiceList b on b.BSLNO = c.CCSSLNO"
+                  u" where c.CCSCMNO = ? and b.BSLForm = ?"_s;
+    QVariantList params{bill, smallClass ? 1 : 0};
+    if (line > 0) {
+        sql += u" and c.CCSNO = ?"_s;
+        params << line;
+    }
+    sql += u" order by c.CCSNO"_s;
+    QList<Line> lines;
+    for (const QSqlRecord &r : db.rows(sql, params)) {
+        if (auto l = loadLine(db, bill, r.value(0).toLongLong()))
+            lines << *l;
+    }
+    return lines;
+}
+
+Statement studentTimetable(const QDate &first, const QDate &before, const QString &cardNo)
+{
+    Statement st;
+    st.sql = u"select c.BELCode, c.BELName, b.BSLCode, b.BSLName, a.BSCTime, a.BSCRate, d.BSTName, a.BSCRoom,"
+             u" a.BSCEnd, a.BSCUnuseful, e.BMLCardNO, e.BMLName, f.CCTDutyAssess"
+             u" from BServiceCompose a"
+             u" inner join BServiceList b on a.BSCSLNO = b.BSLNO"
+             u" inner join BServiceType d on b.BSLType = d.BSTNO"
+             u" inner join BEmployeeList c on a.BSCELNO = c.BELNO"
+             u" inner join CCashServiceTime f on a.BSCNO = f.CCTSCNO"
+             u" inner join BMemberList e on f.CCTMLNO = e.BMLNO"
+             u" where c.BELNO <> 1 and a.BSCUnuseful = 0 and a.BSCTime >= ? and a.BSCTime < ?"_s;
+    st.params = {first, before};
+    if (!cardNo.isEmpty()) {
+        st.sql += u" and e.BMLCardNO = ?"_s;
+        st.params << cardNo;
+    }
+    st.sql += u" order by a.BSCTime, f.CCTNO"_s;
+    return st;
+}
+
+} // namespace BookingOps

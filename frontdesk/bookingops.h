@@ -1,0 +1,120 @@
+#pragma once
+
+#include "data/money.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QSqlRecord>
+#include <QString>
+#include <QTime>
+#include <QVariantList>
+#include <optional>
+
+class TformDbMain;
+
+// Lessons booked on course lines: a small-class line gets its lessons one by one, each booking
+// joining the course's live session at that moment or creating it; the line's lesson count and
+// amount follow the bookings. No widgets here.
+namespace BookingOps {
+
+inline const QString RoomDiffers = QStringLiteral("您设置的教室和以前本节课不符,请确定教室!  ");
+inline const QString SeriesRoomDiffers = QStringLiteral("您设置的教室和以前课节不符,请确定教室!  ");
+inline const QString SeriesIncomplete = QStringLiteral("请确定间隔天数和节数!  ");
+inline const QString LineNotOpen = QStringLiteral("此课程已结算或已删除,不能再修改时间表!  ");
+inline const QString BookingGone = QStringLiteral("此上课记录已不存在!  ");
+inline const QString NothingToPrint = QStringLiteral("没有要打印的课程!  ");
+
+// A course line with what its bookings need.
+struct Line
+{
+    QString bill;
+    qint64 line = 0;
+    qint64 student = 0;
+    QString studentName;
+    qint64 course = 0;
+    QString courseName;
+    int form = 0; // 0 public class, 1 small class
+    qint64 teacher = 0;
+    QString teacherName;
+    Money price;    // per lesson before the discount
+    Money discount; // percent of the price paid
+    int amount = 0;
+    Money subtotal;
+    bool open = false; // line and bill not settled
+
+    // What one lesson costs after the line's discount.
+    Money lessonPrice() const { return price.percent(discount); }
+    // Lessons can be booked and removed only on an open small-class line.
+    bool bookable() const { return open && form == 1; }
+};
+
+// The line on that bill; nothing when the bill has no such line. Throws DbError.
+std::optional<Line> loadLine(TformDbMain &db, const QString &bill, qint64 line);
+
+// amount × price × discount / 100, exact to four places.
+Money lineSubtotal(Money price, int amount, Money discount);
+
+// "日" ... "六" for the day of a moment; "星期天" ... "星期六" in the long form of the public-class
+// timetables.
+QString weekdayShort(const QDate &date);
+QString weekdayLong(const QDate &date);
+
+// The live sessions of every course the teacher teaches from first up to, not including, before, in
+// time order: BSLName, BSCNO, BSCTime, BSCRoom, BSLCount (planned), SL (bookings), SCWeek.
+// course narrows them to one course. Throws DbError.
+QList<QSqlRecord> teacherSessions(TformDbMain &db, qint64 teacher, const QDate &first, const QDate &before,
+                                  qint64 course = 0);
+
+// The bookings of one course line in time order: BSCTime, BSCRoom, CCTNO, CCTSCNO, SCWeek.
+QList<QSqlRecord> lineBookings(TformDbMain &db, const QString &bill, qint64 line);
+
+// Done (key: the last booking written, count: bookings written), or refused with the warning to show.
+struct Outcome
+{
+    bool done = false;
+    qint64 key = 0;
+    int count = 0;
+    QString refusal;
+};
+
+// One lesson at date and time in room: joins the course's live session at that moment when its room
+// matches, refuses when it does not, creates the session (course's teacher, typed room) when there is
+// none. Void sessions are never joined. The booking and the line's new count and amount are written
+// together. Throws DbError.
+Outcome bookLesson(TformDbMain &db, const QString &bill, qint64 line, const QDate &date, const QTime &time,
+                   const QString &room);
+
+// The lesson dates of a series: start, then every interval days after it, count dates in all.
+QList<QDate> seriesDates(const QDate &start, int interval, int count);
+
+// count lessons at time, on the dates of seriesDates(). Interval and count must be at least 1. The
+// rooms of the whole series are checked before anything is written, and the series is booked
+// completely or not at all. Throws DbError.
+Outcome bookSeries(TformDbMain &db, const QString &bill, qint64 line, const QDate &start, const QTime &time,
+                   const QString &room, int interval, int count);
+
+// Removes one booking of the line and takes one lesson off it; the session goes with its last
+// booking unless attendance has already been registered on it. Throws DbError.
+Outcome removeBooking(TformDbMain &db, const QString &bill, qint64 line, qint64 booking);
+
+// The rows of a printed timetable for one line: a small-class line prints its booked lessons, a
+// public-class line every live session of its course. Fields BSLName, BSCTime, BELName, BSLLong,
+// BSCRoom, SCWeek, and for small classes CCTNO and CCTSCNO. Throws DbError.
+QList<QSqlRecord> timetableRows(TformDbMain &db, const Line &line);
+
+// The lines of one form on a bill (line 0: all of them, in the order added; else that line when it
+// has that form). Throws DbError.
+QList<Line> printableLines(TformDbMain &db, const QString &bill, qint64 line, bool smallClass);
+
+struct Statement
+{
+    QString sql;
+    QVariantList params;
+};
+
+// Booked lessons of every student (cardNo given: of that card) on live sessions from first up to,
+// not including, before, in time order; sessions of the reserved "nobody" are left out.
+Statement studentTimetable(const QDate &first, const QDate &before, const QString &cardNo = {});
+
+} // namespace BookingOps

@@ -1,0 +1,14 @@
+#include "bookingscreens.h"
+
+#include "frontdesk/tformmcashservicetime.h"
+#include "ui/screenregistry.h"
+
+using namespace Qt::StringLiterals;
+
+void registerBookingScreens()
+{
+    ScreenRegistry::add(u"TformMCashServiceTime"_s,
+                        {ScreenRegistry::Opening::Single,
+                         [](QWidget *parent, int) -> QWidget * { return new TformMCashServiceTime(parent); },
+                         {}});
+}

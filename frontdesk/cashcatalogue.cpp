@@ -1,0 +1,148 @@
+#include "cashcatalogue.h"
+
+#include "data/tformdbmain.h"
+#include "ui/prompt.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Keeps the rows whose code or initials contain the typed text.
+class CodeOrInitialsFilter : public QSortFilterProxyModel
+{
+public:
+    CodeOrInitialsFilter(GridModel *source, QString codeField, QString spellingField, QObject *parent)
+        : QSortFilterProxyModel(parent), m_source(source), m_code(std::move(codeField)),
+          m_spelling(std::move(spellingField))
+    {
+        setSourceModel(source);
+    }
+
+    void setText(const QString &text)
+    {
+        m_text = text.trimmed();
+        invalidateFilter();
+    }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex &) const override
+    {
+        if (m_text.isEmpty())
+            return true;
+        const QSqlRecord &r = m_source->record(row);
+        return r.value(m_code).toString().contains(m_text, Qt::CaseInsensitive) ||
+               r.value(m_spelling).toString().contains(m_text, Qt::CaseInsensitive);
+    }
+
+private:
+    GridModel *m_source;
+    QString m_code;
+    QString m_spelling;
+    QString m_text;
+};
+
+} // namespace
+
+CashCatalogue::CashCatalogue(TformDbMain *db, const Setup &setup, QWidget *parent)
+    : QGroupBox(setup.title, parent), m_db(db), m_setup(setup)
+{
+    m_combo = new QComboBox(this);
+    m_combo->setObjectName(setup.comboName);
+    m_combo->setMinimumWidth(120);
+    m_filter = new QLineEdit(this);
+    m_filter->setObjectName(setup.filterName);
+    connect(m_filter, &QLineEdit::textEdited, this, [this](const QString &t) {
+        // Initials and codes are kept in capitals.
+        if (t != t.toUpper()) {
+            const int pos = m_filter->cursorPosition();
+            m_filter->setText(t.toUpper());
+            m_filter->setCursorPosition(pos);
+        }
+    });
+    m_grid = new QTableView(this);
+    m_grid->setObjectName(setup.gridName);
+    GridLook::apply(m_grid);
+    m_model = new GridModel(this);
+    m_model->setColumns(setup.columns);
+    auto *proxy = new CodeOrInitialsFilter(m_model, setup.codeField, setup.spellingField, this);
+    m_proxy = proxy;
+    m_grid->setModel(m_proxy);
+    m_grid->horizontalHeader()->setStretchLastSection(true);
+
+    auto *bar = new QHBoxLayout;
+    bar->addWidget(new QLabel(setup.typeLabel, this));
+    bar->addWidget(m_combo);
+    bar->addSpacing(12);
+    bar->addWidget(new QLabel(setup.filterLabel, this));
+    bar->addWidget(m_filter, 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(bar);
+    layout->addWidget(m_grid, 1);
+
+    connect(m_combo, &QComboBox::currentIndexChanged, this, &CashCatalogue::typeChanged);
+    connect(m_filter, &QLineEdit::textChanged, this, &CashCatalogue::filterChanged);
+    connect(m_grid, &QTableView::doubleClicked, this, [this] { Q_EMIT chosen(); });
+}
+
+void CashCatalogue::loadTypes()
+{
+    const QList<QSqlRecord> rows = m_db->rows(m_setup.typesSql);
+    const QSignalBlocker block(m_combo);
+    m_combo->clear();
+    m_types = {0};
+    m_combo->addItem(u"所有"_s);
+    for (const QSqlRecord &r : rows) {
+        m_types << r.value(0).toLongLong();
+        m_combo->addItem(r.value(1).toString());
+    }
+    m_combo->setCurrentIndex(0);
+    reload();
+}
+
+void CashCatalogue::reload()
+{
+    QString sql = m_setup.listSql;
+    QVariantList params;
+    const int i = m_combo->currentIndex();
+    if (i > 0 && i < m_types.size()) {
+        sql += (sql.contains(u" where "_s, Qt::CaseInsensitive) ? u" and "_s : u" where "_s) +
+               m_setup.typeCondition;
+        params << m_types.at(i);
+    }
+    m_model->load(*m_db, sql + u' ' + m_setup.order, params);
+    if (m_proxy->rowCount() > 0 && !m_grid->currentIndex().isValid())
+        m_grid->setCurrentIndex(m_proxy->index(0, 0));
+}
+
+std::optional<QSqlRecord> CashCatalogue::current() const
+{
+    const QModelIndex index = m_grid->currentIndex();
+    if (!index.isValid())
+        return std::nullopt;
+    return m_model->record(m_proxy->mapToSource(index).row());
+}
+
+void CashCatalogue::typeChanged()
+{
+    try {
+        reload();
+    } catch (const DbError &e) {
+        Prompt::databaseError(this, e);
+    }
+}
+
+void CashCatalogue::filterChanged(const QString &text)
+{
+    static_cast<CodeOrInitialsFilter *>(m_proxy)->setText(text);
+    if (m_proxy->rowCount() > 0 && !m_grid->currentIndex().isValid())
+        m_grid->setCurrentIndex(m_proxy->index(0, 0));
+}

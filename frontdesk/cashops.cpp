@@ -1,0 +1,423 @@
+#include "cashops.h"
+
+#include "data/tformdbmain.h"
+
+#include <QSqlRecord>
+
+using namespace Qt::StringLiterals;
+
+namespace CashOps {
+
+namespace {
+
+// A grade without a rate sells at full price.
+Money rateOf(const QVariant &value)
+{
+    return value.isNull() ? Money::fromInt(100) : Money::fromVariant(value);
+}
+
+std::optional<Buyer> findBuyer(TformDbMain &db, const QString &condition, const QVariant &key)
+{
+    const QList<QSqlRecord> rows =
+        db.rows(u"select BMLNO, BMLName, BMLCash, BCTName, BCTGoodsRate, BCTServiceRate"
+                u" from BMemberList, BCardType"
+                u" where BMLCTNO = BCTNO and BMLUse = 1 and BMLNotDel = 1 and BMLNO > 1 and "_s +
+                    condition,
+                {key});
+    if (rows.isEmpty())
+        return std::nullopt;
+    const QSqlRecord &r = rows.first();
+    Buyer b;
+    b.member = r.value(u"BMLNO"_s).toLongLong();
+    b.name = r.value(u"BMLName"_s).toString();
+    b.grade = r.value(u"BCTName"_s).toString();
+    b.balance = Money::fromVariant(r.value(u"BMLCash"_s));
+    b.goodsRate = rateOf(r.value(u"BCTGoodsRate"_s));
+    b.serviceRate = rateOf(r.value(u"BCTServiceRate"_s));
+    return b;
+}
+
+// Takes the bill for this transaction: true while it is still open. The row lock keeps another
+// workstation's clean-up or settlement away from it until the transaction ends.
+bool holdBill(TformDbMain &db, const Bill &bill)
+{
+    if (!bill.isOpen())
+        return false;
+    return db.exec(u"update CCashMain set CCMMLNO = CCMMLNO where CCMNO = ? and CCMEnd = 0"_s, {bill.no}) > 0;
+}
+
+// Small-class lessons come into being with their first booking and go with their last. Lessons the
+// teacher has already signed in to, and the void records of lessons not given, are attendance history
+// and stay.
+const QString UnusedLessons = u"BSCUnuseful = 0 and BSCAssess is null"
+                              u" and not exists (select 1 from CCashServiceTime where CCTSCNO = BSCNO)"_s;
+
+void removeUnusedLessons(TformDbMain &db, qint64 course)
+{
+    db.exec(u"delete from BServiceCompose where BSCSLNO = ? and "_s + UnusedLessons, {course});
+}
+
+void removeAllUnusedSmallClassLessons(TformDbMain &db)
+{
+    db.exec(u"delete from BServiceCompose where BSCSLNO in (select BSLNO from BServiceList where BSLForm = 1)"
+            u" and "_s +
+            UnusedLessons);
+}
+
+struct GoodsLine
+{
+    qint64 quantity = 0;
+    Money price;
+    Money discount;
+    qint64 consultant = NoConsultant;
+    Money rate;
+    QString rateKind;
+};
+
+std::optional<GoodsLine> readGoodsLine(TformDbMain &db, const Bill &bill, qint64 line)
+{
+    const QList<QSqlRecord> rows =
+        db.rows(u"select CCGAmount, CCGPrice, CCGDiscount, CCGELNO, BGLRate, BGLRateType"
+                u" from CCashGoods left join BGoodsList on CCGGLNO = BGLNO"
+                u" where CCGNO = ? and CCGCMNO = ? and CCGEnd = 0"_s,
+                {line, bill.no});
+    if (rows.isEmpty())
+        return std::nullopt;
+    const QSqlRecord &r = rows.first();
+    GoodsLine g;
+    g.quantity = r.value(u"CCGAmount"_s).toLongLong();
+    g.price = Money::fromVariant(r.value(u"CCGPrice"_s));
+    g.discount = Money::fromVariant(r.value(u"CCGDiscount"_s));
+    g.consultant = r.value(u"CCGELNO"_s).toLongLong();
+    g.rate = Money::fromVariant(r.value(u"BGLRate"_s));
+    g.rateKind = r.value(u"BGLRateType"_s).toString();
+    return g;
+}
+
+// Writes quantity and discount of a goods line with its amount, and the commission when the line has a
+// consultant (a line without one keeps its commission of 0).
+void writeGoodsLine(TformDbMain &db, qint64 line, const GoodsLine &g)
+{
+    const Money amount = lineAmount(g.quantity, g.price, g.discount);
+    if (g.consultant == NoConsultant) {
+        db.exec(u"update CCashGoods set CCGAmount = ?, CCGDiscount = ?, CCGSubtotal = ? where CCGNO = ?"_s,
+                {g.quantity, g.discount, amount, line});
+        return;
+    }
+    db.exec(u"update CCashGoods set CCGAmount = ?, CCGDiscount = ?, CCGSubtotal = ?, CCGELNO = ?, CCGRate = ?"
+            u" where CCGNO = ?"_s,
+            {g.quantity, g.discount, amount, g.consultant,
+             goodsCommission(g.rateKind, g.rate, g.quantity, amount), line});
+}
+
+Outcome addCourseLine(TformDbMain &db, const Bill &bill, qint64 course, int form)
+{
+    Transaction tx(db);
+    if (!holdBill(db, bill))
+        return Outcome::refused(BillGone);
+    const QList<QSqlRecord> rows = db.rows(
+        u"select BSLPrice, BSLAmount from BServiceList where BSLNO = ? and BSLForm = ?"_s, {course, form});
+    if (rows.isEmpty())
+        return Outcome::refused(ItemGone);
+    const Money price = Money::fromVariant(rows.first().value(u"BSLPrice"_s));
+    // A small class starts without lessons; they are booked one by one.
+    const qint64 lessons = form == 0 ? rows.first().value(u"BSLAmount"_s).toLongLong() : 0;
+    const qint64 line =
+        db.scalar(u"insert into CCashService (CCSCMNO, CCSMLNO, CCSSLNO, CCSPrice, CCSAmount, CCSDiscount,"
+                  u" CCSSubtotal) values (?, ?, ?, ?, ?, ?, ?) returning CCSNO"_s,
+                  {bill.no, bill.member, course, price, lessons, bill.serviceRate,
+                   lineAmount(lessons, price, bill.serviceRate)})
+            .toLongLong();
+    if (form == 0) {
+        // A public class is sold whole: the student takes every lesson that will be given.
+        const Money lessonPrice = price.percent(bill.serviceRate);
+        const QList<QSqlRecord> sessions = db.rows(
+            u"select BSCNO from BServiceCompose where BSCSLNO = ? and BSCUnuseful = 0 order by BSCTime"_s,
+            {course});
+        for (const QSqlRecord &s : sessions)
+            db.exec(u"insert into CCashServiceTime (CCTCMNO, CCTCSNO, CCTMLNO, CCTSCNO, CCTPrice)"
+                    u" values (?, ?, ?, ?, ?)"_s,
+                    {bill.no, line, bill.member, s.value(0).toLongLong(), lessonPrice});
+    }
+    tx.commit();
+    return Outcome::ok(line);
+}
+
+} // namespace
+
+std::optional<Buyer> findByCard(TformDbMain &db, const QString &cardNo)
+{
+    const QString card = cardNo.trimmed();
+    if (card.isEmpty())
+        return std::nullopt;
+    return findBuyer(db, u"BMLCardNO = ?"_s, card);
+}
+
+std::optional<Buyer> findByMember(TformDbMain &db, qint64 member)
+{
+    return findBuyer(db, u"BMLNO = ?"_s, member);
+}
+
+Buyer walkInCustomer(TformDbMain &db)
+{
+    Buyer b;
+    b.member = WalkInCustomer;
+    b.name = db.LookupValue(u"BMemberList"_s, u"BMLName"_s, u"BMLNO"_s, WalkInCustomer, false);
+    return b;
+}
+
+int removeAbandonedBills(TformDbMain &db, const QString &operatorName)
+{
+    Transaction tx(db);
+    const QString today = db.today().toString(u"yyyyMMdd"_s);
+    const QString abandoned =
+        u"(select CCMNO from CCashMain where CCMEnd = 0 and (CCMOPName = ? or CCMNO < ?))"_s;
+    const QVariantList keys{operatorName, today};
+    QList<qint64> smallCourses;
+    for (const QSqlRecord &r :
+         db.rows(u"select distinct CCSSLNO from CCashService, BServiceList"
+                 u" where CCSSLNO = BSLNO and BSLForm = 1 and CCSEnd = 0 and CCSCMNO in "_s +
+                     abandoned,
+                 keys))
+        smallCourses << r.value(0).toLongLong();
+    db.exec(u"delete from CCashServiceTime where CCTCMNO in "_s + abandoned, keys);
+    db.exec(u"delete from CCashGoods where CCGEnd = 0 and CCGCMNO in "_s + abandoned, keys);
+    db.exec(u"delete from CCashService where CCSEnd = 0 and CCSCMNO in "_s + abandoned, keys);
+    const int removed =
+        db.exec(u"delete from CCashMain where CCMEnd = 0 and (CCMOPName = ? or CCMNO < ?)"_s, keys);
+    for (qint64 course : smallCourses)
+        removeUnusedLessons(db, course);
+    tx.commit();
+    return removed;
+}
+
+Bill openBill(TformDbMain &db, const Buyer &buyer, const QString &operatorName)
+{
+    Transaction tx(db);
+    Bill bill;
+    bill.no = db.NewRecordNO(u"CCashMain"_s, u"CCMNO"_s);
+    bill.member = buyer.member;
+    bill.goodsRate = buyer.isWalkIn() ? Money::fromInt(100) : buyer.goodsRate;
+    bill.serviceRate = buyer.isWalkIn() ? Money::fromInt(100) : buyer.serviceRate;
+    db.exec(u"insert into CCashMain (CCMNO, CCMMLNO, CCMOPName) values (?, ?, ?)"_s,
+            {bill.no, bill.member, operatorName});
+    tx.commit();
+    return bill;
+}
+
+Outcome addGoodsLine(TformDbMain &db, const Bill &bill, qint64 goods)
+{
+    Transaction tx(db);
+    if (!holdBill(db, bill))
+        return Outcome::refused(BillGone);
+    const QList<QSqlRecord> rows = db.rows(u"select BGLPrice from BGoodsList where BGLNO = ?"_s, {goods});
+    if (rows.isEmpty())
+        return Outcome::refused(ItemGone);
+    const Money price = Money::fromVariant(rows.first().value(0));
+    const qint64 line =
+        db.scalar(u"insert into CCashGoods (CCGCMNO, CCGMLNO, CCGGLNO, CCGAmount, CCGPrice, CCGDiscount,"
+                  u" CCGSubtotal, CCGELNO, CCGRate) values (?, ?, ?, 1, ?, ?, ?, ?, 0) returning CCGNO"_s,
+                  {bill.no, bill.member, goods, price, bill.goodsRate, lineAmount(1, price, bill.goodsRate),
+                   NoConsultant})
+            .toLongLong();
+    tx.commit();
+    return Outcome::ok(line);
+}
+
+Outcome addPublicCourseLine(TformDbMain &db, const Bill &bill, qint64 course)
+{
+    return addCourseLine(db, bill, course, 0);
+}
+
+Outcome addSmallCourseLine(TformDbMain &db, const Bill &bill, qint64 course)
+{
+    return addCourseLine(db, bill, course, 1);
+}
+
+Outcome deleteGoodsLine(TformDbMain &db, const Bill &bill, qint64 line)
+{
+    Transaction tx(db);
+    if (!holdBill(db, bill))
+        return Outcome::refused(BillGone);
+    if (db.exec(u"delete from CCashGoods where CCGNO = ? and CCGCMNO = ? and CCGEnd = 0"_s,
+                {line, bill.no}) == 0)
+        return Outcome::refused(LineGone);
+    tx.commit();
+    return Outcome::ok(line);
+}
+
+Outcome deleteCourseLine(TformDbMain &db, const Bill &bill, qint64 line)
+{
+    Transaction tx(db);
+    if (!holdBill(db, bill))
+        return Outcome::refused(BillGone);
+    const QList<QSqlRecord> rows =
+        db.rows(u"select CCSSLNO, BSLForm from CCashService left join BServiceList on CCSSLNO = BSLNO"
+                u" where CCSNO = ? and CCSCMNO = ? and CCSEnd = 0"_s,
+                {line, bill.no});
+    if (rows.isEmpty())
+        return Outcome::refused(LineGone);
+    const qint64 course = rows.first().value(u"CCSSLNO"_s).toLongLong();
+    const bool small = rows.first().value(u"BSLForm"_s).toInt() == 1;
+    db.exec(u"delete from CCashServiceTime where CCTCSNO = ?"_s, {line});
+    db.exec(u"delete from CCashService where CCSNO = ?"_s, {line});
+    if (small)
+        removeUnusedLessons(db, course);
+    tx.commit();
+    return Outcome::ok(line);
+}
+
+Outcome changeGoodsQuantity(TformDbMain &db, const Bill &bill, qint64 line, const QString &quantity)
+{
+    bool ok = false;
+    const int n = quantity.trimmed().toInt(&ok);
+    if (!ok || n < 1 || n > MaxQuantity)
+        return Outcome::refused(BadQuantity);
+    Transaction tx(db);
+    if (!holdBill(db, bill))
+        return Outcome::refused(BillGone);
+    std::optional<GoodsLine> g = readGoodsLine(db, bill, line);
+    if (!g)
+        return Outcome::refused(LineGone);
+    g->quantity = n;
+    writeGoodsLine(db, line, *g);
+    tx.commit();
+    return Outcome::ok(line);
+}
+
+Outcome changeGoodsDiscount(TformDbMain &db, const Bill &bill, qint64 line, const QString &discount)
+{
+    const std::optional<Money> d = parseDiscount(discount);
+    if (!d)
+        return Outcome::refused(BadDiscount);
+    Transaction tx(db);
+    if (!holdBill(db, bill))
+        return Outcome::refused(BillGone);
+    std::optional<GoodsLine> g = readGoodsLine(db, bill, line);
+    if (!g)
+        return Outcome::refused(LineGone);
+    g->discount = *d;
+    writeGoodsLine(db, line, *g);
+    tx.commit();
+    return Outcome::ok(line);
+}
+
+Outcome setGoodsConsultant(TformDbMain &db, const Bill &bill, qint64 line, qint64 employee)
+{
+    Transaction tx(db);
+    if (!holdBill(db, bill))
+        return Outcome::refused(BillGone);
+    std::optional<GoodsLine> g = readGoodsLine(db, bill, line);
+    if (!g)
+        return Outcome::refused(LineGone);
+    if (employee == NoConsultant)
+        db.exec(u"update CCashGoods set CCGELNO = ?, CCGRate = 0 where CCGNO = ?"_s, {NoConsultant, line});
+    else {
+        g->consultant = employee;
+        writeGoodsLine(db, line, *g);
+    }
+    tx.commit();
+    return Outcome::ok(line);
+}
+
+Outcome changeCourseDiscount(TformDbMain &db, const Bill &bill, qint64 line, const QString &discount)
+{
+    const std::optional<Money> d = parseDiscount(discount);
+    if (!d)
+        return Outcome::refused(BadDiscount);
+    Transaction tx(db);
+    if (!holdBill(db, bill))
+        return Outcome::refused(BillGone);
+    const QList<QSqlRecord> rows = db.rows(
+        u"select CCSPrice, CCSAmount from CCashService where CCSNO = ? and CCSCMNO = ? and CCSEnd = 0"_s,
+        {line, bill.no});
+    if (rows.isEmpty())
+        return Outcome::refused(LineGone);
+    const Money price = Money::fromVariant(rows.first().value(u"CCSPrice"_s));
+    const qint64 lessons = rows.first().value(u"CCSAmount"_s).toLongLong();
+    db.exec(u"update CCashService set CCSDiscount = ?, CCSSubtotal = ? where CCSNO = ?"_s,
+            {*d, lineAmount(lessons, price, *d), line});
+    db.exec(u"update CCashServiceTime set CCTPrice = ? where CCTCSNO = ?"_s, {price.percent(*d), line});
+    tx.commit();
+    return Outcome::ok(line);
+}
+
+Outcome cancelBill(TformDbMain &db, const Bill &bill)
+{
+    Transaction tx(db);
+    if (!holdBill(db, bill))
+        return Outcome::refused(BillGone);
+    db.exec(u"delete from CCashServiceTime where CCTCMNO = ?"_s, {bill.no});
+    db.exec(u"delete from CCashGoods where CCGCMNO = ?"_s, {bill.no});
+    db.exec(u"delete from CCashService where CCSCMNO = ?"_s, {bill.no});
+    db.exec(u"delete from CCashMain where CCMNO = ?"_s, {bill.no});
+    removeAllUnusedSmallClassLessons(db);
+    tx.commit();
+    return Outcome::ok();
+}
+
+Money lineAmount(qint64 quantity, Money price, Money discount)
+{
+    return (price * quantity).percent(discount);
+}
+
+Money goodsCommission(const QString &rateKind, Money rate, qint64 quantity, Money lineAmount)
+{
+    if (rateKind.trimmed() == u"%"_s)
+        return lineAmount.percent(rate).roundTo(2);
+    return (rate * quantity).roundTo(2);
+}
+
+std::optional<Money> parseDiscount(const QString &text)
+{
+    const std::optional<Money> d = Money::parse(text.trimmed());
+    if (!d || d->isNegative())
+        return std::nullopt;
+    return d;
+}
+
+Totals readTotals(TformDbMain &db, const QString &billNo)
+{
+    Totals t;
+    for (const QSqlRecord &r :
+         db.rows(u"select CCGPrice, CCGAmount, CCGSubtotal from CCashGoods where CCGCMNO = ?"_s, {billNo})) {
+        t.goods += Money::fromVariant(r.value(0)) * r.value(1).toLongLong();
+        t.discounted += Money::fromVariant(r.value(2));
+    }
+    for (const QSqlRecord &r : db.rows(
+             u"select CCSPrice, CCSAmount, CCSSubtotal from CCashService where CCSCMNO = ?"_s, {billNo})) {
+        t.service += Money::fromVariant(r.value(0)) * r.value(1).toLongLong();
+        t.discounted += Money::fromVariant(r.value(2));
+    }
+    return t;
+}
+
+std::optional<CourseLine> courseLine(TformDbMain &db, qint64 line)
+{
+    const QList<QSqlRecord> rows =
+        db.rows(u"select CCSNO, CCSCMNO, CCSMLNO, CCSSLNO, CCSPrice, CCSDiscount, BSLName, BSLForm, BSLELNO,"
+                u" BELName, BMLName"
+                u" from CCashService inner join BServiceList on CCSSLNO = BSLNO"
+                u" left join BEmployeeList on BSLELNO = BELNO"
+                u" left join BMemberList on CCSMLNO = BMLNO"
+                u" where CCSNO = ?"_s,
+                {line});
+    if (rows.isEmpty())
+        return std::nullopt;
+    const QSqlRecord &r = rows.first();
+    CourseLine c;
+    c.line = r.value(u"CCSNO"_s).toLongLong();
+    c.billNo = r.value(u"CCSCMNO"_s).toString();
+    c.member = r.value(u"CCSMLNO"_s).toLongLong();
+    c.memberName = r.value(u"BMLName"_s).toString();
+    c.course = r.value(u"CCSSLNO"_s).toLongLong();
+    c.courseName = r.value(u"BSLName"_s).toString();
+    c.form = r.value(u"BSLForm"_s).toInt();
+    c.teacher = r.value(u"BSLELNO"_s).toLongLong();
+    c.teacherName = r.value(u"BELName"_s).toString();
+    c.lessonPrice =
+        Money::fromVariant(r.value(u"CCSPrice"_s)).percent(Money::fromVariant(r.value(u"CCSDiscount"_s)));
+    return c;
+}
+
+} // namespace CashOps

@@ -1,0 +1,144 @@
+#pragma once
+
+#include "data/money.h"
+
+#include <QString>
+#include <optional>
+
+class TformDbMain;
+
+// The open bill of the front desk and its lines: who buys, goods, public classes and small classes,
+// quantities, discounts, consultants and the running totals. Every function that writes runs its
+// statements in one transaction (joining the caller's when there is one), refuses with the warning the
+// operator is shown, and throws DbError when the database fails; nothing is left half done.
+namespace CashOps {
+
+// Student 1 is the walk-in customer; staff member 1 stands for "no consultant".
+inline constexpr qint64 WalkInCustomer = 1;
+inline constexpr qint64 NoConsultant = 1;
+inline constexpr int MaxQuantity = 1000;
+
+inline const QString SwipeCard = QStringLiteral("请刷卡。  ");
+inline const QString CardNotFound = QStringLiteral("没有此卡或者您的卡处于没启用的状态!  ");
+inline const QString ChooseBuyerFirst = QStringLiteral("请先选择消费学员!  ");
+inline const QString NothingBought = QStringLiteral("没有任何消费!  ");
+inline const QString BillNotSettled = QStringLiteral("此帐单还没结算,请选择收银或者撤消！  ");
+inline const QString ConfirmCancel = QStringLiteral("确定要撤消此业务帐单吗?   ");
+inline const QString NoCourseToPrint = QStringLiteral("没有要打印的课程!  ");
+// The bill was settled or removed meanwhile (from another workstation, or as abandoned).
+inline const QString BillGone = QStringLiteral("此帐单已不存在或已经结算,请重新开单!  ");
+inline const QString LineGone = QStringLiteral("此项目已不存在,请刷新后重试!  ");
+inline const QString ItemGone = QStringLiteral("此商品或课程已不存在!  ");
+inline const QString BadDiscount = QStringLiteral("折扣必须是数字(例如 100 或 85.5),请重新输入!  ");
+inline const QString BadQuantity = QStringLiteral("数量必须是1到1000之间的整数,请重新输入!  ");
+
+// Who buys: a student with the discount rates of the student's grade, or the walk-in customer at full
+// price.
+struct Buyer
+{
+    qint64 member = 0; // BMLNO
+    QString name;
+    QString grade;
+    Money balance;
+    Money goodsRate = Money::fromInt(100);
+    Money serviceRate = Money::fromInt(100);
+    bool isWalkIn() const { return member == WalkInCustomer; }
+};
+
+// A student whose card is in use and who is not deleted, by card number or by key.
+std::optional<Buyer> findByCard(TformDbMain &db, const QString &cardNo);
+std::optional<Buyer> findByMember(TformDbMain &db, qint64 member);
+// The walk-in customer: full price, no card.
+Buyer walkInCustomer(TformDbMain &db);
+
+// The bill being worked on and the rates its new lines start with.
+struct Bill
+{
+    QString no; // CCMNO; empty: no bill open
+    qint64 member = 0;
+    Money goodsRate = Money::fromInt(100);
+    Money serviceRate = Money::fromInt(100);
+    bool isOpen() const { return !no.isEmpty(); }
+};
+
+// Done (with the key of the line added or changed), or refused with the warning to show.
+struct Outcome
+{
+    bool done = false;
+    qint64 line = 0;
+    QString refusal;
+    static Outcome ok(qint64 line = 0) { return {true, line, {}}; }
+    static Outcome refused(const QString &warning) { return {false, 0, warning}; }
+};
+
+// Removes the bills nobody will finish, with their lines and bookings: those this operator left open,
+// and any left open from an earlier day. Open bills of other operators from today are sales in
+// progress on other workstations and stay. Small-class lessons that only those bookings used go too.
+// Returns the number of bills removed.
+int removeAbandonedBills(TformDbMain &db, const QString &operatorName);
+
+// Opens a new bill for buyer, numbered inside the transaction that stores it, and records the operator
+// on it (settlement writes the operator again).
+Bill openBill(TformDbMain &db, const Buyer &buyer, const QString &operatorName);
+
+// A goods line: quantity 1 at the item's price and the bill's goods rate, no consultant.
+Outcome addGoodsLine(TformDbMain &db, const Bill &bill, qint64 goods);
+// A public-class line: every lesson of the course at the bill's course rate, and one booking per live
+// session of the course at the discounted lesson price.
+Outcome addPublicCourseLine(TformDbMain &db, const Bill &bill, qint64 course);
+// A small-class line: no lessons yet (they are booked one by one), amount 0.
+Outcome addSmallCourseLine(TformDbMain &db, const Bill &bill, qint64 course);
+
+Outcome deleteGoodsLine(TformDbMain &db, const Bill &bill, qint64 line);
+// Deletes a course line with its bookings; for a small class also the lessons of its course that no
+// booking uses any more.
+Outcome deleteCourseLine(TformDbMain &db, const Bill &bill, qint64 line);
+
+// quantity and discount are the texts of their boxes; an empty box or one that holds no number is
+// refused and nothing changes. The consultant's commission follows the new amount.
+Outcome changeGoodsQuantity(TformDbMain &db, const Bill &bill, qint64 line, const QString &quantity);
+Outcome changeGoodsDiscount(TformDbMain &db, const Bill &bill, qint64 line, const QString &discount);
+// employee NoConsultant takes the consultant off (and the commission with it).
+Outcome setGoodsConsultant(TformDbMain &db, const Bill &bill, qint64 line, qint64 employee);
+// A course line's discount; its bookings take the new lesson price.
+Outcome changeCourseDiscount(TformDbMain &db, const Bill &bill, qint64 line, const QString &discount);
+
+// Deletes the open bill with all its lines and bookings, and every small-class lesson no booking uses.
+Outcome cancelBill(TformDbMain &db, const Bill &bill);
+
+// quantity × price × discount / 100, exact to four places.
+Money lineAmount(qint64 quantity, Money price, Money discount);
+// The consultant's commission of a goods line: rate percent of the line amount when the item's kind is
+// "%", otherwise rate yuan per item; to the fen.
+Money goodsCommission(const QString &rateKind, Money rate, qint64 quantity, Money lineAmount);
+// A discount rate as typed: a plain non-negative number; nothing for empty or other text.
+std::optional<Money> parseDiscount(const QString &text);
+
+// The running totals of a bill, read from its lines.
+struct Totals
+{
+    Money goods;      // goods before discounts
+    Money service;    // courses before discounts
+    Money discounted; // every line after its discount: the amount due
+    Money gross() const { return goods + service; }
+    Money discount() const { return gross() - discounted; }
+};
+Totals readTotals(TformDbMain &db, const QString &billNo);
+
+// A course line with what the timetable dialog needs to book its lessons.
+struct CourseLine
+{
+    qint64 line = 0; // CCSNO
+    QString billNo;
+    qint64 member = 0;
+    QString memberName;
+    qint64 course = 0;
+    QString courseName;
+    int form = 0; // 0 public class, 1 small class
+    qint64 teacher = 0;
+    QString teacherName;
+    Money lessonPrice; // fee per lesson after the line's discount
+};
+std::optional<CourseLine> courseLine(TformDbMain &db, qint64 line);
+
+} // namespace CashOps

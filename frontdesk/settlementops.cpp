@@ -1,0 +1,95 @@
+#include "settlementops.h"
+
+#include "data/tformdbmain.h"
+#include "frontdesk/cashops.h"
+#include "frontdesk/paymentcalc.h"
+
+using namespace Qt::StringLiterals;
+
+namespace SettlementOps {
+
+namespace {
+
+Outcome refused(const QString &warning)
+{
+    return {false, warning, {}};
+}
+
+} // namespace
+
+Outcome settle(TformDbMain &db, const Request &request, const PaymentCalc &payment)
+{
+    const QString refusal = payment.confirmRefusal();
+    if (!refusal.isEmpty())
+        return refused(refusal);
+    using K = PaymentCalc::Kind;
+    const Money card = payment.amount(K::Card);
+    const Money arrear = payment.amount(K::Arrear);
+    if (request.member == CashOps::WalkInCustomer && (!card.isZero() || !arrear.isZero()))
+        return refused(PaymentCalc::CardShort);
+
+    Transaction tx(db);
+    const QDateTime at = db.now();
+    if (db.exec(u"update CCashMain set CCMEnd = 0 where CCMNO = ? and CCMEnd = 0 and CCMMLNO = ?"_s,
+                {request.billNo, request.member}) == 0)
+        return refused(CashOps::BillGone);
+    const CashOps::Totals totals = CashOps::readTotals(db, request.billNo);
+    if (totals.discounted != payment.fullDue())
+        return refused(BillChanged);
+
+    // The card is charged only while it still holds the card amount: another workstation may have
+    // spent it since the dialog read the balance. On-account amounts may take it below zero.
+    QString charge = u"update BMemberList set BMLEndDate = ?, BMLTimes = coalesce(BMLTimes, 0) + 1,"
+                     u" BMLCash = round(coalesce(BMLCash, 0) - ? - ?, 4) where BMLNO = ?"_s;
+    QVariantList params{at.date(), card, arrear, request.member};
+    if (card.isPositive()) {
+        charge += u" and BMLCash >= ?"_s;
+        params << card;
+    }
+    if (db.exec(charge, params) == 0)
+        return refused(PaymentCalc::CardShort);
+
+    db.exec(
+        u"update CCashMain set CCMGoods = ?, CCMService = ?, CCMDiscount = ?, CCMDibs = ?, CCMCardPay = ?,"
+        u" CCMCashPay = ?, CCMBankPay = ?, CCMTokenPay = ?, CCMFree = ?, CCMArrear = ?, CCMCashTime = ?,"
+        u" CCMEnd = 1, CCMOPName = ?, CCMMemo = ? where CCMNO = ?"_s,
+        {totals.goods, totals.service, totals.discount(), payment.amount(K::Dibs), card, payment.cashKept(),
+         payment.amount(K::Bank), payment.amount(K::Token), payment.amount(K::Free), arrear, at,
+         request.operatorName, request.memo, request.billNo});
+
+    const QList<QSqlRecord> goods = db.rows(
+        u"select CCGGLNO, CCGAmount from CCashGoods where CCGCMNO = ? and CCGEnd = 0"_s, {request.billNo});
+    db.exec(u"update CCashGoods set CCGDate = ?, CCGEnd = 1 where CCGCMNO = ?"_s, {at, request.billNo});
+    for (const QSqlRecord &g : goods)
+        db.exec(u"update BGoodsList set BGLStockpile = coalesce(BGLStockpile, 0) - ? where BGLNO = ?"_s,
+                {g.value(1).toLongLong(), g.value(0).toLongLong()});
+
+    db.exec(u"update CCashService set CCSDate = ?, CCSEnd = 1 where CCSCMNO = ?"_s, {at, request.billNo});
+    // Counted from scratch over every bill, so the figure mends itself whatever happened before.
+    for (const QSqlRecord &c :
+         db.rows(u"select distinct CCSSLNO from CCashService where CCSCMNO = ?"_s, {request.billNo})) {
+        const qint64 course = c.value(0).toLongLong();
+        db.exec(u"update BServiceList set BSLSElCount ="
+                u" (select count(*) from CCashService where CCSSLNO = ? and CCSEnd = 1) where BSLNO = ?"_s,
+                {course, course});
+    }
+    tx.commit();
+    return {true, {}, at};
+}
+
+QList<QSqlRecord> receiptItems(TformDbMain &db, const QString &billNo)
+{
+    return db.rows(
+        u"select XM, SL, DJ, ZK, XJ from ("
+        u" select BGLName as XM, CCGAmount as SL, CCGPrice as DJ, CCGDiscount as ZK, CCGSubtotal as XJ,"
+        u" 0 as KindOrder, CCGNO as LineOrder"
+        u" from CCashGoods inner join BGoodsList on CCGGLNO = BGLNO where CCGCMNO = ?"
+        u" union all"
+        u" select BSLName as XM, 1 as SL, CCSPrice as DJ, CCSDiscount as ZK, CCSSubtotal as XJ,"
+        u" 1 as KindOrder, CCSNO as LineOrder"
+        u" from CCashService inner join BServiceList on CCSSLNO = BSLNO where CCSCMNO = ?"
+        u") items order by KindOrder, LineOrder"_s,
+        {billNo, billNo});
+}
+
+} // namespace SettlementOps

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "data/money.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QSqlRecord>
+#include <QString>
+
+class PaymentCalc;
+class TformDbMain;
+
+// Settling the open bill of the front desk: the payment is written on the bill, the bill and its lines
+// become settled at one moment, the stock of the goods sold goes down, the enrolment of the courses
+// sold is counted again and the buyer's card pays. All of it happens in one transaction or not at all.
+namespace SettlementOps {
+
+inline const QString BillChanged = QStringLiteral("帐单金额已经改变,请返回收银界面重新收款!  ");
+
+struct Request
+{
+    QString billNo;
+    qint64 member = 0;
+    QString memo;
+    QString operatorName;
+};
+
+struct Outcome
+{
+    bool done = false;
+    QString refusal;
+    QDateTime settledAt;
+};
+
+// Checks the payment again (the checks of confirming, and inside the transaction that the bill is
+// still open at the amount the payment was made for and that the card still holds the card amount,
+// which another workstation may have spent meanwhile), then settles. Throws DbError.
+Outcome settle(TformDbMain &db, const Request &request, const PaymentCalc &payment);
+
+// The receipt's items: goods lines first, then course lines, each with fields XM (name), SL
+// (quantity; 1 for a course), DJ (unit price; a course's fee per lesson), ZK (discount percent) and
+// XJ (line amount).
+QList<QSqlRecord> receiptItems(TformDbMain &db, const QString &billNo);
+
+} // namespace SettlementOps

@@ -1,0 +1,278 @@
+#include "frontdesk/cashops.h"
+#include "frontdesk/paymentcalc.h"
+#include "frontdesk/settlementops.h"
+#include "tests/frontdesk/cashfixture.h"
+
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+using namespace CashFixture;
+
+namespace {
+
+using Kind = PaymentCalc::Kind;
+
+// A payment of the bill's amount due by the kinds given as {kind, amount typed}.
+PaymentCalc pay(TformDbMain &db, const CashOps::Bill &bill, const QList<std::pair<Kind, QString>> &amounts,
+                const char *dibsMax = "1")
+{
+    const Money due = CashOps::readTotals(db, bill.no).discounted;
+    const Money balance =
+        moneyOf(db.scalar(u"select BMLCash from BMemberList where BMLNO = ?"_s, {bill.member}));
+    PaymentCalc calc(due, balance, bill.member == CashOps::WalkInCustomer, money(dibsMax));
+    for (const auto &[kind, text] : amounts) {
+        const QString warning = calc.tick(kind);
+        if (!warning.isEmpty())
+            qFatal("warning: %s", qPrintable(warning));
+        if (!text.isNull())
+            calc.edit(kind, text);
+    }
+    return calc;
+}
+
+SettlementOps::Request request(const CashOps::Bill &bill, const QString &memo = {})
+{
+    return {bill.no, bill.member, memo, u"收银员甲"_s};
+}
+
+struct Snapshot
+{
+    QString bill;
+    QStringList stock;
+    QString member;
+    QString enrolled;
+    bool operator==(const Snapshot &) const = default;
+};
+
+Snapshot snapshot(TformDbMain &db, const CashOps::Bill &bill)
+{
+    Snapshot s;
+    const QSqlRecord m =
+        db.rows(u"select CCMEnd, CCMCardPay, CCMCashTime from CCashMain where CCMNO = ?"_s, {bill.no})
+            .first();
+    s.bill = m.value(0).toString() + u'|' + moneyOf(m.value(1)).toString() + u'|' + m.value(2).toString();
+    for (const QSqlRecord &r : db.rows(u"select BGLStockpile from BGoodsList order by BGLNO"_s))
+        s.stock << moneyOf(r.value(0)).toString();
+    const QSqlRecord b =
+        db.rows(u"select BMLCash, BMLTimes, BMLEndDate from BMemberList where BMLNO = ?"_s, {bill.member})
+            .first();
+    s.member = moneyOf(b.value(0)).toString() + u'|' + b.value(1).toString() + u'|' +
+               readDate(b.value(2)).toString();
+    s.enrolled = db.scalar(u"select BSLSElCount from BServiceList where BSLCode = 'P01'"_s).toString();
+    s.enrolled += u'|' + QString::number(count(db, u"select count(*) from CCashGoods where CCGEnd = 1"_s));
+    return s;
+}
+
+} // namespace
+
+class TestSettlement : public QObject
+{
+    Q_OBJECT
+private:
+    static void backendRows()
+    {
+        QTest::addColumn<QString>("backend");
+        for (const QString &b : TestDb::backends())
+            QTest::newRow(qPrintable(b)) << b;
+    }
+
+private Q_SLOTS:
+    void settlementEffects_data() { backendRows(); }
+    void settlementEffects()
+    {
+        QFETCH(QString, backend);
+        TestDb t(backend);
+        TformDbMain &db = t.db();
+        seed(db);
+
+        // An earlier sale of the same course, settled yesterday.
+        db.setClock([] { return Now.addDays(-1); });
+        CashOps::Bill earlier = openFor(db, u"1002"_s);
+        must(CashOps::addPublicCourseLine(db, earlier, course(db, u"P01"_s)));
+        QVERIFY(SettlementOps::settle(db, request(earlier), pay(db, earlier, {{Kind::Bank, {}}})).done);
+        db.setClock([] { return Now; });
+
+        CashOps::Bill bill = openFor(db, u"1001"_s);
+        const qint64 pencils = must(CashOps::addGoodsLine(db, bill, goods(db, u"G01"_s)));
+        must(CashOps::changeGoodsQuantity(db, bill, pencils, u"2"_s));
+        must(CashOps::addGoodsLine(db, bill, goods(db, u"G02"_s)));
+        must(CashOps::addPublicCourseLine(db, bill, course(db, u"P01"_s)));
+        must(CashOps::addSmallCourseLine(db, bill, course(db, u"S01"_s)));
+        // 2 × 2.25 + 108 + 96 = 208.5, rounded off to 208: 200 from the card, 10 in cash, 2 change.
+        const PaymentCalc calc =
+            pay(db, bill, {{Kind::Dibs, {}}, {Kind::Card, u"200"_s}, {Kind::Cash, u"10"_s}});
+        QCOMPARE(calc.confirmRefusal(), QString());
+        const QString memo = u"O'Brien'; drop table CCashMain; --"_s;
+        const SettlementOps::Outcome out = SettlementOps::settle(db, request(bill, memo), calc);
+        QVERIFY2(out.done, qPrintable(out.refusal));
+        QCOMPARE(out.settledAt, Now);
+
+        const QSqlRecord m = db.rows(u"select * from CCashMain where CCMNO = ?"_s, {bill.no}).first();
+        const QStringList amounts{u"CCMGoods"_s,   u"CCMService"_s, u"CCMDiscount"_s, u"CCMDibs"_s,
+                                  u"CCMCardPay"_s, u"CCMCashPay"_s, u"CCMBankPay"_s,  u"CCMTokenPay"_s,
+                                  u"CCMFree"_s,    u"CCMArrear"_s};
+        QStringList written;
+        for (const QString &a : amounts)
+            written << moneyOf(m.value(a)).toString();
+        QCOMPARE(written, (QStringList{u"125"_s, u"120"_s, u"36.5"_s, u"0.5"_s, u"200"_s, u"8"_s, u"0"_s,
+                                       u"0"_s, u"0"_s, u"0"_s}));
+        QCOMPARE(m.value(u"CCMEnd"_s).toInt(), 1);
+        QCOMPARE(readDateTime(m.value(u"CCMCashTime"_s)), Now);
+        QCOMPARE(m.value(u"CCMOPName"_s).toString(), u"收银员甲"_s);
+        QCOMPARE(m.value(u"CCMMemo"_s).toString(), memo);
+
+        // Bill and lines settled at one moment.
+        for (const QSqlRecord &r :
+             db.rows(u"select CCGEnd, CCGDate from CCashGoods where CCGCMNO = ?"_s, {bill.no})) {
+            QCOMPARE(r.value(0).toInt(), 1);
+            QCOMPARE(readDateTime(r.value(1)), Now);
+        }
+        for (const QSqlRecord &r :
+             db.rows(u"select CCSEnd, CCSDate from CCashService where CCSCMNO = ?"_s, {bill.no})) {
+            QCOMPARE(r.value(0).toInt(), 1);
+            QCOMPARE(readDateTime(r.value(1)), Now);
+        }
+        QCOMPARE(count(db, u"select count(*) from CCashService where CCSCMNO = ?"_s, {bill.no}), 2);
+        // Stock lowered by the quantities sold.
+        QCOMPARE(moneyOf(db.scalar(u"select BGLStockpile from BGoodsList where BGLCode = 'G01'"_s)),
+                 money("8"));
+        QCOMPARE(moneyOf(db.scalar(u"select BGLStockpile from BGoodsList where BGLCode = 'G02'"_s)),
+                 money("9"));
+        // Enrolment counts the settled lines of every bill.
+        QCOMPARE(db.scalar(u"select BSLSElCount from BServiceList where BSLCode = 'P01'"_s).toInt(), 2);
+        QCOMPARE(db.scalar(u"select BSLSElCount from BServiceList where BSLCode = 'S01'"_s).toInt(), 1);
+        QVERIFY(db.scalar(u"select BSLSElCount from BServiceList where BSLCode = 'P02'"_s).isNull());
+        // The card pays; one more purchase, today.
+        const QSqlRecord s =
+            db.rows(u"select BMLCash, BMLTimes, BMLEndDate from BMemberList where BMLNO = ?"_s, {bill.member})
+                .first();
+        QCOMPARE(moneyOf(s.value(0)), money("300"));
+        QCOMPARE(s.value(1).toInt(), 1);
+        QCOMPARE(readDate(s.value(2)), Now.date());
+
+        // The receipt: goods first, then courses with quantity 1 and the fee per lesson.
+        QStringList items;
+        for (const QSqlRecord &r : SettlementOps::receiptItems(db, bill.no))
+            items << QStringList{r.value(u"XM"_s).toString(), moneyOf(r.value(u"SL"_s)).toString(),
+                                 moneyOf(r.value(u"DJ"_s)).toString(), moneyOf(r.value(u"ZK"_s)).toString(),
+                                 moneyOf(r.value(u"XJ"_s)).toString()}
+                         .join(u'|');
+        QCOMPARE(items, (QStringList{u"铅笔|2|2.5|90|4.5"_s, u"画板|1|120|90|108"_s, u"素描|1|40|80|96"_s,
+                                     u"色彩|1|60|80|0"_s}));
+    }
+
+    // On-account payments come off the card balance too, which may then go below zero.
+    void onAccountLowersBalance_data() { backendRows(); }
+    void onAccountLowersBalance()
+    {
+        QFETCH(QString, backend);
+        TestDb t(backend);
+        TformDbMain &db = t.db();
+        seed(db);
+        CashOps::Bill bill = openFor(db, u"1002"_s); // balance 30
+        must(CashOps::addPublicCourseLine(db, bill, course(db, u"P01"_s)));
+        const PaymentCalc calc = pay(db, bill, {{Kind::Card, {}}, {Kind::Arrear, {}}});
+        QCOMPARE(calc.amount(Kind::Card), money("30"));
+        QCOMPARE(calc.amount(Kind::Arrear), money("66"));
+        QVERIFY(SettlementOps::settle(db, request(bill), calc).done);
+        QCOMPARE(moneyOf(db.scalar(u"select BMLCash from BMemberList where BMLNO = ?"_s, {bill.member})),
+                 money("-66"));
+        const QSqlRecord m =
+            db.rows(u"select CCMCardPay, CCMArrear from CCashMain where CCMNO = ?"_s, {bill.no}).first();
+        QCOMPARE(moneyOf(m.value(0)), money("30"));
+        QCOMPARE(moneyOf(m.value(1)), money("66"));
+    }
+
+    // What settlement refuses, inside its transaction: nothing of the bill is settled then.
+    void refusalsSettleNothing_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("refusal");
+        for (const QString &b : TestDb::backends()) {
+            QTest::newRow(qPrintable(b + u": card spent on another workstation"_s))
+                << b << u"spent"_s << PaymentCalc::CardShort;
+            QTest::newRow(qPrintable(b + u": a line added after the payment was made"_s))
+                << b << u"line"_s << SettlementOps::BillChanged;
+            QTest::newRow(qPrintable(b + u": bill settled elsewhere"_s))
+                << b << u"settled"_s << CashOps::BillGone;
+            QTest::newRow(qPrintable(b + u": change without cash"_s))
+                << b << u"overpaid"_s << PaymentCalc::ChangeOverCash;
+        }
+    }
+    void refusalsSettleNothing()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, refusal);
+        TestDb t(backend);
+        TformDbMain &db = t.db();
+        seed(db);
+        CashOps::Bill bill = openFor(db, u"1001"_s);
+        must(CashOps::addGoodsLine(db, bill, goods(db, u"G02"_s)));
+        must(CashOps::addPublicCourseLine(db, bill, course(db, u"P01"_s)));
+        const PaymentCalc calc =
+            pay(db, bill, {{Kind::Card, {}}, {Kind::Bank, meanwhile == u"overpaid"_s ? u"5"_s : QString()}});
+        QCOMPARE(calc.amount(Kind::Card), money("204"));
+
+        std::unique_ptr<TformDbMain> other = t.connectAgain();
+        other->open();
+        if (meanwhile == u"spent"_s)
+            other->exec(u"update BMemberList set BMLCash = 200 where BMLNO = ?"_s, {bill.member});
+        else if (meanwhile == u"line"_s)
+            must(CashOps::addGoodsLine(db, bill, goods(db, u"G01"_s)));
+        else if (meanwhile == u"settled"_s)
+            other->exec(u"update CCashMain set CCMEnd = 1 where CCMNO = ?"_s, {bill.no});
+        const Snapshot before = snapshot(db, bill);
+
+        const SettlementOps::Outcome out = SettlementOps::settle(db, request(bill), calc);
+        QVERIFY(!out.done);
+        QCOMPARE(out.refusal, refusal);
+        QVERIFY(snapshot(db, bill) == before);
+        QCOMPARE(count(db, u"select count(*) from CCashService where CCSEnd = 1"_s), 0);
+    }
+
+    void failureSettlesNothing_data() { backendRows(); }
+    void failureSettlesNothing()
+    {
+        QFETCH(QString, backend);
+        TestDb t(backend);
+        TformDbMain &db = t.db();
+        seed(db);
+        CashOps::Bill bill = openFor(db, u"1001"_s);
+        must(CashOps::addGoodsLine(db, bill, goods(db, u"G02"_s)));
+        must(CashOps::addPublicCourseLine(db, bill, course(db, u"P01"_s)));
+        const PaymentCalc calc = pay(db, bill, {{Kind::Card, {}}});
+        const Snapshot before = snapshot(db, bill);
+        // The last step, recounting the enrolment, fails.
+        refuse(t, u"update"_s, u"BServiceList"_s);
+        QVERIFY_THROWS_EXCEPTION(DbError, SettlementOps::settle(db, request(bill), calc));
+        QVERIFY(snapshot(db, bill) == before);
+        QVERIFY(!db.inTransaction());
+    }
+
+    void walkInCustomer_data() { backendRows(); }
+    void walkInCustomer()
+    {
+        QFETCH(QString, backend);
+        TestDb t(backend);
+        TformDbMain &db = t.db();
+        seed(db);
+        CashOps::Bill bill = openFor(db, QString());
+        must(CashOps::addGoodsLine(db, bill, goods(db, u"G01"_s)));
+        const PaymentCalc calc = pay(db, bill, {{Kind::Cash, u"3"_s}});
+        QVERIFY(SettlementOps::settle(db, request(bill), calc).done);
+        const QSqlRecord m =
+            db.rows(u"select CCMCashPay, CCMCardPay, CCMMLNO from CCashMain where CCMNO = ?"_s, {bill.no})
+                .first();
+        QCOMPARE(moneyOf(m.value(0)), money("2.5"));
+        QCOMPARE(moneyOf(m.value(1)), Money());
+        QCOMPARE(m.value(2).toInt(), 1);
+        const QSqlRecord w = db.rows(u"select BMLCash, BMLTimes from BMemberList where BMLNO = 1"_s).first();
+        QCOMPARE(moneyOf(w.value(0)), Money());
+        QCOMPARE(w.value(1).toInt(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettlement)
+#include "tst_settlement.moc"
