@@ -4,26 +4,21 @@
 #include "staff/employeeops.h"
 #include "ui/decimalfilter.h"
 #include "ui/footergrid.h"
+#include "ui/photo.h"
 #include "ui/pinyin.h"
 #include "ui/prompt.h"
 
-#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDateEdit>
-#include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -33,7 +28,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString Caption = u"系统提示"_s;
-const QSize PhotoSize(120, 150);
 
 QDateEdit *makeDate(QWidget *parent, const QString &name)
 {
@@ -51,51 +45,6 @@ QLineEdit *makeEdit(QWidget *parent, const QString &name)
     auto *e = new QLineEdit(parent);
     e->setObjectName(name);
     return e;
-}
-
-// What the box shows for an employee without a photo: the program's default picture, or a grey figure.
-// Only shown, never stored.
-QPixmap placeholder()
-{
-    QPixmap pix(QCoreApplication::applicationDirPath() + u"/wu.jpg"_s);
-    if (!pix.isNull())
-        return pix.scaled(PhotoSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    pix = QPixmap(PhotoSize);
-    pix.fill(QColor(0xEE, 0xEE, 0xEE));
-    QPainter p(&pix);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0xC8, 0xC8, 0xC8));
-    const int w = PhotoSize.width(), h = PhotoSize.height();
-    p.drawEllipse(QPointF(w / 2.0, h * 0.38), w * 0.2, w * 0.2);
-    QPainterPath body;
-    body.moveTo(w * 0.15, h);
-    body.cubicTo(w * 0.15, h * 0.62, w * 0.85, h * 0.62, w * 0.85, h);
-    body.closeSubpath();
-    p.drawPath(body);
-    return pix;
-}
-
-// The bytes to store for a chosen file: the file itself when it is a JPEG, other pictures turned into one;
-// empty when the file holds no picture.
-QByteArray jpegOf(const QByteArray &file)
-{
-    QBuffer in;
-    in.setData(file);
-    in.open(QIODevice::ReadOnly);
-    QImageReader reader(&in);
-    const QByteArray format = reader.format();
-    const QImage image = reader.read();
-    if (image.isNull())
-        return {};
-    if (format == "jpeg" || format == "jpg")
-        return file;
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "JPG"))
-        return {};
-    return out;
 }
 
 } // namespace
@@ -134,7 +83,7 @@ TformEmployeeList::TformEmployeeList(QWidget *parent) : TformInheritBase(parent)
     BELMemo->setFixedHeight(60);
     Image1 = new QLabel(box);
     Image1->setObjectName(u"Image1"_s);
-    Image1->setFixedSize(PhotoSize);
+    Image1->setFixedSize(Photo::BoxSize);
     Image1->setAlignment(Qt::AlignCenter);
     Image1->setFrameShape(QFrame::StyledPanel);
     Image1->installEventFilter(this);
@@ -365,8 +314,7 @@ void TformEmployeeList::Image1Click()
     const QString path = m_chooser ? m_chooser() : QString();
     if (path.isEmpty())
         return;
-    QFile file(path);
-    const QByteArray jpeg = file.open(QIODevice::ReadOnly) ? jpegOf(file.readAll()) : QByteArray();
+    const QByteArray jpeg = Photo::readFile(path);
     if (jpeg.isEmpty()) {
         Prompt::warning(this, Caption, u"无法读取此图片文件！  "_s);
         return;
@@ -380,12 +328,9 @@ void TformEmployeeList::showPhoto()
     QImage image;
     if (!m_photo.isEmpty() && !image.loadFromData(m_photo))
         m_photo.clear(); // bytes that are no picture are not kept, so a save clears them
-    if (image.isNull()) {
-        Image1->setPixmap(placeholder());
-        return;
-    }
-    Image1->setPixmap(
-        QPixmap::fromImage(image.scaled(Image1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    // Without a photo the box shows the program's default picture; it is only shown, never stored.
+    static const QByteArray fallback = Photo::readFile(Photo::defaultPath());
+    Image1->setPixmap(Photo::pixmap(m_photo.isEmpty() ? fallback : m_photo, Image1->size()));
 }
 
 void TformEmployeeList::checkSpecialities(const QList<int> &types)

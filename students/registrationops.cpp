@@ -1,6 +1,7 @@
 #include "registrationops.h"
 
 #include "data/tformdbmain.h"
+#include "frontdesk/courseops.h"
 #include "students/cardnumber.h"
 
 #include <algorithm>
@@ -38,19 +39,8 @@ const QStringList &ethnicGroups()
 
 QString weekdayName(int week)
 {
-    const QString c = weekdayChar(week);
+    const QString c = CourseOps::weekdayName(week);
     return c.isEmpty() ? QString() : u"星期"_s + c;
-}
-
-QString weekdayChar(int week)
-{
-    static const QStringList chars{u"日"_s, u"一"_s, u"二"_s, u"三"_s, u"四"_s, u"五"_s, u"六"_s};
-    return week >= 1 && week <= 7 ? chars.at(week - 1) : QString();
-}
-
-int weekdayOf(const QDate &date)
-{
-    return date.dayOfWeek() % 7 + 1; // Qt counts Monday 1 ... Sunday 7
 }
 
 std::optional<int> lessonCount(const QString &text)
@@ -175,7 +165,7 @@ QDate firstLessonDate(const QDate &start, int week)
 {
     if (!start.isValid() || week < 1 || week > 7)
         return {};
-    return start.addDays((week - weekdayOf(start) + 7) % 7);
+    return start.addDays((week - CourseOps::weekdayOf(start) + 7) % 7);
 }
 
 QList<Lesson> timetable(const QDate &start, const QList<Slot> &slots, int lessons)
@@ -387,35 +377,6 @@ Outcome save(TformDbMain &db, const Registration &registration, bool acceptArrea
         if (CardNumber::takenAfterFailure(db, cardNo))
             return {Refusal::CardUsed, 0, {}};
         throw;
-    }
-    return out;
-}
-
-QList<PrintedLesson> printedTimetable(TformDbMain &db, qint64 student, qint64 course, const QString &bill)
-{
-    QList<PrintedLesson> out;
-    const QList<QSqlRecord> rows = db.rows(
-        u"select BServiceList.BSLName, BServiceList.BSLLong, BEmployeeList.BELName, BServiceCompose.BSCTime,"
-        u" BServiceCompose.BSCRoom, CCashServiceTime.CCTNO, CCashServiceTime.CCTSCNO"
-        u" from BServiceCompose"
-        u" inner join BServiceList on BServiceCompose.BSCSLNO = BServiceList.BSLNO"
-        u" inner join BEmployeeList on BServiceList.BSLELNO = BEmployeeList.BELNO"
-        u" inner join CCashServiceTime on BServiceCompose.BSCNO = CCashServiceTime.CCTSCNO"
-        u" where CCashServiceTime.CCTMLNO = ? and BServiceCompose.BSCSLNO = ? and CCashServiceTime.CCTCMNO = "
-        u"?"
-        u" order by BServiceCompose.BSCTime, CCashServiceTime.CCTNO"_s,
-        {student, course, bill});
-    for (const QSqlRecord &r : rows) {
-        PrintedLesson p;
-        p.courseName = r.value(0).toString();
-        p.length = r.value(1);
-        p.teacher = r.value(2).toString();
-        p.time = readDateTime(r.value(3));
-        p.room = r.value(4).toString();
-        p.booking = r.value(5).toLongLong();
-        p.session = r.value(6).toLongLong();
-        p.weekday = weekdayChar(weekdayOf(p.time.date()));
-        out.append(p);
     }
     return out;
 }

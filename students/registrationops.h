@@ -34,12 +34,8 @@ inline const QString TextAdded = QStringLiteral("添加成功！  ");
 // The 56 ethnic groups offered by the 民族 box, 汉族 first.
 const QStringList &ethnicGroups();
 
-// Weekday 1 = Sunday ... 7 = Saturday as the slot lists show it ("星期日") and as the timetable
-// printout shows it ("日"); empty outside 1..7.
+// Weekday 1 = Sunday ... 7 = Saturday as the slot lists show it ("星期日"); empty outside 1..7.
 QString weekdayName(int week);
-QString weekdayChar(int week);
-// The same numbering for a date.
-int weekdayOf(const QDate &date);
 
 // A number of lessons as typed: empty counts as 0; a whole number (also "3.") is that number; a
 // fraction or an absurdly large number is no count.
@@ -227,18 +223,4 @@ struct Outcome
 Outcome save(TformDbMain &db, const Registration &registration, bool acceptArrears);
 
 // One row of the student's timetable printout.
-struct PrintedLesson
-{
-    QString courseName; // BSLName
-    QVariant length;    // BSLLong, minutes
-    QString teacher;    // BELName
-    QDateTime time;     // BSCTime
-    QString room;       // BSCRoom
-    qint64 booking = 0; // CCTNO
-    qint64 session = 0; // CCTSCNO
-    QString weekday;    // SCWeek, "日" ... "六"
-};
-// The lessons of the bill's course booked for the student, in time order. Throws DbError.
-QList<PrintedLesson> printedTimetable(TformDbMain &db, qint64 student, qint64 course, const QString &bill);
-
 } // namespace RegistrationOps

@@ -1,10 +1,10 @@
 #include "tformmemberadd.h"
 
 #include "data/tformdbmain.h"
-#include "students/studentphoto.h"
-#include "students/timetableprint.h"
+#include "frontdesk/timetableprint.h"
 #include "ui/decimalfilter.h"
 #include "ui/gridlook.h"
+#include "ui/photo.h"
 #include "ui/pinyin.h"
 #include "ui/prompt.h"
 #include "ui/tformcommlist.h"
@@ -115,7 +115,7 @@ TformMemberAdd::TformMemberAdd(QWidget *parent, TformDbMain *db)
         dtpBegin->setDate(today);
     }
     BMLBirthday->setDate(today);
-    m_photo = StudentPhoto::readFile(StudentPhoto::defaultPath());
+    m_photo = Photo::readFile(Photo::defaultPath());
     showPhoto();
     loadGrades();
     resize(960, 620);
@@ -169,7 +169,7 @@ void TformMemberAdd::buildStudentPage()
     BMXW = makeEdit(box, u"BMXW"_s);
     Image1 = new QLabel(box);
     Image1->setObjectName(u"Image1"_s);
-    Image1->setFixedSize(StudentPhoto::BoxSize);
+    Image1->setFixedSize(Photo::BoxSize);
     Image1->setAlignment(Qt::AlignCenter);
     Image1->setFrameShape(QFrame::StyledPanel);
     Image1->setCursor(Qt::PointingHandCursor);
@@ -395,7 +395,7 @@ void TformMemberAdd::Image1Click()
     const QString path = m_chooser ? m_chooser() : QString();
     if (path.isEmpty())
         return;
-    const QByteArray jpeg = StudentPhoto::readFile(path);
+    const QByteArray jpeg = Photo::readFile(path);
     if (jpeg.isEmpty()) {
         Prompt::warning(this, CaptionSystem, u"无法读取此图片文件！  "_s);
         return;
@@ -406,7 +406,7 @@ void TformMemberAdd::Image1Click()
 
 void TformMemberAdd::showPhoto()
 {
-    Image1->setPixmap(StudentPhoto::pixmap(m_photo, Image1->size()));
+    Image1->setPixmap(Photo::pixmap(m_photo, Image1->size()));
 }
 
 void TformMemberAdd::btnNextClick()
@@ -576,6 +576,6 @@ void TformMemberAdd::btnSaveClick()
     Prompt::warning(this, CaptionSystem, TextAdded);
     // The registration stays written whatever the printout does.
     if (!saved.bill.isEmpty())
-        TimetablePrint::preview(this, *m_db, saved.student, m_course.no, saved.bill);
+        printTimetable(this, *m_db, saved.bill, 0, true);
     accept();
 }

@@ -1,4 +1,6 @@
 #include "students/cardscreens.h"
+#include "frontdesk/bookingops.h"
+#include "frontdesk/courseops.h"
 #include "students/registrationops.h"
 #include "students/tformmemberadd.h"
 #include "tests/fixtures/scriptedprompts.h"
@@ -260,7 +262,7 @@ private Q_SLOTS:
         QFETCH(int, lessons);
         QStringList got;
         for (const Lesson &l : timetable(start, slots, lessons)) {
-            QCOMPARE(l.week, weekdayOf(l.date));
+            QCOMPARE(l.week, CourseOps::weekdayOf(l.date));
             got << l.moment().toString(u"yyyy-MM-dd HH:mm"_s) + u' ' + l.room;
         }
         QTEST(got, "moments");
@@ -410,12 +412,14 @@ private Q_SLOTS:
         QCOMPARE(total, money(line.value(u"CCSSubtotal"_s)));
 
         // The printout reads the same bookings back.
-        const QList<PrintedLesson> printed = printedTimetable(t.db(), out.student, course, out.bill);
+        const QList<BookingOps::Line> printable = BookingOps::printableLines(t.db(), out.bill, 0, true);
+        QCOMPARE(printable.size(), 1);
+        const QList<QSqlRecord> printed = BookingOps::timetableRows(t.db(), printable.first());
         QCOMPARE(printed.size(), prices.size());
-        QCOMPARE(printed.first().time, lessons.first().moment());
-        QCOMPARE(printed.first().weekday, u"二"_s);
-        QCOMPARE(printed.first().teacher, u"李老师"_s);
-        QCOMPARE(printed.first().length.toInt(), 90);
+        QCOMPARE(readDateTime(printed.first().value(u"BSCTime"_s)), lessons.first().moment());
+        QCOMPARE(printed.first().value(u"SCWeek"_s).toString(), u"二"_s);
+        QCOMPARE(printed.first().value(u"BELName"_s).toString(), u"李老师"_s);
+        QCOMPARE(printed.first().value(u"BSLLong"_s).toInt(), 90);
     }
 
     // Arrears are booked only after the operator agreed; otherwise nothing at all is written.

@@ -1,4 +1,4 @@
-#include "studentphoto.h"
+#include "photo.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -11,7 +11,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace StudentPhoto {
+namespace Photo {
 
 QString defaultPath()
 {
@@ -65,4 +65,4 @@ QPixmap pixmap(const QByteArray &jpeg, const QSize &size)
     return pix;
 }
 
-} // namespace StudentPhoto
+} // namespace Photo

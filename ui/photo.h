@@ -5,19 +5,19 @@
 #include <QSize>
 #include <QString>
 
-// Student photos: stored as JPEG bytes, shown scaled into the photo box.
-namespace StudentPhoto {
+// Photos of students and staff: stored as JPEG bytes, shown scaled into the photo box.
+namespace Photo {
 
 inline constexpr QSize BoxSize{120, 150};
 
-// The picture a new student starts with: wu.jpg beside the program.
+// The picture a new record starts with: wu.jpg beside the program.
 QString defaultPath();
 // The bytes to store for a file's contents: the file itself when it is a JPEG, other pictures turned into
 // one; empty when it holds no picture.
 QByteArray jpegOf(const QByteArray &file);
 // The bytes of a picture file as jpegOf gives them; empty when the file is missing or no picture.
 QByteArray readFile(const QString &path);
-// What the box shows: the photo, or a neutral figure when there is none.
+// What the box shows: the photo, or a neutral figure when there is none (or the bytes hold no picture).
 QPixmap pixmap(const QByteArray &jpeg, const QSize &size = BoxSize);
 
-} // namespace StudentPhoto
+} // namespace Photo
