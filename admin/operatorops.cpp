@@ -99,9 +99,9 @@ Outcome save(TformDbMain &db, const Operator &op)
 {
     const QString name = op.name.trimmed();
     if (name.isEmpty())
-        return Outcome::refusedWith(u"名称不能为空！  "_s);
+        return Outcome::refusedWith(NameMissing);
     if (op.no == 1 && !op.used)
-        return Outcome::refusedWith(u"此用户为超级用户，必须选择启用。"_s);
+        return Outcome::refusedWith(SuperUserMustBeEnabled);
 
     Transaction tx(db);
     lockOperators(db);
@@ -110,7 +110,7 @@ Outcome save(TformDbMain &db, const Operator &op)
                   {name, op.no})
             .toLongLong();
     if (others > 0)
-        return Outcome::refusedWith(u"此用操作员户名存在。"_s);
+        return Outcome::refusedWith(NameTaken);
 
     std::array<QString, TOperator::RightGroups> stored;
     if (op.no != 0) {

@@ -31,6 +31,10 @@ QList<bool> readRights(const QString &rights, int positions);
 // other means) are carried over unchanged.
 QString buildRights(const QList<bool> &ticks, const QString &kept = {});
 
+inline const QString NameMissing = QStringLiteral("名称不能为空！  ");
+inline const QString SuperUserMustBeEnabled = QStringLiteral("此用户为超级用户，必须选择启用。");
+inline const QString NameTaken = QStringLiteral("此用操作员户名存在。");
+
 // The outcome of one action: done (with the operator's number), or refused with the message to show.
 struct Outcome
 {

@@ -77,15 +77,6 @@ TformOperator::TformOperator(QWidget *parent) : TformInheritBase(parent)
     hint->setObjectName(u"stbTmpPanel2"_s);
     stbTmp->addWidget(hint, 1);
 
-    // Runs after the pattern's own save handler: only a save that reached the database and brought the
-    // screen back to browsing gets the notice, and no write lock is held while it is read.
-    connect(btnSave, &QPushButton::clicked, this, [this] {
-        const bool saved = m_justSaved && !isEditing();
-        m_justSaved = false;
-        if (saved)
-            Prompt::information(this, u"系统提示"_s, u"新的设置要重新启动系统才能生效。  "_s);
-    });
-
     resize(760, 640);
 }
 
@@ -146,7 +137,6 @@ void TformOperator::rightsAClicked()
 
 TformInheritBase::SaveResult TformOperator::save()
 {
-    m_justSaved = false;
     OperatorOps::Operator op;
     op.no = editMode() == 1 ? currentKey().toInt() : 0;
     op.name = edtName->text();
@@ -156,10 +146,26 @@ TformInheritBase::SaveResult TformOperator::save()
         for (QCheckBox *box : std::as_const(m_boxes[i]))
             op.rights[i].append(box->isChecked());
     const OperatorOps::Outcome outcome = OperatorOps::save(db(), op);
-    if (!outcome.done)
-        return SaveResult::refused(outcome.refusal);
-    m_justSaved = true;
-    return SaveResult::saved(outcome.no);
+    if (outcome.done)
+        return SaveResult::saved(outcome.no);
+    if (outcome.refusal == OperatorOps::NameMissing)
+        return SaveResult::refused(u"提示"_s, outcome.refusal, Prompt::Icon::Warning);
+    return SaveResult::refused(u"系统提示"_s, outcome.refusal, Prompt::Icon::Information);
+}
+
+void TformOperator::afterSave()
+{
+    Prompt::information(this, u"系统提示"_s, u"新的设置要重新启动系统才能生效。  "_s);
+}
+
+void TformOperator::showDeleteRefusal(const QString &refusal)
+{
+    Prompt::information(this, u"提示"_s, refusal);
+}
+
+QString TformOperator::deleteQuestionCaption() const
+{
+    return u"确定"_s;
 }
 
 QString TformOperator::deleteRefusal(const QSqlRecord &row)

@@ -28,6 +28,9 @@ protected:
     SaveResult save() override;
     QString deleteRefusal(const QSqlRecord &row) override;
     void deleteRow(const QSqlRecord &row) override;
+    void afterSave() override;
+    void showDeleteRefusal(const QString &refusal) override;
+    QString deleteQuestionCaption() const override;
 
 private:
     void rightsAClicked();
@@ -39,5 +42,4 @@ private:
     QTabWidget *pctRights;
     std::array<QWidget *, TOperator::RightGroups> m_pages{};
     std::array<QList<QCheckBox *>, TOperator::RightGroups> m_boxes;
-    bool m_justSaved = false;
 };

@@ -15,7 +15,7 @@ QStringList Login::enabledOperatorNames(TformDbMain &db)
 bool Login::check(TformDbMain &db, const QString &name, const QString &password)
 {
     return db
-        .scalar(u"select BOPNO from BOperator where BOPName = ? and BOPPass = ? and BOPUsed = 1"_s,
+        .scalar(u"select BOPNO from BOperator where BOPName = ? and coalesce(BOPPass, '') = ? and BOPUsed = 1"_s,
                 {name, password})
         .isValid();
 }

@@ -404,7 +404,17 @@ void TformInheritBase::btnSaveClick()
     }
     // Shown only now, so that no write lock is held while the operator reads it.
     if (!result.done) {
-        Prompt::warning(this, Caption, result.warning);
+        const QString caption = result.caption.isEmpty() ? Caption : result.caption;
+        switch (result.icon) {
+        case Prompt::Icon::Information:
+            Prompt::information(this, caption, result.warning);
+            break;
+        case Prompt::Icon::Error:
+            Prompt::error(this, caption, result.warning);
+            break;
+        default:
+            Prompt::warning(this, caption, result.warning);
+        }
         return;
     }
     setEditing(false);
@@ -414,6 +424,17 @@ void TformInheritBase::btnSaveClick()
         Prompt::databaseError(this, e);
     }
     showCurrent();
+    afterSave();
+}
+
+void TformInheritBase::showDeleteRefusal(const QString &refusal)
+{
+    Prompt::warning(this, Caption, refusal);
+}
+
+QString TformInheritBase::deleteQuestionCaption() const
+{
+    return Caption;
 }
 
 void TformInheritBase::btnDeleteClick()
@@ -426,10 +447,10 @@ void TformInheritBase::btnDeleteClick()
     try {
         const QString refusal = deleteRefusal(row);
         if (!refusal.isEmpty()) {
-            Prompt::warning(this, Caption, refusal);
+            showDeleteRefusal(refusal);
             return;
         }
-        if (!Prompt::question(this, Caption, u"确定要删除吗?"_s))
+        if (!Prompt::question(this, deleteQuestionCaption(), u"确定要删除吗?"_s))
             return;
         QString lateRefusal;
         {
@@ -442,7 +463,7 @@ void TformInheritBase::btnDeleteClick()
             }
         }
         if (!lateRefusal.isEmpty()) {
-            Prompt::warning(this, Caption, lateRefusal);
+            showDeleteRefusal(lateRefusal);
             return;
         }
         requery();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/prompt.h"
+
 #include <QDialog>
 #include <QList>
 #include <QSqlRecord>
@@ -42,14 +44,21 @@ public:
     // at the same position, or the last one. Throws DbError.
     void requery(const QVariant &key = {});
 
-    // The outcome of a save: done with the key of the stored row, or refused with the warning shown.
+    // The outcome of a save: done with the key of the stored row, or refused with the message shown
+    // (by default a warning under "系统提示"; some screens use another caption or icon).
     struct SaveResult
     {
         static SaveResult saved(const QVariant &key) { return {true, key, {}}; }
         static SaveResult refused(const QString &warning) { return {false, {}, warning}; }
+        static SaveResult refused(const QString &caption, const QString &text, Prompt::Icon icon)
+        {
+            return {false, {}, text, caption, icon};
+        }
         bool done = false;
         QVariant key;
         QString warning;
+        QString caption;
+        Prompt::Icon icon = Prompt::Icon::Warning;
     };
 
     // A column of another table that points at this screen's rows.
@@ -85,6 +94,13 @@ protected:
     virtual QString deleteRefusal(const QSqlRecord &row);
     // Deletes row; runs inside one transaction. Default: by its key.
     virtual void deleteRow(const QSqlRecord &row);
+    // How a delete refusal is shown (default: a warning under "系统提示") and the caption of the
+    // delete question.
+    virtual void showDeleteRefusal(const QString &refusal);
+    virtual QString deleteQuestionCaption() const;
+    // Runs after a save was committed and the rows were read again, outside any transaction, so a
+    // message shown here holds no write lock.
+    virtual void afterSave() {}
 
     // ---- for the screens ----
     TformDbMain &db() const;

@@ -299,6 +299,11 @@ private Q_SLOTS:
         QCOMPARE(prompts.shown().size(), 1);
         if (!refusal.isEmpty()) {
             QCOMPARE(prompts.shown().first().text, refusal);
+            // An empty name is a warning under "提示"; the other refusals are notices.
+            const bool nameMissing = refusal == OperatorOps::NameMissing;
+            QCOMPARE(prompts.shown().first().caption, nameMissing ? u"提示"_s : u"系统提示"_s);
+            QCOMPARE(int(prompts.shown().first().icon),
+                     int(nameMissing ? Prompt::Icon::Warning : Prompt::Icon::Information));
             QCOMPARE(operatorRows(t.db()), before);
             QVERIFY(s.button(u"btnSave"_s)->isEnabled()); // still editing
             return;
@@ -422,11 +427,10 @@ private Q_SLOTS:
         QVERIFY(s.select(target));
         s.button(u"btnDelete"_s)->click();
 
-        if (!refusal.isEmpty()) {
-            QCOMPARE(prompts.texts(), QStringList{refusal});
-        } else {
-            QCOMPARE(prompts.texts(), QStringList{u"确定要删除吗?"_s});
-        }
+        QCOMPARE(prompts.texts(), QStringList{refusal.isEmpty() ? u"确定要删除吗?"_s : refusal});
+        QCOMPARE(prompts.shown().first().caption, refusal.isEmpty() ? u"确定"_s : u"提示"_s);
+        QCOMPARE(int(prompts.shown().first().icon),
+                 int(refusal.isEmpty() ? Prompt::Icon::Question : Prompt::Icon::Information));
         QCOMPARE(t.db().scalar(u"select count(*) from BOperator where BOPName = ?"_s, {target}).toInt(),
                  gone ? 0 : 1);
         QCOMPARE(t.db().scalar(u"select count(*) from BOperator"_s).toInt(), gone ? 2 : 3);

@@ -121,6 +121,19 @@ private Q_SLOTS:
         QCOMPARE(CurOperator.Rights[2], u"1"_s);
     }
 
+    // A password stored as NULL (no password ever set) is the empty password, not one nobody can type.
+    void nullPasswordIsEmpty_data() { backendRows(); }
+    void nullPasswordIsEmpty()
+    {
+        QFETCH(QString, backend);
+        TestDb t(backend);
+        addOperator(t.db(), u"新人"_s, u"x"_s, 1);
+        t.db().exec(u"update BOperator set BOPPass = NULL where BOPName = ?"_s, {u"新人"_s});
+        QVERIFY(Login::check(t.db(), u"新人"_s, QString()));
+        QVERIFY(Login::check(t.db(), u"新人"_s, u""_s));
+        QVERIFY(!Login::check(t.db(), u"新人"_s, u"x"_s));
+    }
+
     void enterMovesThenLogsIn()
     {
         TestDb t(u"sqlite"_s);
