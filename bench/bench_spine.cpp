@@ -10,7 +10,6 @@
 #include <QRandomGenerator>
 #include <QSortFilterProxyModel>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -20,41 +19,11 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTextStream out(stdout);
-    QStringList args = app.arguments().mid(1);
-    DataSize size;
-    ConnectionSettings settings;
-    QTemporaryDir dir;
-    settings.file = dir.filePath(u"bench.db"_s);
-    for (int i = 0; i + 1 < args.size(); i += 2) {
-        if (args[i] == u"--postgres"_s)
-            settings = parseConninfo(args[i + 1]);
-        else if (args[i] == u"--years"_s)
-            size.years = args[i + 1].toInt();
-        else if (args[i] == u"--students"_s)
-            size.students = args[i + 1].toInt();
-    }
+    BenchDatabase bench(app.arguments().mid(1), out);
+    TformDbMain &db = bench.db();
+    const DataSize size = bench.size();
+    const QDate lastDay = bench.lastDay();
 
-    TformDbMain db(settings);
-    db.open();
-    QString schema;
-    if (settings.provider == ConnectionSettings::PostgreSQL) {
-        schema = u"bench_%1"_s.arg(QRandomGenerator::global()->generate(), 0, 16);
-        db.exec(u"create schema "_s + schema);
-        db.exec(u"set search_path to "_s + schema);
-    }
-    db.createSchema();
-    const QDate lastDay(2026, 12, 11);
-    QElapsedTimer gen;
-    gen.start();
-    const DataStats stats = generateSchoolData(db, size, lastDay);
-    out << "database: " << (schema.isEmpty() ? u"SQLite"_s : u"PostgreSQL"_s) << ", " << size.years
-        << " years: " << stats.students << " students, " << stats.bills << " bills, " << stats.goodsLines
-        << " goods lines, " << stats.sessions << " sessions, " << stats.bookings << " bookings, "
-        << stats.fundMoves << " card movements; generated in " << gen.elapsed() / 1000 << " s\n";
-    if (!schema.isEmpty())
-        db.exec(u"analyze"_s);
-
-    db.setClock([&] { return QDateTime(lastDay, QTime(18, 0)); });
     measure(out, u"NewRecordNO on a day of 80 bills + insert"_s, 200, [&] {
         Transaction tx(db);
         const QString no = db.NewRecordNO(u"CCashMain"_s, u"CCMNO"_s);
@@ -92,8 +61,5 @@ int main(int argc, char *argv[])
         box->clear();
     });
     out << "peak memory: " << peakRssMiB() << " MiB\n";
-
-    if (!schema.isEmpty())
-        db.exec(u"drop schema "_s + schema + u" cascade"_s);
     return 0;
 }

@@ -18,7 +18,7 @@ template <class Fn> void measure(QTextStream &out, const QString &what, int runs
         times << t.nsecsElapsed() / 1e6;
     }
     std::sort(times.begin(), times.end());
-    out << qSetFieldWidth(48) << Qt::left << what << qSetFieldWidth(0) << "median "
+    out << qSetFieldWidth(56) << Qt::left << what << qSetFieldWidth(0) << "median "
         << QString::number(times.at(times.size() / 2), 'f', 2) << " ms, worst "
         << QString::number(times.last(), 'f', 2) << " ms (" << runs << " runs)\n";
     out.flush();

@@ -3,6 +3,7 @@
 #include "data/tformdbmain.h"
 #include "ui/pinyin.h"
 
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 
 using namespace Qt::StringLiterals;
@@ -142,4 +143,44 @@ DataStats generateSchoolData(TformDbMain &db, const DataSize &size, QDate lastDa
     }
     tx.commit();
     return stats;
+}
+
+BenchDatabase::BenchDatabase(const QStringList &args, QTextStream &out)
+{
+    ConnectionSettings settings;
+    settings.file = m_dir.filePath(u"bench.db"_s);
+    for (int i = 0; i + 1 < args.size(); i += 2) {
+        if (args[i] == u"--postgres"_s)
+            settings = parseConninfo(args[i + 1]);
+        else if (args[i] == u"--years"_s)
+            m_size.years = args[i + 1].toInt();
+        else if (args[i] == u"--students"_s)
+            m_size.students = args[i + 1].toInt();
+    }
+    m_db = std::make_unique<TformDbMain>(settings);
+    m_db->open();
+    if (settings.provider == ConnectionSettings::PostgreSQL) {
+        m_schema = u"bench_%1"_s.arg(QRandomGenerator::global()->generate(), 0, 16);
+        m_db->exec(u"create schema "_s + m_schema);
+        m_db->exec(u"set search_path to "_s + m_schema);
+    }
+    m_db->createSchema();
+    QElapsedTimer gen;
+    gen.start();
+    const DataStats stats = generateSchoolData(*m_db, m_size, lastDay());
+    out << "database: " << (m_schema.isEmpty() ? u"SQLite"_s : u"PostgreSQL"_s) << ", " << m_size.years
+        << " years: " << stats.students << " students, " << stats.bills << " bills, " << stats.goodsLines
+        << " goods lines, " << stats.sessions << " sessions, " << stats.bookings << " bookings, "
+        << stats.fundMoves << " card movements; generated in " << gen.elapsed() / 1000 << " s\n";
+    out.flush();
+    if (!m_schema.isEmpty())
+        m_db->exec(u"analyze"_s);
+    const QDateTime evening(lastDay(), QTime(18, 0));
+    m_db->setClock([evening] { return evening; });
+}
+
+BenchDatabase::~BenchDatabase()
+{
+    if (!m_schema.isEmpty())
+        m_db->exec(u"drop schema "_s + m_schema + u" cascade"_s);
 }

@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QDate>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <memory>
 
 class TformDbMain;
 
@@ -28,3 +32,24 @@ struct DataStats
 
 // Generates into db (schema already created), ending on lastDay. Deterministic for a given size.
 DataStats generateSchoolData(TformDbMain &db, const DataSize &size, QDate lastDay);
+
+// The database a benchmark runs on, chosen by its arguments
+//   [--postgres "host=... port=... dbname=... user=..."] [--years N] [--students N]
+// SQLite in a temporary file by default; on PostgreSQL a schema of its own, dropped at the end.
+// Filled with generated data ending on lastDay(); the clock stands at 18:00 that day.
+class BenchDatabase
+{
+public:
+    BenchDatabase(const QStringList &args, QTextStream &out);
+    ~BenchDatabase();
+
+    TformDbMain &db() { return *m_db; }
+    const DataSize &size() const { return m_size; }
+    QDate lastDay() const { return QDate(2026, 12, 11); }
+
+private:
+    QTemporaryDir m_dir;
+    DataSize m_size;
+    QString m_schema;
+    std::unique_ptr<TformDbMain> m_db;
+};
