@@ -28,14 +28,6 @@ QList<bool> pageTicks(const Operator &op, int page)
     return ticks;
 }
 
-// Two workstations storing the same new name must not both pass the name check. SQLite writers are
-// already one at a time (the write transaction starts with the lock); on PostgreSQL the table lock
-// makes any other writer of operators, whatever program it is, wait until this one has committed.
-void lockOperators(TformDbMain &db)
-{
-    if (db.dialect().kind() == Dialect::PostgreSQL)
-        db.exec(u"lock table BOperator in share row exclusive mode"_s);
-}
 
 } // namespace
 
@@ -104,7 +96,6 @@ Outcome save(TformDbMain &db, const Operator &op)
         return Outcome::refusedWith(SuperUserMustBeEnabled);
 
     Transaction tx(db);
-    lockOperators(db);
     const qlonglong others =
         db.scalar(u"select count(*) as Ocount from BOperator where BOPName = ? and BOPNO <> ?"_s,
                   {name, op.no})
@@ -131,16 +122,24 @@ Outcome save(TformDbMain &db, const Operator &op)
     }
 
     int no = op.no;
-    if (op.no == 0) {
-        no = db.scalar(u"insert into BOperator (BOPName, BOPMemo, BOPUsed, BOPPass, "_s + RightColumns +
-                           u") values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) returning BOPNO"_s,
-                       QVariantList{name, textOf(op.memo), op.used ? 1 : 0, DefaultPassword} + rights)
-                 .toInt();
-    } else {
-        db.exec(
-            u"update BOperator set BOPName = ?, BOPMemo = ?, BOPUsed = ?, BOPRightA = ?, BOPRightB = ?, "
-            u"BOPRightC = ?, BOPRightD = ?, BOPRightE = ?, BOPRightF = ?, BOPRightG = ? where BOPNO = ?"_s,
-            QVariantList{name, textOf(op.memo), op.used ? 1 : 0} + rights + QVariantList{op.no});
+    // Two workstations may pass the name check at the same moment; the unique index on the name then
+    // makes the later one wait for the first and fail, and it is refused like any taken name.
+    try {
+        if (op.no == 0) {
+            no = db.scalar(u"insert into BOperator (BOPName, BOPMemo, BOPUsed, BOPPass, "_s + RightColumns +
+                               u") values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) returning BOPNO"_s,
+                           QVariantList{name, textOf(op.memo), op.used ? 1 : 0, DefaultPassword} + rights)
+                     .toInt();
+        } else {
+            db.exec(
+                u"update BOperator set BOPName = ?, BOPMemo = ?, BOPUsed = ?, BOPRightA = ?, BOPRightB = ?, "
+                u"BOPRightC = ?, BOPRightD = ?, BOPRightE = ?, BOPRightF = ?, BOPRightG = ? where BOPNO = ?"_s,
+                QVariantList{name, textOf(op.memo), op.used ? 1 : 0} + rights + QVariantList{op.no});
+        }
+    } catch (const DbError &e) {
+        if (e.isUniqueViolation())
+            return Outcome::refusedWith(NameTaken);
+        throw;
     }
     tx.commit();
     return Outcome::doneWith(no);

@@ -361,15 +361,22 @@ void TformDbMain::LoadIniRecord()
     IniRecord = readIniRecord();
 }
 
+void TformDbMain::serialise(const QString &name)
+{
+    if (!inTransaction())
+        throw std::logic_error("serialise needs a write transaction");
+    const QString lock = m_dialect->serialLock();
+    if (!lock.isEmpty())
+        exec(lock, {name});
+}
+
 QString TformDbMain::NewRecordNO(const QString &table, const QString &keyColumn)
 {
     requireIdentifier(table);
     requireIdentifier(keyColumn);
     if (!inTransaction())
         throw std::logic_error("NewRecordNO needs the transaction that stores the new row");
-    const QString lock = m_dialect->serialLock();
-    if (!lock.isEmpty())
-        exec(lock, {table.toLower()});
+    serialise(table.toLower());
     const QDate day = today();
     const QString prefix = day.toString(u"yyyyMMdd"_s);
     const QString next = day.addDays(1).toString(u"yyyyMMdd"_s);

@@ -88,6 +88,9 @@ public:
     // Must be called inside a Transaction that then writes the row, so that no other workstation can
     // draw the same number before the row is stored.
     QString NewRecordNO(const QString &table, const QString &keyColumn);
+    // Inside a write transaction: other workstations serialising on the same name wait until this
+    // transaction ends, so a check-then-write (a free number, an unused name) cannot interleave.
+    void serialise(const QString &name);
 
     // The text of column in the first row whose keyColumn equals key; empty text when none.
     // quote=false reads the key as a number (numeric key columns).
