@@ -120,21 +120,8 @@ void TformCourseBase::place(QGridLayout *grid, int row, int column, const QStrin
     grid->addLayout(pair, row, column * 2 + 1);
 }
 
-void TformCourseBase::showEvent(QShowEvent *event)
-{
-    // The drop-down must be filled before the first row is copied into it.
-    if (!m_typesLoaded) {
-        m_typesLoaded = true;
-        try {
-            loadTypes();
-        } catch (const DbError &e) {
-            Prompt::databaseError(this, e);
-        }
-    }
-    TformInheritBase::showEvent(event);
-}
 
-void TformCourseBase::loadTypes()
+void TformCourseBase::loadLists()
 {
     BSLType->clear();
     m_types.clear();

@@ -37,7 +37,6 @@ protected:
     void setDetailWritable(bool writable) override;
     QString deleteRefusal(const QSqlRecord &row) override;
     void deleteRow(const QSqlRecord &row) override;
-    void showEvent(QShowEvent *event) override;
 
     // The boxes as a course to store.
     CourseOps::CourseForm courseInput() const;
@@ -65,12 +64,11 @@ protected:
     QLineEdit *BSLMemo;
 
 private:
-    void loadTypes();
+    void loadLists() override;
     void Button1Click();
     void showTeacher(qint64 employee);
 
     QList<qint64> m_types; // BSTNO of each drop-down entry
     qint64 m_teacher = 0;
     bool m_copying = false;
-    bool m_typesLoaded = false;
 };

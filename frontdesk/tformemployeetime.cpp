@@ -86,20 +86,8 @@ QString TformEmployeeTime::selectSql() const
            u" order by BETWeek, BETELNO, BETTime, BETNO"_s;
 }
 
-void TformEmployeeTime::showEvent(QShowEvent *event)
-{
-    if (!m_typesLoaded) {
-        m_typesLoaded = true;
-        try {
-            loadTypes();
-        } catch (const DbError &e) {
-            Prompt::databaseError(this, e);
-        }
-    }
-    TformInheritBase::showEvent(event);
-}
 
-void TformEmployeeTime::loadTypes()
+void TformEmployeeTime::loadLists()
 {
     BSLType->clear();
     m_types.clear();

@@ -26,7 +26,6 @@ protected:
     void clearDetail() override;
     void setDetailWritable(bool writable) override;
     SaveResult save() override;
-    void showEvent(QShowEvent *event) override;
 
     QComboBox *BSLType;
     QLineEdit *edtYG;
@@ -36,11 +35,10 @@ protected:
     QLineEdit *BETRoom;
 
 private:
-    void loadTypes();
+    void loadLists() override;
     void btnYGClick();
     std::optional<qint64> selectedType() const;
 
     QList<qint64> m_types; // BSTNO of each drop-down entry
     qint64 m_teacher = 0;
-    bool m_typesLoaded = false;
 };

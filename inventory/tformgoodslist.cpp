@@ -123,21 +123,8 @@ QString TformGoodsList::selectSql() const
            u"where BGoodsList.BGLType = BGoodsType.BGTNO order by BGoodsList.BGLNO"_s;
 }
 
-void TformGoodsList::showEvent(QShowEvent *event)
-{
-    // The types are needed before the first row is shown.
-    if (!m_typesLoaded) {
-        m_typesLoaded = true;
-        try {
-            loadTypes();
-        } catch (const DbError &e) {
-            Prompt::databaseError(this, e);
-        }
-    }
-    TformInheritBase::showEvent(event);
-}
 
-void TformGoodsList::loadTypes()
+void TformGoodsList::loadLists()
 {
     BGLType->clear();
     for (const QSqlRecord &r : db().rows(u"select BGTNO, BGTName from BGoodsType order by BGTNO"_s))

@@ -21,10 +21,9 @@ protected:
     SaveResult save() override;
     QString deleteRefusal(const QSqlRecord &row) override;
     void deleteRow(const QSqlRecord &row) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
-    void loadTypes();
+    void loadLists() override;
     void RateTypeChange();
     void BGLNameChange();
 
@@ -39,5 +38,4 @@ private:
     QLabel *BGLRateType;
     QLineEdit *BGLSpelling;
     QLineEdit *BGLMemo;
-    bool m_typesLoaded = false;
 };

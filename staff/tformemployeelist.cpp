@@ -199,33 +199,21 @@ QVariantList TformEmployeeList::selectParams() const
     return {1}; // the reserved "nobody"
 }
 
-void TformEmployeeList::showEvent(QShowEvent *event)
-{
-    if (!m_listsLoaded) {
-        m_listsLoaded = true;
-        loadPickLists();
-    }
-    TformInheritBase::showEvent(event);
-}
 
-void TformEmployeeList::loadPickLists()
+void TformEmployeeList::loadLists()
 {
     BELWTNO->clear();
     BELWTNO->addItem(u"无"_s, 0);
     lvTmp->clear();
-    try {
-        for (const QSqlRecord &r : db().rows(u"select BWTNO, BWTName from BWorkType order by BWTNO"_s))
-            BELWTNO->addItem(r.value(1).toString(), r.value(0).toInt());
-        for (const QSqlRecord &r : db().rows(u"select BSTNO, BSTName from BServiceType order by BSTNO"_s)) {
-            auto *item = new QTreeWidgetItem(lvTmp, {r.value(0).toString(), r.value(1).toString()});
-            item->setData(0, Qt::UserRole, r.value(0).toInt());
-            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-            item->setCheckState(0, Qt::Unchecked);
-        }
-    } catch (const DbError &e) {
-        Prompt::databaseError(this, e);
-    }
     BELWTNO->setCurrentIndex(0);
+    for (const QSqlRecord &r : db().rows(u"select BWTNO, BWTName from BWorkType order by BWTNO"_s))
+        BELWTNO->addItem(r.value(1).toString(), r.value(0).toInt());
+    for (const QSqlRecord &r : db().rows(u"select BSTNO, BSTName from BServiceType order by BSTNO"_s)) {
+        auto *item = new QTreeWidgetItem(lvTmp, {r.value(0).toString(), r.value(1).toString()});
+        item->setData(0, Qt::UserRole, r.value(0).toInt());
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(0, Qt::Unchecked);
+    }
 }
 
 void TformEmployeeList::showRow(const QSqlRecord &row)

@@ -39,11 +39,10 @@ protected:
     QString deleteRefusal(const QSqlRecord &row) override;
     void deleteRow(const QSqlRecord &row) override;
 
-    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void loadPickLists();
+    void loadLists() override;
     void BELStayClick();
     void BELNameChange(const QString &name);
     void Image1Click();
@@ -72,5 +71,4 @@ private:
 
     QByteArray m_photo;
     std::function<QString()> m_chooser;
-    bool m_listsLoaded = false;
 };

@@ -144,6 +144,11 @@ void TformInheritBase::showEvent(QShowEvent *event)
     setFixedSize(size().expandedTo(minimumSizeHint()));
     setEditing(false);
     try {
+        loadLists();
+    } catch (const DbError &e) {
+        Prompt::databaseError(this, e);
+    }
+    try {
         requery();
     } catch (const DbError &e) {
         Prompt::databaseError(this, e);

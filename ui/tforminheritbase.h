@@ -98,6 +98,9 @@ protected:
     // delete question.
     virtual void showDeleteRefusal(const QString &refusal);
     virtual QString deleteQuestionCaption() const;
+    // Fills the drop-down lists the detail boxes need; runs once, before the first rows are shown. A
+    // database failure here is shown and the screen opens all the same.
+    virtual void loadLists() {}
     // Runs after a save was committed and the rows were read again, outside any transaction, so a
     // message shown here holds no write lock.
     virtual void afterSave() {}
