@@ -3,6 +3,7 @@
 #include "admin/settingsops.h"
 #include "admin/tformdir.h"
 #include "ui/decimalfilter.h"
+#include "ui/named.h"
 #include "ui/prompt.h"
 
 #include <QButtonGroup>
@@ -24,13 +25,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString Caption = u"系统提示"_s;
-
-QLineEdit *makeEdit(const QString &name)
-{
-    auto *edit = new QLineEdit;
-    edit->setObjectName(name);
-    return edit;
-}
 
 QRadioButton *makeRadio(const QString &name, const QString &caption)
 {
@@ -112,12 +106,12 @@ TformSet::TformSet(QWidget *parent, TformDbMain *db)
     QFormLayout *form = nullptr;
 
     // 基本设置
-    Edit1 = makeEdit(u"Edit1"_s);
-    Edit2 = makeEdit(u"Edit2"_s);
-    Edit3 = makeEdit(u"Edit3"_s);
-    Edit4 = makeEdit(u"Edit4"_s);
-    Edit5 = makeEdit(u"Edit5"_s);
-    Edit6 = makeEdit(u"Edit6"_s);
+    Edit1 = named<QLineEdit>(u"Edit1"_s);
+    Edit2 = named<QLineEdit>(u"Edit2"_s);
+    Edit3 = named<QLineEdit>(u"Edit3"_s);
+    Edit4 = named<QLineEdit>(u"Edit4"_s);
+    Edit5 = named<QLineEdit>(u"Edit5"_s);
+    Edit6 = named<QLineEdit>(u"Edit6"_s);
     QGroupBox *unit = group(u"基本信息"_s, form);
     form->addRow(u"单位名称："_s, Edit1);
     form->addRow(u"联系人："_s, Edit2);
@@ -130,7 +124,7 @@ TformSet::TformSet(QWidget *parent, TformDbMain *db)
     addPage(PageControl1, u"TabSheet1"_s, u"基本设置"_s, {unit, other});
 
     // 数据维护设置
-    Edit7 = makeEdit(u"Edit7"_s);
+    Edit7 = named<QLineEdit>(u"Edit7"_s);
     BitBtn3 = new QPushButton(u"浏览..."_s);
     BitBtn3->setObjectName(u"BitBtn3"_s);
     BitBtn3->setAutoDefault(false);
@@ -150,13 +144,13 @@ TformSet::TformSet(QWidget *parent, TformDbMain *db)
     rbFreePayPass2 = makeRadio(u"rbFreePayPass2"_s, u"否"_s);
     rbArrearPayPass = makeRadio(u"rbArrearPayPass"_s, u"是"_s);
     rbArrearPayPass2 = makeRadio(u"rbArrearPayPass2"_s, u"否"_s);
-    edtFreePayPassWord = makeEdit(u"edtFreePayPassWord"_s);
-    edtArrearPayPassWord = makeEdit(u"edtArrearPayPassWord"_s);
+    edtFreePayPassWord = named<QLineEdit>(u"edtFreePayPassWord"_s);
+    edtArrearPayPassWord = named<QLineEdit>(u"edtArrearPayPassWord"_s);
     for (QLineEdit *pass : {edtFreePayPassWord, edtArrearPayPassWord}) {
         pass->setEchoMode(QLineEdit::Password);
         pass->setStyleSheet(u"lineedit-password-character: 42;"_s);
     }
-    edtDibsMax = makeEdit(u"edtDibsMax"_s);
+    edtDibsMax = named<QLineEdit>(u"edtDibsMax"_s);
     DecimalFilter::attach(edtDibsMax);
     QGroupBox *cash = group(u"收银参数"_s, form);
     form->addRow(u"会员卡支付是否需要输入密码："_s, pairOf(rbCardPayPass, rbCardPayPass2));

@@ -396,6 +396,22 @@ QString TformDbMain::NewRecordNO(const QString &table, const QString &keyColumn)
     return prefix + u"%1"_s.arg(serial + 1, 3, 10, QChar(u'0'));
 }
 
+qint64 TformDbMain::countReferences(const QVariant &key, const QList<Reference> &refs)
+{
+    if (refs.isEmpty())
+        return 0;
+    QStringList parts;
+    QVariantList params;
+    for (const Reference &r : refs) {
+        requireIdentifier(r.table);
+        requireIdentifier(r.column);
+        parts << u"select count(*) as SL from "_s + r.table + u" where "_s + r.column + u" = ?"_s;
+        params << key;
+    }
+    return scalar(u"select sum(SL) as SumSL from ("_s + parts.join(u" union all "_s) + u") a"_s, params)
+        .toLongLong();
+}
+
 QString TformDbMain::LookupValue(const QString &table, const QString &column, const QString &keyColumn,
                                  const QVariant &key, bool quote)
 {

@@ -92,6 +92,15 @@ public:
     // transaction ends, so a check-then-write (a free number, an unused name) cannot interleave.
     void serialise(const QString &name);
 
+    // A column of another table that points at a row (a goods line at its goods, say).
+    struct Reference
+    {
+        QString table;
+        QString column;
+    };
+    // How many rows of the referring tables point at key, counted with one statement.
+    qint64 countReferences(const QVariant &key, const QList<Reference> &refs);
+
     // The text of column in the first row whose keyColumn equals key; empty text when none.
     // quote=false reads the key as a number (numeric key columns).
     QString LookupValue(const QString &table, const QString &column, const QString &keyColumn,

@@ -2,6 +2,7 @@
 
 #include "data/tformdbmain.h"
 #include "ui/decimalfilter.h"
+#include "ui/named.h"
 #include "ui/pinyin.h"
 #include "ui/prompt.h"
 #include "ui/tformcommlist.h"
@@ -17,44 +18,33 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QLineEdit *makeEdit(QWidget *parent, const QString &name)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(name);
-    return e;
-}
-
-} // namespace
-
 TformCourseBase::TformCourseBase(QWidget *parent) : TformInheritBase(parent)
 {
     gbUserFile->setTitle(u"课程资料"_s);
     gbUserList->setTitle(u"课程资料列表"_s);
 
-    BSLCode = makeEdit(gbUserFile, u"BSLCode"_s);
-    BSLName = makeEdit(gbUserFile, u"BSLName"_s);
+    BSLCode = named<QLineEdit>(u"BSLCode"_s, gbUserFile);
+    BSLName = named<QLineEdit>(u"BSLName"_s, gbUserFile);
     BSLType = new QComboBox(gbUserFile);
     BSLType->setObjectName(u"BSLType"_s);
-    BSLPrice = makeEdit(gbUserFile, u"BSLPrice"_s);
-    BSLLong = makeEdit(gbUserFile, u"BSLLong"_s);
-    BSLCount = makeEdit(gbUserFile, u"BSLCount"_s);
-    edtYG = makeEdit(gbUserFile, u"edtYG"_s);
+    BSLPrice = named<QLineEdit>(u"BSLPrice"_s, gbUserFile);
+    BSLLong = named<QLineEdit>(u"BSLLong"_s, gbUserFile);
+    BSLCount = named<QLineEdit>(u"BSLCount"_s, gbUserFile);
+    edtYG = named<QLineEdit>(u"edtYG"_s, gbUserFile);
     Button1 = new QPushButton(u"…"_s, gbUserFile);
     Button1->setObjectName(u"Button1"_s);
     Button1->setAutoDefault(false);
     Button1->setFixedWidth(28);
-    edtDJ = makeEdit(gbUserFile, u"edtDJ"_s);
+    edtDJ = named<QLineEdit>(u"edtDJ"_s, gbUserFile);
     RateType = new QComboBox(gbUserFile);
     RateType->setObjectName(u"RateType"_s);
     for (int kind = 0; kind < 3; ++kind)
         RateType->addItem(CourseOps::rateKindName(kind));
-    BSLRate = makeEdit(gbUserFile, u"BSLRate"_s);
+    BSLRate = named<QLineEdit>(u"BSLRate"_s, gbUserFile);
     lblRateUnit = unitLabel(CourseOps::rateUnit(0));
     lblRateUnit->setObjectName(u"lblRateUnit"_s);
-    BSLSpelling = makeEdit(gbUserFile, u"BSLSpelling"_s);
-    BSLMemo = makeEdit(gbUserFile, u"BSLMemo"_s);
+    BSLSpelling = named<QLineEdit>(u"BSLSpelling"_s, gbUserFile);
+    BSLMemo = named<QLineEdit>(u"BSLMemo"_s, gbUserFile);
 
     DecimalFilter::attach(BSLPrice);
     DecimalFilter::attach(BSLRate);
@@ -119,7 +109,6 @@ void TformCourseBase::place(QGridLayout *grid, int row, int column, const QStrin
     pair->addWidget(unit);
     grid->addLayout(pair, row, column * 2 + 1);
 }
-
 
 void TformCourseBase::loadLists()
 {

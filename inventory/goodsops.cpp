@@ -2,35 +2,11 @@
 
 #include "data/tformdbmain.h"
 
-#include <initializer_list>
-
 using namespace Qt::StringLiterals;
 
 namespace GoodsOps {
 
 namespace {
-
-struct Reference
-{
-    QString table;
-    QString column;
-};
-
-// How many rows of the referring tables point at key, counted in one statement.
-qint64 countReferences(TformDbMain &db, const QVariant &key, std::initializer_list<Reference> refs)
-{
-    QStringList parts;
-    QVariantList params;
-    for (const Reference &r : refs) {
-        requireIdentifier(r.table);
-        requireIdentifier(r.column);
-        parts << u"select count(*) as SL from "_s + r.table + u" where "_s + r.column + u" = ?"_s;
-        params << key;
-    }
-    const QVariant total =
-        db.scalar(u"select sum(SL) as SumSL from ("_s + parts.join(u" union all "_s) + u") a"_s, params);
-    return total.toLongLong();
-}
 
 // Inserts or updates one row of table from columns and values, and returns the row's key.
 QVariant store(TformDbMain &db, const QString &table, const QString &keyColumn, const QVariant &key,
@@ -87,7 +63,7 @@ Outcome saveGoodsType(TformDbMain &db, const QVariant &key, const GoodsType &typ
 
 QString goodsTypeDeleteRefusal(TformDbMain &db, const QVariant &key)
 {
-    return countReferences(db, key, {{u"BGoodsList"_s, u"BGLType"_s}}) > 0
+    return db.countReferences(key, {{u"BGoodsList"_s, u"BGLType"_s}}) > 0
                ? u"不能删除,请先删除此类型的所有商品。 "_s
                : QString();
 }
@@ -140,10 +116,9 @@ Outcome saveGoods(TformDbMain &db, const QVariant &key, const Goods &goods)
 
 QString goodsDeleteRefusal(TformDbMain &db, const QVariant &key)
 {
-    return countReferences(db, key,
-                           {{u"GStockDetail"_s, u"GSDGLNO"_s},
-                            {u"GUse"_s, u"GUSGLNO"_s},
-                            {u"CCashGoods"_s, u"CCGGLNO"_s}}) > 0
+    return db.countReferences(key, {{u"GStockDetail"_s, u"GSDGLNO"_s},
+                                    {u"GUse"_s, u"GUSGLNO"_s},
+                                    {u"CCashGoods"_s, u"CCGGLNO"_s}}) > 0
                ? u"不能删除,系统中已经存在此商品的相关记录。 "_s
                : QString();
 }
@@ -172,7 +147,7 @@ Outcome saveProvider(TformDbMain &db, const QVariant &key, const Provider &p)
 
 QString providerDeleteRefusal(TformDbMain &db, const QVariant &key)
 {
-    return countReferences(db, key, {{u"GStockMain"_s, u"GSMPLNO"_s}}) > 0
+    return db.countReferences(key, {{u"GStockMain"_s, u"GSMPLNO"_s}}) > 0
                ? u"不能删除,此供应商有进货记录。 "_s
                : QString();
 }

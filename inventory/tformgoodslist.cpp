@@ -4,6 +4,7 @@
 #include "inventory/goodsops.h"
 #include "ui/decimalfilter.h"
 #include "ui/gridlook.h"
+#include "ui/named.h"
 #include "ui/pinyin.h"
 #include "ui/prompt.h"
 
@@ -16,17 +17,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QLineEdit *makeEdit(QWidget *parent, const QString &name)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(name);
-    return e;
-}
-
-} // namespace
-
 TformGoodsList::TformGoodsList(QWidget *parent) : TformInheritBase(parent)
 {
     setObjectName(u"formGoodsList"_s);
@@ -35,22 +25,22 @@ TformGoodsList::TformGoodsList(QWidget *parent) : TformInheritBase(parent)
     gbUserList->setTitle(u"商品资料列表"_s);
 
     // The edits carry their columns' names, so the base fills them from the current row.
-    BGLCode = makeEdit(gbUserFile, u"BGLCode"_s);
-    BGLName = makeEdit(gbUserFile, u"BGLName"_s);
+    BGLCode = named<QLineEdit>(u"BGLCode"_s, gbUserFile);
+    BGLName = named<QLineEdit>(u"BGLName"_s, gbUserFile);
     BGLType = new QComboBox(gbUserFile);
     BGLType->setObjectName(u"BGLType"_s);
-    BGLSpecs = makeEdit(gbUserFile, u"BGLSpecs"_s);
-    BGLPrice = makeEdit(gbUserFile, u"BGLPrice"_s);
-    BGLPriceIn = makeEdit(gbUserFile, u"BGLPriceIn"_s);
+    BGLSpecs = named<QLineEdit>(u"BGLSpecs"_s, gbUserFile);
+    BGLPrice = named<QLineEdit>(u"BGLPrice"_s, gbUserFile);
+    BGLPriceIn = named<QLineEdit>(u"BGLPriceIn"_s, gbUserFile);
     RateType = new QComboBox(gbUserFile);
     RateType->setObjectName(u"RateType"_s);
     RateType->addItems(GoodsOps::rateKindNames());
-    BGLRate = makeEdit(gbUserFile, u"BGLRate"_s);
+    BGLRate = named<QLineEdit>(u"BGLRate"_s, gbUserFile);
     BGLRateType = new QLabel(GoodsOps::rateUnit(GoodsOps::RateKind::Fixed), gbUserFile);
     BGLRateType->setObjectName(u"BGLRateType"_s);
     BGLRateType->setMinimumWidth(16);
-    BGLSpelling = makeEdit(gbUserFile, u"BGLSpelling"_s);
-    BGLMemo = makeEdit(gbUserFile, u"BGLMemo"_s);
+    BGLSpelling = named<QLineEdit>(u"BGLSpelling"_s, gbUserFile);
+    BGLMemo = named<QLineEdit>(u"BGLMemo"_s, gbUserFile);
     for (QLineEdit *e : {BGLPrice, BGLPriceIn, BGLRate})
         DecimalFilter::attach(e);
 
@@ -122,7 +112,6 @@ QString TformGoodsList::selectSql() const
     return u"select BGoodsList.*, BGoodsType.BGTName from BGoodsList, BGoodsType "
            u"where BGoodsList.BGLType = BGoodsType.BGTNO order by BGoodsList.BGLNO"_s;
 }
-
 
 void TformGoodsList::loadLists()
 {

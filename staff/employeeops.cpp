@@ -12,21 +12,16 @@ namespace EmployeeOps {
 namespace {
 
 // Every table that records work of an employee, with the column that names him.
-struct WorkTable
-{
-    const char16_t *table;
-    const char16_t *column;
-};
-constexpr WorkTable WorkTables[] = {
-    {u"BServiceCompose", u"BSCELNO"},
-    {u"CSalaryList", u"CSLELNO"},
-    {u"CSalarySave", u"CSSELNO"},
-    {u"CRunningExpenses", u"CREELNO"},
-    {u"DDutyRegister", u"DDRELNO"},
-    {u"GStockMain", u"GSMELNO"},
-    {u"GUse", u"GUSELNO"},
-    {u"BEmployeeTime", u"BETELNO"},
-    {u"CCashGoods", u"CCGELNO"},
+const QList<TformDbMain::Reference> WorkTables{
+    {u"BServiceCompose"_s, u"BSCELNO"_s},
+    {u"CSalaryList"_s, u"CSLELNO"_s},
+    {u"CSalarySave"_s, u"CSSELNO"_s},
+    {u"CRunningExpenses"_s, u"CREELNO"_s},
+    {u"DDutyRegister"_s, u"DDRELNO"_s},
+    {u"GStockMain"_s, u"GSMELNO"_s},
+    {u"GUse"_s, u"GUSELNO"_s},
+    {u"BEmployeeTime"_s, u"BETELNO"_s},
+    {u"CCashGoods"_s, u"CCGELNO"_s},
 };
 
 QVariant dateOrNone(const QDate &date)
@@ -133,15 +128,7 @@ QByteArray photo(TformDbMain &db, const QVariant &key)
 
 qint64 workRecordCount(TformDbMain &db, const QVariant &key)
 {
-    QStringList counts;
-    QVariantList params;
-    for (const WorkTable &t : WorkTables) {
-        counts << u"select count(*) as SL from "_s + QString::fromUtf16(t.table) + u" where "_s +
-                      QString::fromUtf16(t.column) + u" = ?"_s;
-        params << key;
-    }
-    return db.scalar(u"select sum(SL) as SumSL from ("_s + counts.join(u" union all "_s) + u") a"_s, params)
-        .toLongLong();
+    return db.countReferences(key, WorkTables);
 }
 
 QString deleteRefusal(TformDbMain &db, const QVariant &key)

@@ -4,6 +4,7 @@
 #include "staff/employeeops.h"
 #include "ui/decimalfilter.h"
 #include "ui/footergrid.h"
+#include "ui/named.h"
 #include "ui/photo.h"
 #include "ui/pinyin.h"
 #include "ui/prompt.h"
@@ -40,13 +41,6 @@ QDateEdit *makeDate(QWidget *parent, const QString &name)
     return d;
 }
 
-QLineEdit *makeEdit(QWidget *parent, const QString &name)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(name);
-    return e;
-}
-
 } // namespace
 
 TformEmployeeList::TformEmployeeList(QWidget *parent) : TformInheritBase(parent)
@@ -57,20 +51,20 @@ TformEmployeeList::TformEmployeeList(QWidget *parent) : TformInheritBase(parent)
     gbUserList->setTitle(u"员工资料列表"_s);
 
     QWidget *box = gbUserFile;
-    BELCode = makeEdit(box, u"BELCode"_s);
-    BELName = makeEdit(box, u"BELName"_s);
+    BELCode = named<QLineEdit>(u"BELCode"_s, box);
+    BELName = named<QLineEdit>(u"BELName"_s, box);
     BELSex = new QComboBox(box);
     BELSex->setObjectName(u"BELSex"_s);
     BELSex->addItems({u"男"_s, u"女"_s});
-    BELIDCard = makeEdit(box, u"BELIDCard"_s);
+    BELIDCard = named<QLineEdit>(u"BELIDCard"_s, box);
     BELBirthday = makeDate(box, u"BELBirthday"_s);
-    BELAddress = makeEdit(box, u"BELAddress"_s);
+    BELAddress = named<QLineEdit>(u"BELAddress"_s, box);
     BELInDate = makeDate(box, u"BELInDate"_s);
     BELOutDate = makeDate(box, u"BELOutDate"_s);
-    BELLaborage = makeEdit(box, u"BELLaborage"_s);
+    BELLaborage = named<QLineEdit>(u"BELLaborage"_s, box);
     DecimalFilter::attach(BELLaborage);
-    BELPhoneCode = makeEdit(box, u"BELPhoneCode"_s);
-    BELSpelling = makeEdit(box, u"BELSpelling"_s);
+    BELPhoneCode = named<QLineEdit>(u"BELPhoneCode"_s, box);
+    BELSpelling = named<QLineEdit>(u"BELSpelling"_s, box);
     BELWTNO = new QComboBox(box);
     BELWTNO->setObjectName(u"BELWTNO"_s);
     BELStay = new QCheckBox(u"在职"_s, box);
@@ -198,7 +192,6 @@ QVariantList TformEmployeeList::selectParams() const
 {
     return {1}; // the reserved "nobody"
 }
-
 
 void TformEmployeeList::loadLists()
 {

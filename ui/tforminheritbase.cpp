@@ -227,10 +227,12 @@ QList<QWidget *> TformInheritBase::detailBoxes() const
     const QList<QWidget *> all = gbUserFile->findChildren<QWidget *>();
     for (QWidget *w : all) {
         // The line edits inside combo boxes and date pickers belong to those.
-        if (qobject_cast<QComboBox *>(w->parentWidget()) || qobject_cast<QAbstractSpinBox *>(w->parentWidget()))
+        if (qobject_cast<QComboBox *>(w->parentWidget()) ||
+            qobject_cast<QAbstractSpinBox *>(w->parentWidget()))
             continue;
-        if (qobject_cast<QLineEdit *>(w) || qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QTextEdit *>(w) ||
-            qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractButton *>(w))
+        if (qobject_cast<QLineEdit *>(w) || qobject_cast<QPlainTextEdit *>(w) ||
+            qobject_cast<QTextEdit *>(w) || qobject_cast<QAbstractSpinBox *>(w) ||
+            qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractButton *>(w))
             boxes.append(w);
     }
     return boxes;
@@ -339,7 +341,8 @@ QVariant TformInheritBase::writeDetail()
     for (const QString &c : std::as_const(columns))
         sets << c + u" = ?"_s;
     values << current;
-    db().exec(u"update "_s + table + u" set "_s + sets.join(u", "_s) + u" where "_s + key + u" = ?"_s, values);
+    db().exec(u"update "_s + table + u" set "_s + sets.join(u", "_s) + u" where "_s + key + u" = ?"_s,
+              values);
     return current;
 }
 
@@ -352,25 +355,14 @@ void TformInheritBase::deleteRow(const QSqlRecord &row)
 {
     requireIdentifier(tableName());
     requireIdentifier(keyField());
-    db().exec(u"delete from "_s + tableName() + u" where "_s + keyField() + u" = ?"_s, {row.value(keyField())});
+    db().exec(u"delete from "_s + tableName() + u" where "_s + keyField() + u" = ?"_s,
+              {row.value(keyField())});
 }
 
 QString TformInheritBase::refusalIfReferenced(const QVariant &key, const QList<Reference> &refs,
                                               const QString &refusal)
 {
-    if (refs.isEmpty())
-        return {};
-    QStringList parts;
-    QVariantList params;
-    for (const Reference &r : refs) {
-        requireIdentifier(r.table);
-        requireIdentifier(r.column);
-        parts << u"select count(*) as SL from "_s + r.table + u" where "_s + r.column + u" = ?"_s;
-        params << key;
-    }
-    const QVariant total =
-        db().scalar(u"select sum(SL) as SumSL from ("_s + parts.join(u" union all "_s) + u") a"_s, params);
-    return total.toLongLong() > 0 ? refusal : QString();
+    return db().countReferences(key, refs) > 0 ? refusal : QString();
 }
 
 void TformInheritBase::btnAddClick()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/tformdbmain.h"
 #include "ui/prompt.h"
 
 #include <QDialog>
@@ -15,7 +16,6 @@ class QLabel;
 class QPushButton;
 class QStatusBar;
 class QTableView;
-class TformDbMain;
 
 // The list/edit screen: the detail boxes of one row above a read-only grid of all rows, and the buttons
 // to add, edit, delete, cancel and save. The screen is either browsing (add, edit, delete and the grid
@@ -62,11 +62,7 @@ public:
     };
 
     // A column of another table that points at this screen's rows.
-    struct Reference
-    {
-        QString table;
-        QString column;
-    };
+    using Reference = TformDbMain::Reference;
 
 protected:
     // The table the screen maintains and its key column (code constants).
