@@ -53,9 +53,10 @@ qint64 bookOne(TformDbMain &db, const Line &l, const QDateTime &at, const QStrin
                             {l.course, at.date(), at, room.trimmed(), l.teacher})
                       .toLongLong();
     }
-    return db.scalar(u"insert into CCashServiceTime (CCTCMNO, CCTCSNO, CCTMLNO, CCTSCNO, CCTPrice)"
-                     u" values (?, ?, ?, ?, ?) returning CCTNO"_s,
-                     {l.bill, l.line, l.student, session, l.lessonPrice()})
+    return db
+        .scalar(u"insert into CCashServiceTime (CCTCMNO, CCTCSNO, CCTMLNO, CCTSCNO, CCTPrice)"
+                u" values (?, ?, ?, ?, ?) returning CCTNO"_s,
+                {l.bill, l.line, l.student, session, l.lessonPrice()})
         .toLongLong();
 }
 
@@ -63,11 +64,13 @@ qint64 bookOne(TformDbMain &db, const Line &l, const QDateTime &at, const QStrin
 // discount. The relative update comes first so that it holds the row while the amount is computed.
 void adjustLine(TformDbMain &db, qint64 line, int delta)
 {
-    db.exec(u"update CCashService set CCSAmount = coalesce(CCSAmount, 0) + ? where CCSNO = ?"_s, {delta, line});
+    db.exec(u"update CCashService set CCSAmount = coalesce(CCSAmount, 0) + ? where CCSNO = ?"_s,
+            {delta, line});
     const QSqlRecord r =
-        db.rows(u"select CCSAmount, CCSPrice, CCSDiscount from CCashService where CCSNO = ?"_s, {line}).first();
-    const Money subtotal = lineSubtotal(Money::fromVariant(r.value(1)), r.value(0).toInt(),
-                                        Money::fromVariant(r.value(2)));
+        db.rows(u"select CCSAmount, CCSPrice, CCSDiscount from CCashService where CCSNO = ?"_s, {line})
+            .first();
+    const Money subtotal =
+        lineSubtotal(Money::fromVariant(r.value(1)), r.value(0).toInt(), Money::fromVariant(r.value(2)));
     db.exec(u"update CCashService set CCSSubtotal = ? where CCSNO = ?"_s, {subtotal, line});
 }
 
@@ -173,6 +176,7 @@ Outcome bookLesson(TformDbMain &db, const QString &bill, qint64 line, const QDat
     const std::optional<Line> l = loadLine(db, bill, line);
     if (!l || !l->bookable())
         return refused(LineNotOpen);
+    CourseOps::lockSessions(db, l->course);
     const QDateTime at = moment(date, time);
     if (const auto s = liveSession(db, l->course, at); s && !sameRoom(s->room, room))
         return refused(RoomDiffers);
@@ -199,6 +203,7 @@ Outcome bookSeries(TformDbMain &db, const QString &bill, qint64 line, const QDat
     const std::optional<Line> l = loadLine(db, bill, line);
     if (!l || !l->bookable())
         return refused(LineNotOpen);
+    CourseOps::lockSessions(db, l->course);
     // The very dates that are booked below are the ones checked here.
     const QList<QDate> dates = seriesDates(start, interval, count);
     for (const QDate &d : dates) {
@@ -219,15 +224,17 @@ Outcome removeBooking(TformDbMain &db, const QString &bill, qint64 line, qint64 
     const std::optional<Line> l = loadLine(db, bill, line);
     if (!l || !l->bookable())
         return refused(LineNotOpen);
+    CourseOps::lockSessions(db, l->course);
     const QVariant session =
         db.scalar(u"select CCTSCNO from CCashServiceTime where CCTNO = ? and CCTCSNO = ?"_s, {booking, line});
     if (!session.isValid() || session.isNull())
         return refused(BookingGone);
     db.exec(u"delete from CCashServiceTime where CCTNO = ?"_s, {booking});
-    // A session used by attendance stays: its record belongs to the teacher's pay.
+    // A session attendance has used stays: its record belongs to the teacher's pay, and a void one is
+    // the record of a lesson not given.
     if (db.scalar(u"select count(*) from CCashServiceTime where CCTSCNO = ?"_s, {session}).toInt() == 0)
-        db.exec(u"delete from BServiceCompose where BSCNO = ? and BSCSLNO = ? and BSCDutyTime is null"
-                u" and BSCAssess is null and coalesce(BSCEnd, 0) = 0"_s,
+        db.exec(u"delete from BServiceCompose where BSCNO = ? and BSCSLNO = ? and BSCUnuseful = 0"
+                u" and BSCDutyTime is null and BSCAssess is null and coalesce(BSCEnd, 0) = 0"_s,
                 {session, l->course});
     adjustLine(db, line, -1);
     tx.commit();

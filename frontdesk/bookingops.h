@@ -95,7 +95,7 @@ Outcome bookSeries(TformDbMain &db, const QString &bill, qint64 line, const QDat
                    const QString &room, int interval, int count);
 
 // Removes one booking of the line and takes one lesson off it; the session goes with its last
-// booking unless attendance has already been registered on it. Throws DbError.
+// booking unless attendance has already been registered on it or it is void. Throws DbError.
 Outcome removeBooking(TformDbMain &db, const QString &bill, qint64 line, qint64 booking);
 
 // The rows of a printed timetable for one line: a small-class line prints its booked lessons, a

@@ -1,6 +1,7 @@
 #include "cashops.h"
 
 #include "data/tformdbmain.h"
+#include "frontdesk/courseops.h"
 
 #include <QSqlRecord>
 
@@ -54,6 +55,7 @@ const QString UnusedLessons = u"BSCUnuseful = 0 and BSCAssess is null"
 
 void removeUnusedLessons(TformDbMain &db, qint64 course)
 {
+    CourseOps::lockSessions(db, course);
     db.exec(u"delete from BServiceCompose where BSCSLNO = ? and "_s + UnusedLessons, {course});
 }
 

@@ -232,6 +232,11 @@ Outcome saveSmallCourse(TformDbMain &db, qint64 course, const CourseForm &form)
     return {true, key, {}};
 }
 
+void lockSessions(TformDbMain &db, qint64 course)
+{
+    db.serialise(u"bservicecompose:"_s + QString::number(course));
+}
+
 QString courseDeleteRefusal(TformDbMain &db, qint64 course)
 {
     const QVariant total =

@@ -18,6 +18,11 @@ namespace CourseOps {
 QString weekdayName(int weekday); // "日" ... "六"; empty outside 1..7
 int weekdayOf(const QDate &date);
 
+// Inside a write transaction: holds off other workstations' creating, joining and removing of the
+// course's class sessions until it ends, so two of them booking the same new moment share one session
+// and a session is not removed while another joins it.
+void lockSessions(TformDbMain &db, qint64 course);
+
 // The three commission kinds, in the order of their drop-downs.
 QString rateKindName(int kind);
 // The unit behind a commission value: "%" for a percentage of the fee, "元" otherwise.

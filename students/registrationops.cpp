@@ -334,6 +334,7 @@ QString insertEnrolment(TformDbMain &db, qint64 student, const Enrolment &e, con
 
     const QList<Lesson> lessons = e.lessons();
     const QList<Money> prices = a.lessonPrices();
+    CourseOps::lockSessions(db, e.course.no);
     for (int i = 0; i < lessons.size(); ++i) {
         const Lesson &l = lessons.at(i);
         const QDateTime moment = l.moment();
