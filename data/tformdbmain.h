@@ -59,6 +59,13 @@ QDate readDate(const QVariant &value);
 QDateTime readDateTime(const QVariant &value);
 
 // The data module: owns the process's one connection (cntMain) and runs every statement with bound values.
+// A statement with its bound values, made by one place and run by another (a query screen, the picker).
+struct SqlStatement
+{
+    QString sql;
+    QVariantList params;
+};
+
 class TformDbMain : public QObject
 {
     Q_OBJECT

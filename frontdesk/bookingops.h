@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/money.h"
+#include "data/tformdbmain.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -107,11 +108,7 @@ QList<QSqlRecord> timetableRows(TformDbMain &db, const Line &line);
 // has that form). Throws DbError.
 QList<Line> printableLines(TformDbMain &db, const QString &bill, qint64 line, bool smallClass);
 
-struct Statement
-{
-    QString sql;
-    QVariantList params;
-};
+using Statement = SqlStatement;
 
 // Booked lessons of every student (cardNo given: of that card) on live sessions from first up to,
 // not including, before, in time order; sessions of the reserved "nobody" are left out.

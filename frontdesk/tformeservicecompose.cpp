@@ -6,7 +6,6 @@
 
 #include <QLineEdit>
 #include <QTabWidget>
-#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -34,10 +33,5 @@ TformEServiceCompose::TformEServiceCompose(QWidget *parent) : TformInheritSearch
 
 void TformEServiceCompose::search()
 {
-    TformDbMain *db = TformDbMain::instance();
-    if (!db)
-        throw std::logic_error("no data module");
-    const TimetableOps::Statement st =
-        TimetableOps::teacherTimetable(periodStart(), periodEnd(), edtName->text().trimmed());
-    qryTmpA->load(*db, st.sql, st.params);
+    loadGrid(TimetableOps::teacherTimetable(periodStart(), periodEnd(), edtName->text().trimmed()));
 }

@@ -6,7 +6,6 @@
 
 #include <QLineEdit>
 #include <QTabWidget>
-#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -37,10 +36,5 @@ TformMCashServiceTime::TformMCashServiceTime(QWidget *parent) : TformInheritSear
 
 void TformMCashServiceTime::search()
 {
-    TformDbMain *db = TformDbMain::instance();
-    if (!db)
-        throw std::logic_error("no data module");
-    const BookingOps::Statement st =
-        BookingOps::studentTimetable(periodStart(), periodEnd(), edtName->text().trimmed());
-    qryTmpA->load(*db, st.sql, st.params);
+    loadGrid(BookingOps::studentTimetable(periodStart(), periodEnd(), edtName->text().trimmed()));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/tformdbmain.h"
 #include "frontdesk/courseops.h"
 
 #include <QDate>
@@ -13,11 +14,7 @@ class TformDbMain;
 // The teachers' timetables: the dated lessons over a period, and the weekly small-class slots.
 namespace TimetableOps {
 
-struct Statement
-{
-    QString sql;
-    QVariantList params;
-};
+using Statement = SqlStatement;
 
 // The live lessons of every teacher (never the reserved "nobody") from the first day up to, not
 // including, `before`, in time order; namePart, when given, narrows to teachers whose name contains it.

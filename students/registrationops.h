@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/money.h"
+#include "data/tformdbmain.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -125,11 +126,7 @@ QDate firstLessonDate(const QDate &start, int week);
 // The earliest `lessons` lessons of all chosen slots from start on, ordered by date and time.
 QList<Lesson> timetable(const QDate &start, const QList<Slot> &slots, int lessons);
 
-struct Statement
-{
-    QString sql;
-    QVariantList params;
-};
+using Statement = SqlStatement;
 // The weekly slots of the course's teacher for the course's type, with the weekday name in STWeek, for
 // the slot picker.
 Statement slotStatement(qint64 courseType, qint64 teacher);

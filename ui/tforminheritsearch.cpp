@@ -17,6 +17,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <stdexcept>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -44,6 +46,14 @@ QDate today()
 }
 
 } // namespace
+
+void TformInheritSearch::loadGrid(const SqlStatement &statement)
+{
+    TformDbMain *db = TformDbMain::instance();
+    if (!db)
+        throw std::logic_error("no data module");
+    qryTmpA->load(*db, statement.sql, statement.params);
+}
 
 TformInheritSearch::TformInheritSearch(QWidget *parent) : QWidget(parent)
 {
@@ -100,7 +110,8 @@ TformInheritSearch::TformInheritSearch(QWidget *parent) : QWidget(parent)
 
 TformInheritSearch::~TformInheritSearch() = default;
 
-FooterGrid *TformInheritSearch::addGridTab(const QString &caption, QTableView *grid, QAbstractItemModel *model)
+FooterGrid *TformInheritSearch::addGridTab(const QString &caption, QTableView *grid,
+                                           QAbstractItemModel *model)
 {
     GridLook::apply(grid);
     auto *page = new QWidget;

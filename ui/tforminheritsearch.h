@@ -5,6 +5,7 @@
 #include <QVariantList>
 #include <QWidget>
 
+struct SqlStatement;
 class FooterGrid;
 class GridModel;
 class QAbstractItemModel;
@@ -55,6 +56,8 @@ protected:
     void setExplanation(const QString &text);
 
     GridModel *model() const { return qryTmpA; }
+    // Runs the statement on the data module into qryTmpA. Throws DbError.
+    void loadGrid(const SqlStatement &statement);
     FooterGrid *footer() const { return m_grid; }
     void closeScreen();
     void print();
