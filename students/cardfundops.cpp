@@ -2,6 +2,8 @@
 
 #include "data/tformdbmain.h"
 
+#include <stdexcept>
+
 using namespace Qt::StringLiterals;
 
 namespace CardFundOps {
@@ -48,10 +50,34 @@ std::optional<Money> newBalance(Direction direction, Money balance, const QStrin
             return std::nullopt;
         amount = *parsed;
     }
-    return direction == Direction::Withdraw ? balance - amount : balance + amount;
+    try {
+        return direction == Direction::Withdraw ? balance - amount : balance + amount;
+    } catch (const std::overflow_error &) {
+        return std::nullopt; // a balance beyond what an amount can hold
+    }
 }
 
+namespace {
+
+Outcome move(TformDbMain &db, const Movement &m);
+
+} // namespace
+
 Outcome apply(TformDbMain &db, const Movement &m)
+{
+    try {
+        return move(db, m);
+    } catch (const std::overflow_error &) {
+        // The balance would leave the range of an amount; the transaction was rolled back on the way out.
+        Outcome out;
+        out.refusal = texts(m.direction).refusal;
+        return out;
+    }
+}
+
+namespace {
+
+Outcome move(TformDbMain &db, const Movement &m)
 {
     Outcome out;
     const std::optional<Money> amount = Money::parse(m.amount);
@@ -63,13 +89,16 @@ Outcome apply(TformDbMain &db, const Movement &m)
     const bool withdraw = m.direction == Direction::Withdraw;
     Transaction tx(db);
     // Relative to the stored balance, so that movements from several workstations add up; a withdrawal
-    // only while the stored balance covers it.
+    // only while the stored balance covers it. A balance never set counts as 0, as the screen shows it:
+    // adding to NULL would keep NULL and lose the money journalled.
     const int changed =
-        withdraw ? db.exec(u"update BMemberList set BMLCash = round(BMLCash - cast(? as numeric), 4)"
+        withdraw ? db.exec(u"update BMemberList"
+                           u" set BMLCash = round(coalesce(BMLCash, 0) - cast(? as numeric), 4)"
                            u" where BMLNO = ? and BMLUse = 1 and BMLNotDel = 1 and BMLNO <> 1"
-                           u" and BMLCash >= cast(? as numeric)"_s,
+                           u" and coalesce(BMLCash, 0) >= cast(? as numeric)"_s,
                            {*amount, m.student, *amount})
-                 : db.exec(u"update BMemberList set BMLCash = round(BMLCash + cast(? as numeric), 4)"
+                 : db.exec(u"update BMemberList"
+                           u" set BMLCash = round(coalesce(BMLCash, 0) + cast(? as numeric), 4)"
                            u" where BMLNO = ? and BMLUse = 1 and BMLNotDel = 1 and BMLNO <> 1"_s,
                            {*amount, m.student});
     if (changed != 1) {
@@ -89,13 +118,16 @@ Outcome apply(TformDbMain &db, const Movement &m)
         db.exec(u"insert into CMemberFund (CMFMLNO, CMFCash, CMFType, CMFDate, CMFOPName, CMFMemo)"
                 u" values (?, ?, ?, ?, ?, ?)"_s,
                 {m.student, *amount, m.kind, db.today(), m.operatorName, m.memo});
+    // Read and worked out before the commit, so that a balance out of range undoes the movement.
     out.after =
         Money::fromVariant(db.scalar(u"select BMLCash from BMemberList where BMLNO = ?"_s, {m.student}));
+    out.before = withdraw ? out.after + *amount : out.after - *amount;
+    out.amount = *amount;
     tx.commit();
     out.done = true;
-    out.amount = *amount;
-    out.before = withdraw ? out.after + *amount : out.after - *amount;
     return out;
 }
+
+} // namespace
 
 } // namespace CardFundOps

@@ -66,8 +66,8 @@ struct Outcome
 };
 
 // Refuses (writing nothing) without a verified card, an amount that is not a positive number, a card
-// that was disabled or removed meanwhile, and a withdrawal beyond the stored balance. Throws DbError;
-// nothing is written then.
+// that was disabled or removed meanwhile, a withdrawal beyond the stored balance, and a recharge that
+// would carry the balance beyond what an amount can hold. Throws DbError; nothing is written then.
 Outcome apply(TformDbMain &db, const Movement &movement);
 
 } // namespace CardFundOps

@@ -5,6 +5,7 @@
 #include "students/cardnumber.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -67,6 +68,14 @@ CourseAmounts CourseAmounts::of(Money price, const QString &bought, const QStrin
         a.m_bought = *b;
         a.m_free = *f;
         a.m_rate = *r;
+        // A price or rate so large that the amounts leave the range of money is no course either; every
+        // later figure is at most these two.
+        try {
+            a.due();
+            a.discount();
+        } catch (const std::overflow_error &) {
+            a.m_valid = false;
+        }
     }
     return a;
 }
@@ -106,8 +115,10 @@ QString CourseAmounts::averageText() const
 
 QList<Money> CourseAmounts::lessonPrices() const
 {
+    if (!m_valid)
+        return {};
     const std::optional<Money> avg = average();
-    if (!m_valid || !avg)
+    if (!avg)
         return {};
     const int n = lessons();
     const Money first = due() - *avg * (n - 1);
@@ -144,6 +155,12 @@ QString Slot::label() const
     return weekdayName(week) + u", "_s + time;
 }
 
+bool Slot::sameTime(const Slot &other) const
+{
+    const QTime a = readTime(time), b = readTime(other.time);
+    return week == other.week && (a.isValid() && b.isValid() ? a == b : time.trimmed() == other.time.trimmed());
+}
+
 QTime readTime(const QString &text)
 {
     const QString t = text.trimmed();
@@ -171,10 +188,15 @@ QDate firstLessonDate(const QDate &start, int week)
 QList<Lesson> timetable(const QDate &start, const QList<Slot> &slots, int lessons)
 {
     QList<Lesson> all;
+    QList<Slot> taken;
     for (const Slot &s : slots) {
         const QDate first = firstLessonDate(start, s.week);
-        if (!first.isValid())
+        // The same weekday and time twice (the teacher's timetable may list it for two rooms) would book
+        // the student twice into one session.
+        if (!first.isValid() ||
+            std::any_of(taken.cbegin(), taken.cend(), [&s](const Slot &t) { return t.sameTime(s); }))
             continue;
+        taken.append(s);
         for (int k = 0; k < lessons; ++k)
             all.append({first.addDays(7 * k), s.week, s.time, s.room});
     }

@@ -106,6 +106,7 @@ struct Slot
     QString time; // time of day as the timetable stores it ("18:00:00")
     QString room;
     QString label() const; // "星期二, 18:00:00", a line of the chosen-slots box
+    bool sameTime(const Slot &other) const; // same weekday and time of day, whatever the room
     bool operator==(const Slot &) const = default;
 };
 
@@ -123,7 +124,8 @@ struct Lesson
 QTime readTime(const QString &text);
 // The first day from start on (start included) that falls on week.
 QDate firstLessonDate(const QDate &start, int week);
-// The earliest `lessons` lessons of all chosen slots from start on, ordered by date and time.
+// The earliest `lessons` lessons of all chosen slots from start on, ordered by date and time; a slot at
+// the weekday and time of an earlier one adds nothing.
 QList<Lesson> timetable(const QDate &start, const QList<Slot> &slots, int lessons);
 
 using Statement = SqlStatement;

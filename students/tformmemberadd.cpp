@@ -26,6 +26,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using namespace RegistrationOps;
@@ -448,8 +449,10 @@ void TformMemberAdd::btnTimeClick()
         return;
     const Slot slot{r->value(u"BETWeek"_s).toInt(), r->value(u"BETTime"_s).toString(),
                     r->value(u"BETRoom"_s).toString()};
-    // A slot chosen twice would book the student twice into the same lessons.
-    if (weekdayName(slot.week).isEmpty() || m_slots.contains(slot))
+    // A slot chosen twice, also the same weekday and time in another room, would book the student twice
+    // into the same lessons.
+    if (weekdayName(slot.week).isEmpty() ||
+        std::any_of(m_slots.cbegin(), m_slots.cend(), [&slot](const Slot &s) { return s.sameTime(slot); }))
         return;
     m_slots.append(slot);
     edtTime->appendPlainText(slot.label());

@@ -104,6 +104,17 @@ private Q_SLOTS:
         QTEST(shown->toString(), "shown");
     }
 
+    // An amount that takes the shown balance out of range shows no new balance (it used to end the
+    // program from the amount box's change signal).
+    void liveBalanceOutOfRange()
+    {
+        const Money balance = *Money::parse(u"120.5");
+        QVERIFY(!newBalance(Direction::Recharge, balance, u"922337203685477"_s));
+        QVERIFY(!newBalance(Direction::Withdraw, -balance, u"922337203685477.5"_s));
+        QCOMPARE(newBalance(Direction::Recharge, balance, u"922337203685000"_s)->toString(),
+                 u"922337203685120.5"_s);
+    }
+
     // One journal row and the balance changed relative to what is stored, together.
     void movements_data()
     {
@@ -176,6 +187,9 @@ private Q_SLOTS:
                 << b << int(Direction::Recharge) << u"10"_s << u""_s << recharge;
             QTest::newRow(qPrintable(b + u": withdraw beyond the balance"_s))
                 << b << int(Direction::Withdraw) << u"120.51"_s << u"C100"_s << TextShortOfMoney;
+            // Beyond the range of an amount the movement is undone instead of ending the program.
+            QTest::newRow(qPrintable(b + u": recharge carrying the balance out of range"_s))
+                << b << int(Direction::Recharge) << u"922337203685477"_s << u"C100"_s << recharge;
             QTest::newRow(qPrintable(b + u": card disabled since it was verified"_s))
                 << b << int(Direction::Recharge) << u"10"_s << u"lost"_s << TextNoCard;
         }
@@ -200,6 +214,27 @@ private Q_SLOTS:
         QCOMPARE(count(t.db(), u"CMemberFund"_s), 0);
         QCOMPARE(balanceOf(t.db(), s.student), *Money::parse(u"120.5"));
         QVERIFY(!t.db().inTransaction());
+    }
+
+    // A card whose balance was never set holds 0: a recharge reaches it (adding to NULL kept NULL, and
+    // the journalled money was lost) and a withdrawal is measured against 0.
+    void unsetBalance_data() { backendRows(); }
+    void unsetBalance()
+    {
+        QFETCH(QString, backend);
+        TestDb t(backend);
+        fixClock(t.db());
+        const Seeded s = seed(t.db());
+        t.db().exec(u"update BMemberList set BMLCash = null where BMLNO = ?"_s, {s.student});
+        QCOMPARE(CardFundOps::findCard(t.db(), u"C100"_s)->balance, Money());
+        QCOMPARE(apply(t.db(), movement(Direction::Withdraw, s.student, u"1"_s)).refusal, TextShortOfMoney);
+        const Outcome out = apply(t.db(), movement(Direction::Recharge, s.student, u"500"_s));
+        QVERIFY2(out.done, qPrintable(out.refusal));
+        QCOMPARE(out.before, Money());
+        QCOMPARE(out.after, Money::fromInt(500));
+        QCOMPARE(balanceOf(t.db(), s.student), Money::fromInt(500));
+        QVERIFY(!t.db().scalar(u"select BMLCash from BMemberList where BMLNO = ?"_s, {s.student}).isNull());
+        QCOMPARE(count(t.db(), u"CMemberFund"_s), 1);
     }
 
     // Movements from two workstations add up, and the slip reports the balances stored around this one.
@@ -353,6 +388,32 @@ private Q_SLOTS:
         save->click();
         QCOMPARE(count(t.db(), u"CMemberFund"_s), 2);
         QCOMPARE(previews.size(), 1);
+    }
+
+    // An amount that would carry the balance out of range: no new balance shown, the save refused, the
+    // screen still there (both used to end the program).
+    void amountOutOfRangeOnScreen_data() { backendRows(); }
+    void amountOutOfRangeOnScreen()
+    {
+        QFETCH(QString, backend);
+        TestDb t(backend);
+        fixClock(t.db());
+        const Seeded s = seed(t.db());
+        ScriptedPrompts prompts;
+        TformMebChongZhi screen(nullptr, &t.db());
+        screen.show();
+        typeText(part<QLineEdit>(&screen, u"edtKH"_s), u"C100"_s);
+        part<QPushButton>(&screen, u"btnYZ"_s)->click();
+        auto *cash = part<QLineEdit>(&screen, u"CMFCash"_s);
+        cash->selectAll();
+        typeText(cash, u"922337203685477"_s);
+        QCOMPARE(cash->text(), u"922337203685477"_s);
+        QVERIFY(part<QLabel>(&screen, u"labCashNew"_s)->text().isEmpty());
+        part<QPushButton>(&screen, u"btnSave"_s)->click();
+        QCOMPARE(prompts.texts(), QStringList{texts(Direction::Recharge).refusal});
+        QCOMPARE(count(t.db(), u"CMemberFund"_s), 0);
+        QCOMPARE(balanceOf(t.db(), s.student), *Money::parse(u"120.5"));
+        QVERIFY(screen.isVisible());
     }
 
     // A number typed over a verified card must be verified again before anything is saved.

@@ -205,6 +205,46 @@ private Q_SLOTS:
             QCOMPARE(a.sumText(), QString());
     }
 
+    // Amounts beyond the range of money (a mistyped course price or grade rate) leave the course
+    // incomplete instead of ending the program while the operator types.
+    void amountsOutOfRange_data()
+    {
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("bought");
+        QTest::addColumn<QString>("free");
+        QTest::addColumn<QString>("rate");
+        QTest::newRow("price times lessons") << u"100000000000"_s << u"9999"_s << u"0"_s << u"100"_s;
+        QTest::newRow("grade rate") << u"100"_s << u"10"_s << u"0"_s << u"99999999999999"_s;
+        QTest::newRow("free lessons") << u"100000000000000"_s << u"0"_s << u"9999"_s << u"100"_s;
+    }
+    void amountsOutOfRange()
+    {
+        QFETCH(QString, price);
+        QFETCH(QString, bought);
+        QFETCH(QString, free);
+        QFETCH(QString, rate);
+        const CourseAmounts a = CourseAmounts::of(*Money::parse(price), bought, free, rate);
+        QVERIFY(!a.isValid());
+        QCOMPARE(a.sumText(), QString());
+        QCOMPARE(a.averageText(), QString());
+        QVERIFY(a.lessonPrices().isEmpty());
+
+        Registration r;
+        r.student.cardNo = u"N1"_s;
+        r.student.name = u"王"_s;
+        r.student.grade = 1;
+        Enrolment e;
+        e.course = {1, 1, 1, *Money::parse(price)};
+        e.bought = bought;
+        e.free = free;
+        e.rate = rate;
+        e.slots = {{3, u"18:00:00"_s, u"A1"_s}};
+        e.start = QDate(2024, 3, 4);
+        e.received = u"100"_s;
+        r.enrolment = e;
+        QCOMPARE(check(r), Refusal::CourseIncomplete);
+    }
+
     void paymentSplit_data()
     {
         QTest::addColumn<QString>("received");
@@ -254,6 +294,11 @@ private Q_SLOTS:
         QTest::newRow("the same day ordered by time, not by choice")
             << Today << QList<Slot>{{7, u"14:00:00"_s, u"A1"_s}, {7, u"09:30:00"_s, u"B2"_s}} << 3
             << QStringList{u"2024-03-09 09:30 B2"_s, u"2024-03-09 14:00 A1"_s, u"2024-03-16 09:30 B2"_s};
+        // The teacher's timetable may list one weekday and time for two rooms: one lesson a week, not
+        // two bookings into the same session.
+        QTest::newRow("the same weekday and time in another room adds nothing")
+            << Tuesday << QList<Slot>{{3, u"18:00:00"_s, u"A1"_s}, {3, u"18:00"_s, u"B2"_s}} << 2
+            << QStringList{u"2024-03-05 18:00 A1"_s, u"2024-03-12 18:00 A1"_s};
     }
     void lessonTimetable()
     {
