@@ -168,12 +168,12 @@ Outcome remove(TformDbMain &db, int no, const QString &shownName)
     return Outcome::doneWith(no);
 }
 
-Outcome changePassword(TformDbMain &db, const QString &operatorName, const QString &oldPassword,
+Outcome changePassword(TformDbMain &db, int operatorNo, const QString &oldPassword,
                        const QString &newPassword, const QString &confirmation)
 {
     Transaction tx(db);
     const QList<QSqlRecord> found =
-        db.rows(u"select BOPNO, BOPPass from BOperator where BOPName = ?"_s, {operatorName});
+        db.rows(u"select BOPNO, BOPPass from BOperator where BOPNO = ?"_s, {operatorNo});
     if (found.isEmpty() || found.first().value(1).toString() != oldPassword)
         return Outcome::refusedWith(u"失败,原密码错误！  "_s);
     if (newPassword != confirmation)

@@ -65,9 +65,10 @@ QString deleteRefusal(TformDbMain &db, int no, const QString &shownName);
 // Checks and deletes in one transaction.
 Outcome remove(TformDbMain &db, int no, const QString &shownName);
 
-// The logged-in operator changes his own password: the old one must match exactly and the new one be
-// typed twice alike (an empty new password is allowed).
-Outcome changePassword(TformDbMain &db, const QString &operatorName, const QString &oldPassword,
+// The logged-in operator (by number: his name may have been changed since he logged in) changes his own
+// password: the old one must match exactly and the new one be typed twice alike (an empty new password
+// is allowed).
+Outcome changePassword(TformDbMain &db, int operatorNo, const QString &oldPassword,
                        const QString &newPassword, const QString &confirmation);
 
 } // namespace OperatorOps

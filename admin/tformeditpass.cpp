@@ -57,7 +57,7 @@ void TformEditPass::Button1Click()
         if (!m_db)
             throw DbError(u"数据库未连接"_s);
         outcome =
-            OperatorOps::changePassword(*m_db, CurOperator.Name, Edit1->text(), Edit2->text(), Edit3->text());
+            OperatorOps::changePassword(*m_db, CurOperator.No, Edit1->text(), Edit2->text(), Edit3->text());
     } catch (const DbError &e) {
         Prompt::databaseError(this, e);
         return;

@@ -142,7 +142,13 @@ QList<Session> loadSessions(TformDbMain &db, qint64 course)
 bool isEnrolled(TformDbMain &db, qint64 course)
 {
     const QVariant count = db.scalar(u"select BSLSElCount from BServiceList where BSLNO = ?"_s, {course});
-    return !count.isNull() && count.toLongLong() > 0;
+    if (!count.isNull() && count.toLongLong() > 0)
+        return true;
+    // The enrolment is recounted only on settlement; an open bill's bookings count as well.
+    return db.scalar(u"select count(*) from CCashServiceTime"
+                     u" inner join BServiceCompose on BSCNO = CCTSCNO where BSCSLNO = ?"_s,
+                     {course})
+               .toLongLong() > 0;
 }
 
 Teacher teacher(TformDbMain &db, qint64 employee)
@@ -200,7 +206,10 @@ Outcome savePublicCourse(TformDbMain &db, qint64 course, const CourseForm &form,
                     {form.code, form.name, *form.type, 0, lessons, v->price, total, v->minutes, v->count,
                      form.teacher, v->rate, form.rateKind, form.spelling.toUpper(), form.memo});
     // Read after the course row was written: on PostgreSQL that row is now locked against a settlement
-    // recounting the enrolment until this transaction ends.
+    // recounting the enrolment until this transaction ends, and the lessons against the cashier booking
+    // into them.
+    if (course != 0)
+        lockSessions(db, key);
     if (!isEnrolled(db, key)) {
         // Lessons with attendance stay; the rest are written again from the list.
         db.exec(u"delete from BServiceCompose where BSCAssess is null and BSCSLNO = ?"_s, {key});
@@ -210,6 +219,21 @@ Outcome savePublicCourse(TformDbMain &db, qint64 course, const CourseForm &form,
             db.exec(u"insert into BServiceCompose (BSCSLNO, BSCDate, BSCTime, BSCRoom, BSCELNO)"
                     u" values (?, ?, ?, ?, ?)"_s,
                     {key, s.date, QDateTime(s.date, s.time), s.room, form.teacher});
+        }
+    } else {
+        // The stored lessons stand, so the lesson count and the fee follow them, even when the list
+        // on the screen was changed before the first student enrolled.
+        const int stored = int(
+            db.scalar(u"select count(*) from BServiceCompose where BSCSLNO = ? and BSCUnuseful = 0"_s, {key})
+                .toLongLong());
+        if (stored != lessons) {
+            try {
+                total = courseTotal(stored, v->price);
+            } catch (const std::overflow_error &) {
+                throw DbError(u"总学费超出范围。"_s);
+            }
+            db.exec(u"update BServiceList set BSLAmount = ?, BSLSum = ? where BSLNO = ?"_s,
+                    {stored, total, key});
         }
     }
     tx.commit();

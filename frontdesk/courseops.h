@@ -48,7 +48,8 @@ struct Session
 // The live sessions of a course in time order (void records left out). Throws DbError.
 QList<Session> loadSessions(TformDbMain &db, qint64 course);
 
-// True when students have enrolled (BSLSElCount above 0); then its session list is fixed.
+// True when students have enrolled (BSLSElCount above 0), or a bill not yet settled has already booked
+// a student into one of its lessons; then its session list is fixed, so that no booking loses its lesson.
 bool isEnrolled(TformDbMain &db, qint64 course);
 
 // A teacher's name and grade, and a grade's default commission.

@@ -52,7 +52,9 @@ TformInheritBase::SaveResult TformServiceType::save()
     const qint64 type = EditMode == 1 ? currentKey().toLongLong() : 0;
     const CourseOps::Outcome out =
         CourseOps::saveServiceType(db(), type, edtName->text(), edtMemo->toPlainText());
-    return out.done ? SaveResult::saved(out.key) : SaveResult::refused(out.refusal);
+    // This screen's one refusal comes under "提示", not the usual "系统提示".
+    return out.done ? SaveResult::saved(out.key)
+                    : SaveResult::refused(u"提示"_s, out.refusal, Prompt::Icon::Warning);
 }
 
 QString TformServiceType::deleteRefusal(const QSqlRecord &row)

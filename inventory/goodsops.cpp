@@ -26,8 +26,10 @@ QVariant store(TformDbMain &db, const QString &table, const QString &keyColumn, 
     for (const QString &c : columns)
         sets << c + u" = ?"_s;
     values << key;
-    db.exec(u"update "_s + table + u" set "_s + sets.join(u", "_s) + u" where "_s + keyColumn + u" = ?"_s,
-            values);
+    // Another workstation may have deleted the row meanwhile: nothing was stored, which is no success.
+    if (db.exec(u"update "_s + table + u" set "_s + sets.join(u", "_s) + u" where "_s + keyColumn + u" = ?"_s,
+                values) == 0)
+        throw DbError(u"此记录已被其他用户删除。"_s);
     return key;
 }
 

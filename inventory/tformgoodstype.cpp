@@ -52,7 +52,8 @@ TformInheritBase::SaveResult TformGoodsType::save()
 {
     const GoodsOps::Outcome o = GoodsOps::saveGoodsType(db(), EditMode == 1 ? currentKey() : QVariant(),
                                                         {edtName->text(), edtMemo->text()});
-    return o.done ? SaveResult::saved(o.key) : SaveResult::refused(o.warning);
+    // This screen's one refusal comes under "提示", not the usual "系统提示".
+    return o.done ? SaveResult::saved(o.key) : SaveResult::refused(u"提示"_s, o.warning, Prompt::Icon::Warning);
 }
 
 QString TformGoodsType::deleteRefusal(const QSqlRecord &row)

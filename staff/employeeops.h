@@ -16,6 +16,8 @@ QDate noDate();
 
 inline const QString MissingNameOrSalary = QStringLiteral("姓名\\基本工资不能为空！  ");
 inline const QString HasWorkRecords = QStringLiteral("不能删除，系统中已经存在此员工的工作记录!    ");
+// Any database failure while checking or deleting an employee is reported as this.
+inline const QString DeleteFailed = QStringLiteral("删除失败。 ");
 
 // One employee as the boxes hold it; the salary is the typed text.
 struct Employee

@@ -360,10 +360,18 @@ TformInheritBase::SaveResult TformEmployeeList::save()
 
 QString TformEmployeeList::deleteRefusal(const QSqlRecord &row)
 {
-    return EmployeeOps::deleteRefusal(db(), row.value(keyField()));
+    try {
+        return EmployeeOps::deleteRefusal(db(), row.value(keyField()));
+    } catch (const DbError &e) {
+        throw DbError(EmployeeOps::DeleteFailed, e.statement());
+    }
 }
 
 void TformEmployeeList::deleteRow(const QSqlRecord &row)
 {
-    EmployeeOps::remove(db(), row.value(keyField()));
+    try {
+        EmployeeOps::remove(db(), row.value(keyField()));
+    } catch (const DbError &e) {
+        throw DbError(EmployeeOps::DeleteFailed, e.statement());
+    }
 }

@@ -111,5 +111,18 @@ TformInheritBase::SaveResult TformWorkType::save()
 
 QString TformWorkType::deleteRefusal(const QSqlRecord &row)
 {
-    return WorkTypeOps::deleteRefusal(db(), row.value(keyField()));
+    try {
+        return WorkTypeOps::deleteRefusal(db(), row.value(keyField()));
+    } catch (const DbError &e) {
+        throw DbError(WorkTypeOps::DeleteFailed, e.statement());
+    }
+}
+
+void TformWorkType::deleteRow(const QSqlRecord &row)
+{
+    try {
+        TformInheritBase::deleteRow(row);
+    } catch (const DbError &e) {
+        throw DbError(WorkTypeOps::DeleteFailed, e.statement());
+    }
 }

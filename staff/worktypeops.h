@@ -22,6 +22,8 @@ QString rateUnit(int rateType);
 inline const QString MissingNameOrRate = QStringLiteral("名称、提成不能为空！  ");
 inline const QString MissingRateType = QStringLiteral("提成方式不能为空！  ");
 inline const QString InUse = QStringLiteral("不能删除，系统中已经存在此等级的员工!    ");
+// Any database failure while checking or deleting a grade is reported as this.
+inline const QString DeleteFailed = QStringLiteral("删除失败。 ");
 
 // A grade as the boxes hold it; the rate is the typed text.
 struct WorkType

@@ -550,8 +550,12 @@ private Q_SLOTS:
         QFETCH(QString, message);
         TestDb t(backend);
         const int me = addOperator(t.db(), u"王老师"_s, u"p'1"_s);
-        const int other = addOperator(t.db(), u"李四"_s, u"p'1"_s);
+        CurOperator.No = me;
         CurOperator.Name = u"王老师"_s;
+        // Since logging in he was renamed on another workstation, and someone else took his old name: the
+        // password belongs to the logged-in row, whatever it is called now.
+        t.db().exec(u"update BOperator set BOPName = ? where BOPNO = ?"_s, {u"王老师(前台)"_s, me});
+        const int other = addOperator(t.db(), u"王老师"_s, u"p'1"_s);
         ScriptedPrompts prompts;
         TformEditPass dialog;
         dialog.show();
@@ -570,7 +574,7 @@ private Q_SLOTS:
         QCOMPARE(dialog.isVisible(), !changed);
         QCOMPARE(stored(t.db(), u"BOPPass"_s, me), changed ? newPass : u"p'1"_s);
         QCOMPARE(stored(t.db(), u"BOPPass"_s, other), u"p'1"_s);
-        QCOMPARE(Login::check(t.db(), u"王老师"_s, newPass), changed);
+        QCOMPARE(Login::check(t.db(), u"王老师(前台)"_s, newPass), changed);
     }
 
     void screensRegistered()

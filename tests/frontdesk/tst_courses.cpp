@@ -186,6 +186,8 @@ private Q_SLOTS:
     void rewriteKeepsBegunSessions();
     void sessionsFollowEnrolment_data();
     void sessionsFollowEnrolment();
+    void enrolledWhileEditing_data();
+    void enrolledWhileEditing();
     void saveIsAllOrNothing_data();
     void saveIsAllOrNothing();
     void teacherPickerFollowsType_data() { backendRows(); }
@@ -264,6 +266,7 @@ void TestCourses::typeSaveAndRefusal()
         press(&f, u"btnSave"_s);
         QCOMPARE(prompts.texts(), QStringList{u"名称不能为空！  "_s});
         QCOMPARE(prompts.shown().first().icon, Prompt::Icon::Warning);
+        QCOMPARE(prompts.shown().first().caption, u"提示"_s);
         QVERIFY(child<QPushButton>(&f, u"btnSave"_s)->isEnabled());
         prompts.clear();
     }
@@ -606,11 +609,15 @@ void TestCourses::sessionsFollowEnrolment_data()
 {
     QTest::addColumn<QString>("backend");
     QTest::addColumn<QVariant>("enrolled");
+    QTest::addColumn<bool>("booked");
     QTest::addColumn<bool>("fixed");
     for (const QString &b : TestDb::backends()) {
-        QTest::newRow(qPrintable(b + u": never settled"_s)) << b << QVariant() << false;
-        QTest::newRow(qPrintable(b + u": nobody enrolled"_s)) << b << QVariant(0) << false;
-        QTest::newRow(qPrintable(b + u": two enrolled"_s)) << b << QVariant(2) << true;
+        QTest::newRow(qPrintable(b + u": never settled"_s)) << b << QVariant() << false << false;
+        QTest::newRow(qPrintable(b + u": nobody enrolled"_s)) << b << QVariant(0) << false << false;
+        QTest::newRow(qPrintable(b + u": two enrolled"_s)) << b << QVariant(2) << false << true;
+        // A bill still open at the cashier has booked its student into the lessons; rewriting them would
+        // leave those bookings pointing at lessons that are gone.
+        QTest::newRow(qPrintable(b + u": booked on an open bill"_s)) << b << QVariant() << true << true;
     }
 }
 
@@ -618,12 +625,16 @@ void TestCourses::sessionsFollowEnrolment()
 {
     QFETCH(QString, backend);
     QFETCH(QVariant, enrolled);
+    QFETCH(bool, booked);
     QFETCH(bool, fixed);
     TestDb t(backend);
     seed(t.db());
     const qint64 course = addCourse(t.db(), u"C01"_s, 0, u"美术"_s, u"E01"_s, enrolled);
     const QList<qint64> before{addSession(t.db(), course, at(u"2024-03-04 09:00"_s)),
                                addSession(t.db(), course, at(u"2024-03-06 09:00"_s))};
+    if (booked)
+        t.db().exec(u"insert into CCashServiceTime (CCTCMNO, CCTMLNO, CCTSCNO) values (?, ?, ?)"_s,
+                    {u"20240301001"_s, 2, before.at(1)});
 
     ScriptedPrompts prompts;
     TformServiceList f;
@@ -658,6 +669,56 @@ void TestCourses::sessionsFollowEnrolment()
                          {course, at(u"2024-03-06 09:00"_s)})
                  .toInt(),
              1);
+}
+
+void TestCourses::enrolledWhileEditing_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<bool>("settled");
+    for (const QString &b : TestDb::backends()) {
+        QTest::newRow(qPrintable(b + u": settled meanwhile"_s)) << b << true;
+        QTest::newRow(qPrintable(b + u": booked meanwhile"_s)) << b << false;
+    }
+}
+
+// A student enrols on another workstation while the lesson list is being changed here: the stored
+// lessons stay, and the lesson count and the fee are those of the stored lessons, not of the list.
+void TestCourses::enrolledWhileEditing()
+{
+    QFETCH(QString, backend);
+    QFETCH(bool, settled);
+    TestDb t(backend);
+    seed(t.db());
+    const qint64 course = addCourse(t.db(), u"C01"_s, 0);
+    const QList<qint64> before{addSession(t.db(), course, at(u"2024-03-04 09:00"_s)),
+                               addSession(t.db(), course, at(u"2024-03-06 09:00"_s))};
+
+    ScriptedPrompts prompts;
+    TformServiceList f;
+    f.show();
+    press(&f, u"btnEdit"_s);
+    edit(&f, u"BSLPrice"_s)->setText(u"50"_s);
+    addListedSession(&f, at(u"2024-03-08 09:00"_s), u"A1"_s);
+    QCOMPARE(edit(&f, u"BSLAmount"_s)->text(), u"3"_s);
+    QCOMPARE(edit(&f, u"BSLSum"_s)->text(), u"150"_s);
+    if (settled)
+        t.db().exec(u"update BServiceList set BSLSElCount = 1 where BSLNO = ?"_s, {course});
+    else
+        t.db().exec(u"insert into CCashServiceTime (CCTCMNO, CCTMLNO, CCTSCNO) values (?, ?, ?)"_s,
+                    {u"20240301001"_s, 2, before.at(0)});
+    press(&f, u"btnSave"_s);
+
+    QVERIFY(prompts.shown().isEmpty());
+    QCOMPARE(liveSessions(t.db(), course), before);
+    QCOMPARE(t.db().scalar(u"select BSLAmount from BServiceList where BSLNO = ?"_s, {course}).toInt(), 2);
+    QCOMPARE(
+        Money::fromVariant(t.db().scalar(u"select BSLSum from BServiceList where BSLNO = ?"_s, {course})),
+        money(u"100"_s));
+    QCOMPARE(
+        Money::fromVariant(t.db().scalar(u"select BSLPrice from BServiceList where BSLNO = ?"_s, {course})),
+        money(u"50"_s));
+    QCOMPARE(listedSessions(&f).size(), 2);
+    QCOMPARE(edit(&f, u"BSLAmount"_s)->text(), u"2"_s);
 }
 
 void TestCourses::saveIsAllOrNothing_data()

@@ -318,8 +318,6 @@ private Q_SLOTS:
         QCOMPARE(prompts.shown().first().text, warning);
         QCOMPARE(t.db().scalar(u"select count(*) from "_s + table).toLongLong(), before);
         QVERIFY(child<QPushButton>(s.get(), u"btnSave"_s)->isEnabled());
-        if (screen == u"TformGoodsType"_s)
-            QEXPECT_FAIL("", "the list/edit base shows every save refusal under 系统提示", Continue);
         QCOMPARE(prompts.shown().first().caption, caption);
     }
 
@@ -685,6 +683,52 @@ private Q_SLOTS:
                  1);
         QCOMPARE(currentValue(s.get(), column).toString(), name);
         QCOMPARE(edit(s.get(), nameBox)->text(), name);
+    }
+
+    // A row another workstation deleted while it was being edited is not reported as saved, and no
+    // row takes its place.
+    void editOfDeletedRowFails_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("nameBox");
+        addBackendRows([](const QString &b) {
+            QTest::newRow(rowName(b, "goods type"))
+                << b << u"TformGoodsType"_s << u"BGoodsType"_s << u"BGTNO"_s << u"edtName"_s;
+            QTest::newRow(rowName(b, "goods"))
+                << b << u"TformGoodsList"_s << u"BGoodsList"_s << u"BGLNO"_s << u"BGLName"_s;
+            QTest::newRow(rowName(b, "supplier"))
+                << b << u"TformProviderList"_s << u"BProviderList"_s << u"BPLNO"_s << u"BPLName"_s;
+        });
+    }
+    void editOfDeletedRowFails()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, screen);
+        QFETCH(QString, table);
+        QFETCH(QString, key);
+        QFETCH(QString, nameBox);
+        TestDb t(backend);
+        seed(t.db());
+        requireIdentifier(table);
+        requireIdentifier(key);
+        const qint64 before = t.db().scalar(u"select count(*) from "_s + table).toLongLong();
+        ScriptedPrompts prompts;
+        auto s = openScreen(screen);
+        const QVariant shown = currentValue(s.get(), key);
+        QVERIFY(shown.isValid());
+        click(s.get(), u"btnEdit"_s);
+        retype(s.get(), nameBox, u"改名"_s);
+        t.db().exec(u"delete from "_s + table + u" where "_s + key + u" = ?"_s, {shown});
+        click(s.get(), u"btnSave"_s);
+
+        QCOMPARE(prompts.texts(), QStringList{u"此记录已被其他用户删除。"_s});
+        QCOMPARE(t.db().scalar(u"select count(*) from "_s + table).toLongLong(), before - 1);
+        // Still editing: what was typed is not lost.
+        QVERIFY(child<QPushButton>(s.get(), u"btnSave"_s)->isEnabled());
+        QCOMPARE(edit(s.get(), nameBox)->text(), u"改名"_s);
     }
 
     // Prices and the commission take only plain decimals.

@@ -177,8 +177,8 @@ private Q_SLOTS:
     void gradeRulesAndUnit();
     void gradeDelete_data();
     void gradeDelete();
-    void gradeDeleteErrorShown_data() { backendRows(); }
-    void gradeDeleteErrorShown();
+    void deleteFailureShown_data();
+    void deleteFailureShown();
     void listsAndReservedEmployee_data() { backendRows(); }
     void listsAndReservedEmployee();
     void newEmployeeDefaults_data() { backendRows(); }
@@ -446,23 +446,59 @@ void TestStaffLists::gradeDelete()
     QCOMPARE(part<QLineEdit>(&f, u"BWTName"_s)->text(), deleted ? u"初级"_s : u"高级"_s);
 }
 
-void TestStaffLists::gradeDeleteErrorShown()
+void TestStaffLists::deleteFailureShown_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<bool>("grade");
+    for (const QString &b : TestDb::backends()) {
+        QTest::newRow(qPrintable(b + u": grade"_s)) << b << true;
+        QTest::newRow(qPrintable(b + u": employee"_s)) << b << false;
+    }
+}
+
+// A database failure while deleting is reported as "删除失败。 " and leaves the row and its
+// specialities in place.
+void TestStaffLists::deleteFailureShown()
 {
     QFETCH(QString, backend);
+    QFETCH(bool, grade);
     TestDb t(backend);
-    addGrade(t.db(), u"初级"_s, u"30"_s, 0);
+    addCourseTypes(t.db());
+    std::unique_ptr<TformInheritBase> f;
+    QVariant employee;
+    if (grade) {
+        addGrade(t.db(), u"初级"_s, u"30"_s, 0);
+        f = std::make_unique<TformWorkType>();
+    } else {
+        employee = addEmployee(t.db(), {.name = u"乙"_s}, {1, 2});
+        f = std::make_unique<TformEmployeeList>();
+    }
     ScriptedPrompts prompts;
-    TformWorkType f;
-    f.show();
-    t.db().exec(u"drop table BWorkType"_s);
-    click(&f, u"btnDelete"_s);
+    f->show();
+    if (grade) {
+        t.db().exec(u"drop table BWorkType"_s);
+    } else {
+        // The employee row goes first; the failure on his specialities must bring it back.
+        if (backend == u"sqlite"_s) {
+            t.db().exec(u"create trigger keep_links before delete on BEmployeeServiceType"
+                        u" begin select raise(abort, 'links kept'); end"_s);
+        } else {
+            t.db().exec(u"create function keep_links() returns trigger language plpgsql as $$ begin"
+                        u" raise exception 'links kept'; end $$"_s);
+            t.db().exec(u"create trigger keep_links before delete on BEmployeeServiceType for each row"
+                        u" execute function keep_links()"_s);
+        }
+    }
+    click(f.get(), u"btnDelete"_s);
 
-    // The database's own words, not a blanket "删除失败".
-    QCOMPARE(prompts.shown().size(), 2);
-    QCOMPARE(prompts.shown().at(1).icon, Prompt::Icon::Error);
-    QVERIFY2(prompts.shown().at(1).text.contains(u"bworktype"_s, Qt::CaseInsensitive),
-             qPrintable(prompts.shown().at(1).text));
-    QCOMPARE(counter(&f), u"记录：1/1"_s);
+    QCOMPARE(prompts.texts(), (QStringList{u"确定要删除吗?"_s, u"删除失败。 "_s}));
+    QCOMPARE(prompts.shown().at(1).caption, u"系统提示"_s);
+    QCOMPARE(counter(f.get()), u"记录：1/1"_s);
+    if (!grade) {
+        QCOMPARE(count(t.db(), u"select count(*) from BEmployeeList where BELNO = ?"_s, {employee}), 1);
+        QCOMPARE(count(t.db(), u"select count(*) from BEmployeeServiceType where BESELNO = ?"_s, {employee}),
+                 2);
+    }
 }
 
 void TestStaffLists::listsAndReservedEmployee()
