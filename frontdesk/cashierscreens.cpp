@@ -16,8 +16,10 @@ QWidget *createCashier(QWidget *parent, int)
     // The cashier only asks; booking and printing belong to the timetable screens.
     QObject::connect(cash, &TformCash::designTimetableRequested, cash,
                      [cash](const QString &billNo, int lineNo) {
-                         if (TformCashServiceTime::design(cash, *TformDbMain::instance(), billNo, lineNo))
-                             cash->refreshLines();
+                         // Read again whatever the dialog reports: its lessons are stored as they
+                         // are booked.
+                         TformCashServiceTime::design(cash, *TformDbMain::instance(), billNo, lineNo);
+                         cash->refreshLines();
                      });
     QObject::connect(cash, &TformCash::printTimetableRequested, cash,
                      [cash](const QString &billNo, int lineNo, bool smallClass) {

@@ -122,6 +122,9 @@ struct Totals
     Money discounted; // every line after its discount: the amount due
     Money gross() const { return goods + service; }
     Money discount() const { return gross() - discounted; }
+    // The totals to the fen, as the operator sees them and pays them: a line discount may leave
+    // fractions of a fen that nobody can hand over.
+    Totals rounded() const { return {goods.roundTo(2), service.roundTo(2), discounted.roundTo(2)}; }
 };
 Totals readTotals(TformDbMain &db, const QString &billNo);
 

@@ -72,10 +72,10 @@ QString PaymentCalc::tick(Kind kind)
     if (kind == Card) {
         if (remaining.isNegative())
             m_text[kind] = u"0.00"_s;
-        else if (m_cardBalance >= remaining)
+        else if (cardAvailable() >= remaining)
             m_text[kind] = remaining.format(2);
         else
-            m_text[kind] = (m_cardBalance.isPositive() ? m_cardBalance : Money()).format(2);
+            m_text[kind] = cardAvailable().format(2);
         return {};
     }
     m_text[kind] = remaining.isPositive() ? remaining.format(2) : u"0"_s;
@@ -97,8 +97,9 @@ QString PaymentCalc::edit(Kind kind, const QString &text)
     m_text[kind] = text;
     if (kind == Dibs)
         return checkDibs();
-    if (kind == Card && amount(Card) > m_cardBalance) {
-        m_text[kind] = m_cardBalance.format(2);
+    // A card in debt is set back to 0, not to its negative balance, which would pay money onto it.
+    if (kind == Card && amount(Card) > cardAvailable()) {
+        m_text[kind] = cardAvailable().format(2);
         return CardShort;
     }
     return {};
@@ -138,7 +139,7 @@ QString PaymentCalc::confirmRefusal() const
         return ChangeOverCash;
     if (!amount(Arrear).isZero() && m_cardBalance > amount(Card))
         return CardFirst;
-    if (amount(Card) > m_cardBalance)
+    if (amount(Card) > cardAvailable() || amount(Card).isNegative())
         return CardShort;
     return {};
 }

@@ -52,6 +52,8 @@ public:
     Money fullDue() const { return m_fullDue; }
     Money currentDue() const { return m_currentDue; }
     Money cardBalance() const { return m_cardBalance; }
+    // What the card can pay: its balance, nothing when it is in debt after on-account payments.
+    Money cardAvailable() const { return m_cardBalance.isPositive() ? m_cardBalance : Money(); }
     bool isWalkIn() const { return m_walkIn; }
     // Sum of the payment edits (the rounding-off is no payment).
     Money paid() const;

@@ -33,7 +33,8 @@ Outcome settle(TformDbMain &db, const Request &request, const PaymentCalc &payme
     if (db.exec(u"update CCashMain set CCMEnd = 0 where CCMNO = ? and CCMEnd = 0 and CCMMLNO = ?"_s,
                 {request.billNo, request.member}) == 0)
         return refused(CashOps::BillGone);
-    const CashOps::Totals totals = CashOps::readTotals(db, request.billNo);
+    // The bill is paid and booked at the amounts shown, to the fen.
+    const CashOps::Totals totals = CashOps::readTotals(db, request.billNo).rounded();
     if (totals.discounted != payment.fullDue())
         return refused(BillChanged);
 

@@ -407,8 +407,9 @@ void TformCash::refreshLines()
     }
 }
 
-void TformCash::showTotals(const CashOps::Totals &totals)
+void TformCash::showTotals(const CashOps::Totals &exact)
 {
+    const CashOps::Totals totals = exact.rounded();
     lblCashGoods->setText(totals.goods.format(2));
     lblCashService->setText(totals.service.format(2));
     lblDiscoun->setText(totals.discount().format(2));
@@ -555,7 +556,7 @@ void TformCash::btnGatheringClick()
         return;
     PaymentBill pay;
     try {
-        pay.totals = CashOps::readTotals(*m_db, m_bill.no);
+        pay.totals = CashOps::readTotals(*m_db, m_bill.no).rounded();
     } catch (const DbError &e) {
         Prompt::databaseError(this, e);
         return;

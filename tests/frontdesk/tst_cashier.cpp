@@ -271,6 +271,55 @@ private Q_SLOTS:
         QVERIFY(cash.close());
     }
 
+    // A discount that leaves fractions of a fen: the amount shown is the amount paid, without change.
+    void subFenBillPaidAsShown_data() { backendRows(); }
+    void subFenBillPaidAsShown()
+    {
+        QFETCH(QString, backend);
+        TestDb t(backend);
+        TformDbMain &db = t.db();
+        seed(db);
+        ScriptedPrompts prompts;
+        prompts.answers = {false}; // no receipt
+        TformCash cash(nullptr, &db);
+        cash.show();
+        swipe(&cash, u"1001"_s);
+        trigger(&cash, u"tbGoods"_s);
+        QVERIFY(chooseRow(&cash, u"dbgGoodsList"_s, u"G01"_s));
+        press(&cash, u"btnGoodsAdd"_s);
+        child<QSpinBox>(&cash, u"fedtGoods"_s)->setValue(3);
+        press(&cash, u"btnGoodsAmount"_s);
+        auto *rate = child<QLineEdit>(&cash, u"edtGoodsDiscount"_s);
+        rate->clear();
+        typeText(rate, u"33.33"_s);
+        press(&cash, u"btnGoodsDiscount"_s);
+        QCOMPARE(text(&cash, u"lblSubtotal"_s), u"2.50"_s);
+        QCOMPARE(text(&cash, u"lblDiscoun"_s), u"5.00"_s);
+
+        bool paid = false;
+        whenModal<TformPayment>([&](TformPayment *pay) {
+            QCOMPARE(text(pay, u"lblYFJE"_s), u"2.50"_s);
+            QTest::keyRelease(pay, Qt::Key_F4);
+            QCOMPARE(child<QLineEdit>(pay, u"CCMBankPay"_s)->text(), u"2.50"_s);
+            QCOMPARE(text(pay, u"lblZLJE"_s), u"0.00"_s);
+            paid = true;
+            press(pay, u"btnSave"_s);
+            if (pay->isVisible())
+                press(pay, u"btnBack"_s);
+        });
+        press(&cash, u"btnGathering"_s);
+        QVERIFY(paid);
+        QCOMPARE(prompts.texts(), QStringList{u"收银完毕,是否需要打印小票?   "_s});
+        const QSqlRecord m =
+            db.rows(u"select CCMEnd, CCMBankPay, CCMDiscount from CCashMain where CCMNO = ?"_s,
+                    {u"20240305001"_s})
+                .first();
+        QCOMPARE(m.value(0).toInt(), 1);
+        QCOMPARE(moneyOf(m.value(1)), money("2.5"));
+        QCOMPARE(moneyOf(m.value(2)), money("5"));
+        QCOMPARE(text(&cash, u"lblCashMainNO"_s), u"---"_s);
+    }
+
     void buyerRefusals_data() { backendRows(); }
     void buyerRefusals()
     {

@@ -112,6 +112,13 @@ private Q_SLOTS:
             << u"100"_s << u"30"_s << u"0"_s << QStringList{u"tick Card"_s, u"edit Card 50"_s} << u"100.00"_s
             << u"30.00"_s << u"-70.00"_s << QStringList{u"Card=30.00"_s}
             << QStringList{PaymentCalc::CardShort};
+        QTest::newRow("card in debt offers nothing")
+            << u"100"_s << u"-10"_s << u"0"_s << QStringList{u"tick Card"_s} << u"100.00"_s << u"0.00"_s
+            << u"-100.00"_s << QStringList{u"Card=0.00"_s} << QStringList{};
+        QTest::newRow("card in debt typed is set back to 0, not to the debt")
+            << u"100"_s << u"-10"_s << u"0"_s << QStringList{u"tick Card"_s, u"edit Card 5"_s} << u"100.00"_s
+            << u"0.00"_s << u"-100.00"_s << QStringList{u"Card=0.00"_s}
+            << QStringList{PaymentCalc::CardShort};
         QTest::newRow("change of cash tendered")
             << u"30"_s << u"0"_s << u"0"_s << QStringList{u"tick Cash"_s, u"edit Cash 100"_s} << u"30.00"_s
             << u"100.00"_s << u"70.00"_s << QStringList{u"Cash=100"_s} << QStringList{};

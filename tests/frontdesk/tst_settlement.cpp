@@ -16,7 +16,7 @@ using Kind = PaymentCalc::Kind;
 PaymentCalc pay(TformDbMain &db, const CashOps::Bill &bill, const QList<std::pair<Kind, QString>> &amounts,
                 const char *dibsMax = "1")
 {
-    const Money due = CashOps::readTotals(db, bill.no).discounted;
+    const Money due = CashOps::readTotals(db, bill.no).rounded().discounted;
     const Money balance =
         moneyOf(db.scalar(u"select BMLCash from BMemberList where BMLNO = ?"_s, {bill.member}));
     PaymentCalc calc(due, balance, bill.member == CashOps::WalkInCustomer, money(dibsMax));
@@ -181,6 +181,55 @@ private Q_SLOTS:
             db.rows(u"select CCMCardPay, CCMArrear from CCashMain where CCMNO = ?"_s, {bill.no}).first();
         QCOMPARE(moneyOf(m.value(0)), money("30"));
         QCOMPARE(moneyOf(m.value(1)), money("66"));
+
+        // The next bill: the card in debt pays nothing, whatever is typed into its edit, and the
+        // debt stays.
+        CashOps::Bill next = openFor(db, u"1002"_s);
+        must(CashOps::addGoodsLine(db, next, goods(db, u"G01"_s)));
+        PaymentCalc again = pay(db, next, {{Kind::Card, u"1"_s}, {Kind::Cash, u"5"_s}});
+        QCOMPARE(again.amount(Kind::Card), Money());
+        QCOMPARE(again.confirmRefusal(), QString());
+        QVERIFY(SettlementOps::settle(db, request(next), again).done);
+        QCOMPARE(moneyOf(db.scalar(u"select BMLCash from BMemberList where BMLNO = ?"_s, {next.member})),
+                 money("-66"));
+        const QSqlRecord n =
+            db.rows(u"select CCMCardPay, CCMCashPay from CCashMain where CCMNO = ?"_s, {next.no}).first();
+        QCOMPARE(moneyOf(n.value(0)), Money());
+        QCOMPARE(moneyOf(n.value(1)), money("2.25"));
+    }
+
+    // A line discount that leaves fractions of a fen: the bill is paid and booked at the amount shown.
+    void subFenAmountDue_data() { backendRows(); }
+    void subFenAmountDue()
+    {
+        QFETCH(QString, backend);
+        TestDb t(backend);
+        TformDbMain &db = t.db();
+        seed(db);
+        CashOps::Bill bill = openFor(db, u"1001"_s);
+        const qint64 line = must(CashOps::addGoodsLine(db, bill, goods(db, u"G01"_s)));
+        must(CashOps::changeGoodsQuantity(db, bill, line, u"3"_s));
+        must(CashOps::changeGoodsDiscount(db, bill, line, u"33.33"_s));
+        QCOMPARE(CashOps::readTotals(db, bill.no).discounted, money("2.4998"));
+        // Paid in full by the card and by bank card: no change, nothing short.
+        for (Kind kind : {Kind::Card, Kind::Bank}) {
+            const PaymentCalc calc = pay(db, bill, {{kind, {}}});
+            QCOMPARE(calc.dueText(), u"2.50"_s);
+            QCOMPARE(calc.text(kind), u"2.50"_s);
+            QCOMPARE(calc.changeText(), u"0.00"_s);
+            QCOMPARE(calc.confirmRefusal(), QString());
+        }
+        const SettlementOps::Outcome out =
+            SettlementOps::settle(db, request(bill), pay(db, bill, {{Kind::Card, {}}}));
+        QVERIFY2(out.done, qPrintable(out.refusal));
+        const QSqlRecord m =
+            db.rows(u"select CCMGoods, CCMDiscount, CCMCardPay from CCashMain where CCMNO = ?"_s, {bill.no})
+                .first();
+        QCOMPARE(moneyOf(m.value(0)), money("7.5"));
+        QCOMPARE(moneyOf(m.value(1)), money("5"));
+        QCOMPARE(moneyOf(m.value(2)), money("2.5"));
+        QCOMPARE(moneyOf(db.scalar(u"select BMLCash from BMemberList where BMLNO = ?"_s, {bill.member})),
+                 money("497.5"));
     }
 
     // What settlement refuses, inside its transaction: nothing of the bill is settled then.
