@@ -1,12 +1,13 @@
 #include "tformmain.h"
 
 #include "app/login.h"
-#include "ui/screenregistry.h"
 #include "app/tformsyskey.h"
 #include "app/tmailexit.h"
 #include "data/tformdbmain.h"
+#include "ui/photo.h"
 #include "ui/prompt.h"
 #include "ui/rights.h"
+#include "ui/screenregistry.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -239,7 +240,7 @@ void TFormMain::showEvent(QShowEvent *event)
     if (m_shownOnce)
         return;
     m_shownOnce = true;
-    m_photoPath = QCoreApplication::applicationDirPath() + u"/wu.jpg"_s;
+    m_photoPath = Photo::defaultPath();
     setWindowTitle(IniRecord.UnitName + u"管理系统"_s);
     if (m_db) {
         try {
@@ -285,9 +286,11 @@ void TFormMain::openFunction(char group, int position, const QString &screen, in
         entry->create(this, page);
         break;
     case ScreenRegistry::Opening::Modal: {
-        std::unique_ptr<QWidget> w(entry->create(this, page));
-        if (auto *dialog = qobject_cast<QDialog *>(w.get()))
+        // A dialog that deletes itself on close is gone once exec() returns; delete only what is left.
+        QPointer<QWidget> w = entry->create(this, page);
+        if (auto *dialog = qobject_cast<QDialog *>(w.data()))
             dialog->exec();
+        delete w.data();
         break;
     }
     case ScreenRegistry::Opening::Single: {
@@ -307,7 +310,13 @@ void TFormMain::openFunction(char group, int position, const QString &screen, in
         QMdiSubWindow *sub = m_mdi->addSubWindow(w);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         m_singles.insert(screen, w);
-        sub->showMaximized();
+        if (entry->place) {
+            const int clientHeight = height() - (menuBar()->isVisible() ? menuBar()->height() : 0);
+            sub->setGeometry(entry->place(sub->sizeHint(), clientHeight));
+            sub->show();
+        } else {
+            sub->showMaximized();
+        }
         break;
     }
     }

@@ -11,6 +11,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <exception>
+
 using namespace Qt::StringLiterals;
 
 TMailExit::TMailExit(QWidget *parent) : QDialog(parent)
@@ -71,6 +73,9 @@ void TMailExit::leave(Choice choice, const std::function<void()> &backup, TformD
             backup();
         } catch (const DbError &e) {
             Prompt::databaseError(nullptr, e);
+        } catch (const std::exception &e) {
+            // A failed backup (no backup folder, no dump tool) must not keep the program running.
+            Prompt::error(nullptr, u"系统提示"_s, QString::fromUtf8(e.what()));
         }
     }
     if (db)

@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace {
 QHash<QString, ScreenRegistry::Entry> &entries()
 {
@@ -24,4 +26,11 @@ const ScreenRegistry::Entry *ScreenRegistry::find(const QString &screen)
 void ScreenRegistry::remove(const QString &screen)
 {
     entries().remove(screen);
+}
+
+std::function<QRect(const QSize &, int)> ScreenRegistry::topOfClientArea(int less)
+{
+    return [less](const QSize &preferred, int clientHeight) {
+        return QRect(0, 0, preferred.width(), std::max(clientHeight - less, 120));
+    };
 }

@@ -48,8 +48,11 @@ public:
     // (by default a warning under "系统提示"; some screens use another caption or icon).
     struct SaveResult
     {
-        static SaveResult saved(const QVariant &key) { return {true, key, {}}; }
-        static SaveResult refused(const QString &warning) { return {false, {}, warning}; }
+        static SaveResult saved(const QVariant &key) { return {true, key, {}, {}, Prompt::Icon::Warning}; }
+        static SaveResult refused(const QString &warning)
+        {
+            return {false, {}, warning, {}, Prompt::Icon::Warning};
+        }
         static SaveResult refused(const QString &caption, const QString &text, Prompt::Icon icon)
         {
             return {false, {}, text, caption, icon};

@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -223,6 +224,34 @@ private Q_SLOTS:
         if (refusals)
             QCOMPARE(prompts.shown().first().text, u"对不起，您没有此权限。  "_s);
         QVERIFY(!t.db().isOpen());
+    }
+
+    // However the backup fails, the program still closes the connection, ends and powers off.
+    void exitAfterFailedBackup_data()
+    {
+        QTest::addColumn<bool>("databaseError");
+        QTest::newRow("database error") << true;
+        QTest::newRow("other failure") << false;
+    }
+    void exitAfterFailedBackup()
+    {
+        QFETCH(bool, databaseError);
+        TestDb t(u"sqlite"_s);
+        ScriptedPrompts prompts;
+        FakePower power;
+        TMailExit::leave(
+            TMailExit::BackupThenPowerOff,
+            [&] {
+                if (databaseError)
+                    throw DbError(u"备份失败"_s);
+                throw std::runtime_error("no backup folder");
+            },
+            &t.db());
+        QVERIFY(!t.db().isOpen());
+        QCOMPARE(power.calls, 1);
+        QCOMPARE(prompts.shown().size(), 1);
+        QCOMPARE(int(prompts.shown().first().icon), int(Prompt::Icon::Error));
+        QCOMPARE(prompts.shown().first().text, databaseError ? u"备份失败"_s : u"no backup folder"_s);
     }
 
     void closingMainWindowAsksAndCancelKeepsRunning()

@@ -1,10 +1,10 @@
-#include "ui/screenregistry.h"
 #include "app/tformmain.h"
 #include "app/tformsyskey.h"
 #include "tests/fixtures/scriptedprompts.h"
 #include "tests/fixtures/testdb.h"
 #include "tests/fixtures/typing.h"
 #include "ui/rights.h"
+#include "ui/screenregistry.h"
 
 #include <QAction>
 #include <QLabel>
@@ -12,6 +12,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -178,6 +179,38 @@ private Q_SLOTS:
         ScreenRegistry::remove(u"TformGoodsSearch"_s);
     }
 
+    // Stocktaking sits at the top of the document area, 90 pixels less high than the main window's client
+    // area, while the query screens fill it.
+    void singleScreenPlacedOrMaximised()
+    {
+        CurOperator.Rights.fill(u"1111111111"_s);
+        auto make = [](QWidget *, int) -> QWidget * {
+            auto *w = new QLabel(u"screen"_s);
+            w->setMinimumSize(300, 200);
+            return w;
+        };
+        ScreenRegistry::add(u"TformGondsPD"_s,
+                            {ScreenRegistry::Opening::Single, make, {}, ScreenRegistry::topOfClientArea(90)});
+        ScreenRegistry::add(u"TformGoodsSearch"_s, {ScreenRegistry::Opening::Single, make, {}});
+        TFormMain main;
+        main.resize(1024, 768);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+
+        item(main, u"库存盘点"_s)->trigger();
+        QMdiSubWindow *placed = main.mdiArea()->activeSubWindow();
+        QVERIFY(placed);
+        QVERIFY(!placed->isMaximized());
+        QCOMPARE(placed->pos(), QPoint(0, 0));
+        QCOMPARE(placed->height(), main.height() - main.menuBar()->height() - 90);
+
+        item(main, u"入库记录"_s)->trigger();
+        QVERIFY(main.mdiArea()->activeSubWindow() != placed);
+        QVERIFY(main.mdiArea()->activeSubWindow()->isMaximized());
+        ScreenRegistry::remove(u"TformGondsPD"_s);
+        ScreenRegistry::remove(u"TformGoodsSearch"_s);
+    }
+
     void modalScreenCreatedPerOpening()
     {
         CurOperator.Rights.fill(u"1111111111"_s);
@@ -200,6 +233,29 @@ private Q_SLOTS:
         QCOMPARE(pages, (QList<int>{3, 1}));
         QVERIFY(main.findChildren<QDialog *>().isEmpty());
         ScreenRegistry::remove(u"TformMebPassWord"_s);
+    }
+
+    // A modal screen that frees itself on close is not freed a second time.
+    void modalScreenDeletingItself()
+    {
+        CurOperator.Rights.fill(u"1111111111"_s);
+        QPointer<QDialog> made;
+        ScreenRegistry::add(u"TformCardType"_s, {ScreenRegistry::Opening::Modal,
+                                                 [&](QWidget *parent, int) {
+                                                     auto *d = new QDialog(parent);
+                                                     d->setAttribute(Qt::WA_DeleteOnClose);
+                                                     QTimer::singleShot(0, d, &QDialog::accept);
+                                                     made = d;
+                                                     return d;
+                                                 },
+                                                 {}});
+        TFormMain main;
+        main.show();
+        item(main, u"学员等级设置"_s)->trigger();
+        QVERIFY(made.isNull());
+        item(main, u"学员等级设置"_s)->trigger();
+        QVERIFY(made.isNull());
+        ScreenRegistry::remove(u"TformCardType"_s);
     }
 
     void systemLock_data()
@@ -250,15 +306,19 @@ private Q_SLOTS:
         main.setDbMain(&t.db());
         main.show();
         bool disabledWhileLocked = false;
+        bool lockUsable = false;
         QTimer::singleShot(0, [&] {
             auto *lock = qobject_cast<TformSyskey *>(QApplication::activeModalWidget());
             QVERIFY(lock);
             disabledWhileLocked = !main.isEnabled();
+            // The operator must be able to type into the lock itself.
+            lockUsable = lock->isEnabled() && lock->findChild<QLineEdit *>(u"Edit1"_s)->isEnabled();
             lock->findChild<QLineEdit *>(u"Edit1"_s)->setText(u"1"_s);
             lock->findChild<QPushButton *>(u"BitBtn1"_s)->click();
         });
         main.findChild<QToolButton *>(u"ToolButton10"_s)->click();
         QVERIFY(disabledWhileLocked);
+        QVERIFY(lockUsable);
         QVERIFY(main.isEnabled());
     }
 
