@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 TformSyskey::TformSyskey(TformDbMain *db, QWidget *parent) : QDialog(parent), m_db(db)
@@ -50,15 +52,19 @@ bool TformSyskey::eventFilter(QObject *watched, QEvent *event)
 
 bool TformSyskey::passwordMatches()
 {
-    QString stored;
+    // An operator row gone or renamed meanwhile unlocks with nothing, not with an empty password.
+    std::optional<QString> stored;
     try {
-        stored = m_db ? m_db->LookupValue(u"BOperator"_s, u"BOPPass"_s, u"BOPName"_s, CurOperator.Name)
-                      : QString();
+        const QList<QSqlRecord> found =
+            m_db ? m_db->rows(u"select BOPPass from BOperator where BOPName = ?"_s, {CurOperator.Name})
+                 : QList<QSqlRecord>();
+        if (!found.isEmpty())
+            stored = found.first().value(0).toString();
     } catch (const DbError &e) {
         Prompt::databaseError(this, e);
         return false;
     }
-    if (Edit1->text() == stored)
+    if (stored && Edit1->text() == *stored)
         return true;
     Prompt::information(this, u"来自系统的消息"_s, u"解锁密码错误，请重新输入！  "_s);
     return false;

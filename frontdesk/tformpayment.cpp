@@ -269,7 +269,7 @@ void TformPayment::btnSaveClick()
         }
         return;
     }
-    if (Prompt::question(this, Caption, u"收银完毕,是否需要打印小票?   "_s))
+    if (Prompt::question(this, Caption, u"收银完毕,是否需要打印小票?   "_s, true, Prompt::Icon::Warning))
         printReceipt();
     accept();
 }

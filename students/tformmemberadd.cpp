@@ -555,7 +555,7 @@ void TformMemberAdd::btnSaveClick()
     if (r.enrolment) {
         const PaymentSplit pay =
             PaymentSplit::of(*r.enrolment->receivedAmount(), r.enrolment->amounts().due(), r.enrolment->kind);
-        if (pay.isShort() && !Prompt::question(this, CaptionSystem, TextArrears, false))
+        if (pay.isShort() && !Prompt::question(this, CaptionSystem, TextArrears, false, Prompt::Icon::Warning))
             return;
         if (pay.change().isPositive())
             Prompt::warning(this, CaptionSystem, TextChange + pay.change().toString());

@@ -11,10 +11,11 @@ namespace Prompt {
 namespace {
 Responder *g_responder = nullptr;
 
-bool show(QWidget *parent, Icon icon, const QString &caption, const QString &text, bool defaultYes = true)
+bool show(QWidget *parent, Icon icon, const QString &caption, const QString &text, bool asks = false,
+          bool defaultYes = true)
 {
     if (g_responder)
-        return g_responder->respond({icon, caption, text});
+        return g_responder->respond({icon, caption, text, asks});
     QMessageBox box(parent);
     box.setWindowTitle(caption);
     box.setText(text);
@@ -32,7 +33,7 @@ bool show(QWidget *parent, Icon icon, const QString &caption, const QString &tex
         box.setIcon(QMessageBox::Question);
         break;
     }
-    if (icon != Icon::Question) {
+    if (!asks) {
         box.addButton(u"确定"_s, QMessageBox::AcceptRole);
         box.exec();
         return true;
@@ -66,9 +67,9 @@ void error(QWidget *parent, const QString &caption, const QString &text)
     show(parent, Icon::Error, caption, text);
 }
 
-bool question(QWidget *parent, const QString &caption, const QString &text, bool defaultYes)
+bool question(QWidget *parent, const QString &caption, const QString &text, bool defaultYes, Icon icon)
 {
-    return show(parent, Icon::Question, caption, text, defaultYes);
+    return show(parent, icon, caption, text, true, defaultYes);
 }
 
 void databaseError(QWidget *parent, const DbError &e)

@@ -17,6 +17,7 @@ struct Shown
     Icon icon;
     QString caption;
     QString text;
+    bool question = false; // Yes/No, whatever its icon
 };
 
 class Responder
@@ -33,8 +34,9 @@ void setResponder(Responder *responder);
 void information(QWidget *parent, const QString &caption, const QString &text);
 void warning(QWidget *parent, const QString &caption, const QString &text);
 void error(QWidget *parent, const QString &caption, const QString &text);
-// Yes/No; defaultYes chooses the button that Enter presses.
-bool question(QWidget *parent, const QString &caption, const QString &text, bool defaultYes = true);
+// Yes/No; defaultYes chooses the button that Enter presses. Some questions carry the warning icon.
+bool question(QWidget *parent, const QString &caption, const QString &text, bool defaultYes = true,
+              Icon icon = Icon::Question);
 
 // A database failure: the database's own message, under "系统提示".
 void databaseError(QWidget *parent, const DbError &error);

@@ -290,11 +290,20 @@ private Q_SLOTS:
         QCOMPARE(prompts.shown().first().text, u"解锁密码错误，请重新输入！  "_s);
         QCOMPARE(int(prompts.shown().first().icon), int(Prompt::Icon::Information));
 
+        // Renamed from another workstation meanwhile: no password unlocks, the empty one neither.
+        t.db().exec(u"update BOperator set BOPName = 'renamed' where BOPName = 'lock'"_s);
+        edit->clear();
+        typeText(edit, password);
+        button->click();
+        QVERIFY(lock.isVisible());
+        QCOMPARE(prompts.shown().size(), 4);
+        t.db().exec(u"update BOperator set BOPName = 'lock' where BOPName = 'renamed'"_s);
+
         edit->clear();
         typeText(edit, password);
         button->click();
         QVERIFY(!lock.isVisible());
-        QCOMPARE(prompts.shown().size(), 3);
+        QCOMPARE(prompts.shown().size(), 4);
     }
 
     void lockDisablesMainWindowUntilUnlocked()

@@ -240,6 +240,8 @@ private Q_SLOTS:
         press(&cash, u"btnGathering"_s);
         QVERIFY(paid);
         QCOMPARE(prompts.texts(), QStringList{u"收银完毕,是否需要打印小票?   "_s});
+        QVERIFY(prompts.shown().first().question);
+        QCOMPARE(int(prompts.shown().first().icon), int(Prompt::Icon::Warning));
 
         const QSqlRecord m = db.rows(u"select * from CCashMain where CCMNO = '20240305001'"_s).first();
         QCOMPARE(m.value(u"CCMEnd"_s).toInt(), 1);

@@ -880,6 +880,8 @@ private Q_SLOTS:
         prompts.answers = {false};
         part<QPushButton>(&screen, u"btnSave"_s)->click();
         QCOMPARE(prompts.texts(), QStringList{TextArrears});
+        QVERIFY(prompts.shown().first().question);
+        QCOMPARE(int(prompts.shown().first().icon), int(Prompt::Icon::Warning));
         QCOMPARE(t.db().scalar(u"select count(*) from BMemberList where BMLCardNO = 'N901'"_s).toInt(), 0);
         QVERIFY(screen.isVisible());
 
