@@ -4,6 +4,7 @@
 #include "admin/tformoperator.h"
 #include "admin/tformset.h"
 #include "app/login.h"
+#include "tests/fixtures/race.h"
 #include "tests/fixtures/scriptedprompts.h"
 #include "tests/fixtures/testdb.h"
 #include "tests/fixtures/typing.h"
@@ -17,10 +18,6 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QtTest>
-#include <atomic>
-#include <chrono>
-#include <future>
-#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -454,65 +451,29 @@ private Q_SLOTS:
         QFETCH(bool, rename);
         TestDb t(backend);
         const int li = addOperator(t.db(), u"李四"_s);
-        const bool pg = t.db().dialect().kind() == Dialect::PostgreSQL;
-        const int ourPid = pg ? t.db().scalar(u"select pg_backend_pid()"_s).toInt() : 0;
-        const ConnectionSettings settings = t.settings();
-        const QString schema = t.schema();
-
         // The other workstation has stored "王五" but not yet committed; it commits only once this one
         // is seen waiting (PostgreSQL), or after a moment (SQLite, whose writers queue anyway).
-        std::promise<void> inserted;
-        std::future<void> insertedSeen = inserted.get_future();
-        std::atomic<bool> sawUsWaiting{false};
-        QString otherError;
-        std::thread other([&] {
-            bool signalled = false;
-            try {
-                TformDbMain db2(settings);
-                db2.open();
-                if (!schema.isEmpty())
-                    db2.exec(u"set search_path to "_s + schema);
-                Transaction tx(db2);
-                db2.exec(u"insert into BOperator (BOPName, BOPPass, BOPUsed) values (?, '9', 1)"_s,
-                         {u"王五"_s});
-                inserted.set_value();
-                signalled = true;
-                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-                if (pg) {
-                    while (std::chrono::steady_clock::now() < until) {
-                        if (db2.scalar(u"select count(*) from pg_locks where pid = ? and not granted"_s,
-                                       {ourPid})
-                                .toInt() > 0) {
-                            sawUsWaiting = true;
-                            break;
-                        }
-                        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                    }
-                } else {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-                }
-                tx.commit();
-            } catch (const DbError &e) {
-                otherError = e.message();
-            }
-            if (!signalled)
-                inserted.set_value();
-        });
-        insertedSeen.wait();
-
         OperatorOps::Operator op{rename ? li : 0, u"王五"_s, u""_s, true, {}};
         OperatorOps::Outcome outcome;
         QString ourError;
-        try {
-            outcome = OperatorOps::save(t.db(), op);
-        } catch (const DbError &e) {
-            ourError = e.message();
-        }
-        other.join();
+        bool sawUsWaiting = false;
+        const QString otherError = raceAgainst(
+            t,
+            [](TformDbMain &db2) {
+                db2.exec(u"insert into BOperator (BOPName, BOPPass, BOPUsed) values (?, '9', 1)"_s,
+                         {u"王五"_s});
+            },
+            [&] {
+                try {
+                    outcome = OperatorOps::save(t.db(), op);
+                } catch (const DbError &e) {
+                    ourError = e.message();
+                }
+            },
+            &sawUsWaiting);
         QVERIFY2(otherError.isEmpty(), qPrintable(otherError));
         QVERIFY2(ourError.isEmpty(), qPrintable(ourError));
-        if (pg)
-            QVERIFY(sawUsWaiting);
+        QVERIFY(sawUsWaiting);
         QVERIFY(!outcome.done);
         QCOMPARE(outcome.refusal, u"此用操作员户名存在。"_s);
         QCOMPARE(t.db().scalar(u"select count(*) from BOperator where BOPName = ?"_s, {u"王五"_s}).toInt(),

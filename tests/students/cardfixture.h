@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/fixtures/race.h"
 #include "tests/fixtures/testdb.h"
 #include "ui/tformcommlist.h"
 
@@ -9,11 +10,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QtTest>
-#include <atomic>
-#include <chrono>
 #include <functional>
-#include <future>
-#include <thread>
 
 // What the student and card tests share.
 //
@@ -137,59 +134,6 @@ inline bool pickThrough(QPushButton *button, const QString &shown)
     });
     button->click();
     return chosen;
-}
-
-// Another workstation stores `write` in its own transaction and holds it uncommitted until this
-// connection is seen waiting for it (PostgreSQL), or for a moment (SQLite, whose writers queue). Then
-// `ours` runs here. Returns the other workstation's failure text, empty when it committed.
-inline QString raceAgainst(TestDb &t, const std::function<void(TformDbMain &)> &write,
-                           const std::function<void()> &ours, bool *sawUsWaiting)
-{
-    const bool pg = t.db().dialect().kind() == Dialect::PostgreSQL;
-    const int ourPid = pg ? t.db().scalar(u"select pg_backend_pid()"_s).toInt() : 0;
-    const ConnectionSettings settings = t.settings();
-    const QString schema = t.schema();
-    std::promise<void> written;
-    std::future<void> writtenSeen = written.get_future();
-    std::atomic<bool> waiting{false};
-    QString otherError;
-    std::thread other([&] {
-        bool signalled = false;
-        try {
-            TformDbMain db2(settings);
-            db2.open();
-            if (!schema.isEmpty())
-                db2.exec(u"set search_path to "_s + schema);
-            Transaction tx(db2);
-            write(db2);
-            written.set_value();
-            signalled = true;
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            if (pg) {
-                while (std::chrono::steady_clock::now() < until) {
-                    if (db2.scalar(u"select count(*) from pg_locks where pid = ? and not granted"_s, {ourPid})
-                            .toInt() > 0) {
-                        waiting = true;
-                        break;
-                    }
-                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                }
-            } else {
-                std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            }
-            tx.commit();
-        } catch (const DbError &e) {
-            otherError = e.message();
-        }
-        if (!signalled)
-            written.set_value();
-    });
-    writtenSeen.wait();
-    ours();
-    other.join();
-    if (sawUsWaiting)
-        *sawUsWaiting = !pg || waiting;
-    return otherError;
 }
 
 } // namespace CardFixture
