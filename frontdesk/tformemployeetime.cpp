@@ -86,7 +86,6 @@ QString TformEmployeeTime::selectSql() const
            u" order by BETWeek, BETELNO, BETTime, BETNO"_s;
 }
 
-
 void TformEmployeeTime::loadLists()
 {
     BSLType->clear();
