@@ -118,9 +118,14 @@ Outcome addCourseLine(TformDbMain &db, const Bill &bill, qint64 course, int form
     if (!holdBill(db, bill))
         return Outcome::refused(BillGone);
     const QList<QSqlRecord> rows = db.rows(
-        u"select BSLPrice, BSLAmount from BServiceList where BSLNO = ? and BSLForm = ?"_s, {course, form});
+        u"select BSLPrice, BSLAmount, BSLStart, BSLEnd from BServiceList where BSLNO = ? and BSLForm = ?"_s,
+        {course, form});
     if (rows.isEmpty())
         return Outcome::refused(ItemGone);
+    // The catalogue offers public classes not yet begun; one may have begun since it was read.
+    if (form == 0 &&
+        (rows.first().value(u"BSLStart"_s).toInt() != 0 || rows.first().value(u"BSLEnd"_s).toInt() != 0))
+        return Outcome::refused(CourseBegun);
     const Money price = Money::fromVariant(rows.first().value(u"BSLPrice"_s));
     // A small class starts without lessons; they are booked one by one.
     const qint64 lessons = form == 0 ? rows.first().value(u"BSLAmount"_s).toLongLong() : 0;

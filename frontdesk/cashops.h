@@ -29,6 +29,7 @@ inline const QString NoCourseToPrint = QStringLiteral("没有要打印的课程!
 inline const QString BillGone = QStringLiteral("此帐单已不存在或已经结算,请重新开单!  ");
 inline const QString LineGone = QStringLiteral("此项目已不存在,请刷新后重试!  ");
 inline const QString ItemGone = QStringLiteral("此商品或课程已不存在!  ");
+inline const QString CourseBegun = QStringLiteral("此课程已经开课,不能再报名!  ");
 inline const QString BadDiscount = QStringLiteral("折扣必须是数字(例如 100 或 85.5),请重新输入!  ");
 inline const QString BadQuantity = QStringLiteral("数量必须是1到1000之间的整数,请重新输入!  ");
 

@@ -241,6 +241,20 @@ private Q_SLOTS:
         QCOMPARE(
             count(db, u"select count(*) from BServiceCompose where BSCSLNO = ?"_s, {course(db, u"P01"_s)}),
             4);
+
+        // A class that began (or ended) since the catalogue was read is no longer sold.
+        for (const char *column : {"BSLStart", "BSLEnd"}) {
+            db.exec(u"update BServiceList set BSLStart = 0, BSLEnd = 0 where BSLNO = ?"_s,
+                    {course(db, u"P01"_s)});
+            db.exec(u"update BServiceList set "_s + QLatin1StringView(column) + u" = 1 where BSLNO = ?"_s,
+                    {course(db, u"P01"_s)});
+            const CashOps::Outcome late = CashOps::addPublicCourseLine(db, bill, course(db, u"P01"_s));
+            QVERIFY(!late.done);
+            QCOMPARE(late.refusal, CashOps::CourseBegun);
+            QCOMPARE(
+                count(db, u"select count(*) from CCashService where CCSSLNO = ?"_s, {course(db, u"P01"_s)}),
+                0);
+        }
     }
 
     // Small-class lessons live as long as a booking uses them; attendance history stays.
