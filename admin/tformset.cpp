@@ -93,10 +93,24 @@ void choose(QRadioButton *first, QRadioButton *second, int value)
     (value != 0 ? first : second)->setChecked(true);
 }
 
+// The stored settings, not the ones this run loaded: a second save in the same run would otherwise
+// write the loaded values back over the first save's. The loaded ones stand in when the row cannot
+// be read (the save then reports why).
+TIniRecord storedSettings(TformDbMain *db)
+{
+    if (db) {
+        try {
+            return db->readIniRecord();
+        } catch (const DbError &) {
+        }
+    }
+    return IniRecord;
+}
+
 } // namespace
 
 TformSet::TformSet(QWidget *parent, TformDbMain *db)
-    : QDialog(parent), m_db(db ? db : TformDbMain::instance()), m_loaded(IniRecord)
+    : QDialog(parent), m_db(db ? db : TformDbMain::instance()), m_loaded(storedSettings(m_db))
 {
     setObjectName(u"formSet"_s);
     setWindowTitle(u"系统参数设置"_s);

@@ -113,7 +113,7 @@ private:
 private Q_SLOTS:
     void init() { IniRecord = TIniRecord(); }
 
-    // The screen shows what the program loaded; a save stores what was changed, keeps the stored
+    // The screen shows the stored settings; a save stores what was changed, keeps the stored
     // passwords and the hidden pages' values, and leaves the running program's settings alone.
     void roundTrip_data() { backendRows(); }
     void roundTrip()
@@ -173,11 +173,16 @@ private Q_SLOTS:
         QCOMPARE(fields(t.db().readIniRecord()), fields(expected));
         QCOMPARE(t.db().scalar(u"select count(*) from ini"_s).toInt(), 1);
 
-        // The running program keeps what it loaded, and so does the screen opened again.
+        // The running program keeps what it loaded; the screen opened again shows what is stored, so
+        // that a second save does not put the loaded values back.
         QCOMPARE(fields(IniRecord), fields(loaded));
         TformSet again;
-        QCOMPARE(child<QLineEdit>(again, u"Edit1"_s)->text(), u"岚溪艺术学校"_s);
-        QCOMPARE(child<QLineEdit>(again, u"edtDibsMax"_s)->text(), u"12.5"_s);
+        QCOMPARE(child<QLineEdit>(again, u"Edit1"_s)->text(), u"O'Brien 艺校"_s);
+        QCOMPARE(child<QLineEdit>(again, u"edtDibsMax"_s)->text(), u"0"_s);
+        retype(child<QLineEdit>(again, u"Edit3"_s), u"0571-9999"_s);
+        clickSave(again);
+        expected.UnitTel = u"0571-9999"_s;
+        QCOMPARE(fields(t.db().readIniRecord()), fields(expected));
     }
 
     // A password is written only when one is typed; an empty box keeps the stored one.

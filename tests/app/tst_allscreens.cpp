@@ -1,0 +1,94 @@
+#include "app/screens.h"
+#include "data/tformdbmain.h"
+#include "tests/fixtures/scriptedprompts.h"
+#include "tests/fixtures/testdb.h"
+#include "ui/screenregistry.h"
+
+#include <QDialog>
+#include <QtTest>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+// Every screen the menus open, as the program registers them, opens on a new school's database and
+// on one with a row in each catalogue, without a message and with its caption.
+class TestAllScreens : public QObject
+{
+    Q_OBJECT
+
+    static void fillCatalogues(TformDbMain &db)
+    {
+        db.exec(u"insert into BWorkType (BWTName) values ('一级')"_s);
+        db.exec(u"insert into BCardType (BCTName, BCTGoodsRate, BCTServiceRate) values ('银卡', 90, 80)"_s);
+        db.exec(u"insert into BGoodsType (BGTName) values ('文具')"_s);
+        db.exec(u"insert into BServiceType (BSTName) values ('素描')"_s);
+        db.exec(u"insert into BProviderList (BPLName) values ('供应商甲')"_s);
+        db.exec(
+            u"insert into BGoodsList (BGLCode, BGLName, BGLType, BGLPrice) values ('G01', '铅笔', 1, 2.5)"_s);
+        db.exec(u"insert into BEmployeeList (BELCode, BELName) values ('E01', '李老师')"_s);
+        db.exec(u"insert into BServiceList (BSLCode, BSLName, BSLType, BSLForm, BSLELNO, BSLPrice)"
+                u" values ('P01', '素描', 1, 0, 2, 40)"_s);
+        db.exec(u"insert into BServiceList (BSLCode, BSLName, BSLType, BSLForm, BSLELNO, BSLPrice)"
+                u" values ('S01', '色彩', 1, 1, 2, 60)"_s);
+        db.exec(
+            u"insert into BMemberList (BMLCardNO, BMLName, BMLCTNO, BMLCash) values ('1001', '张三', 1, 100)"_s);
+    }
+
+private Q_SLOTS:
+    void initTestCase() { registerAllScreens(); }
+
+    void opens_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<bool>("filled");
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<int>("page");
+        const QStringList screens{
+            u"TformSet"_s,          u"TformOperator"_s,        u"TformEditPass"_s,
+            u"TformWorkType"_s,     u"TformCardType"_s,        u"TformProviderList"_s,
+            u"TformGoodsType"_s,    u"TformGoodsList"_s,       u"TformServiceType"_s,
+            u"TformServiceList"_s,  u"TformServiceList2"_s,    u"TformEmployeeTime"_s,
+            u"TformEmployeeList"_s, u"TformEServiceCompose"_s, u"TformMemberAdd"_s,
+            u"TformMebChongZhi"_s,  u"TformMebQuKuan"_s,       u"TformMCashServiceTime"_s,
+            u"TformCash"_s};
+        for (const QString &b : TestDb::backends()) {
+            for (const bool filled : {false, true}) {
+                const QString state = filled ? u"filled"_s : u"new"_s;
+                for (const QString &s : screens)
+                    QTest::newRow(qPrintable(b + u" "_s + state + u" "_s + s)) << b << filled << s << 0;
+                for (int page = 0; page < 4; ++page)
+                    QTest::newRow(
+                        qPrintable(b + u" "_s + state + u" TformMebPassWord "_s + QString::number(page)))
+                        << b << filled << u"TformMebPassWord"_s << page;
+            }
+        }
+    }
+    void opens()
+    {
+        QFETCH(QString, backend);
+        QFETCH(bool, filled);
+        QFETCH(QString, screen);
+        QFETCH(int, page);
+        TestDb t(backend);
+        if (filled)
+            fillCatalogues(t.db());
+        ScriptedPrompts prompts;
+        const ScreenRegistry::Entry *entry = ScreenRegistry::find(screen);
+        QVERIFY2(entry, qPrintable(screen));
+        QVERIFY(entry->opening != ScreenRegistry::Opening::Action);
+        std::unique_ptr<QWidget> w(entry->create(nullptr, page));
+        QVERIFY(w);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QCoreApplication::processEvents();
+        QVERIFY2(!w->windowTitle().isEmpty(), qPrintable(screen));
+        QVERIFY2(prompts.texts().isEmpty(), qPrintable(prompts.texts().join(u" | "_s)));
+        if (auto *dialog = qobject_cast<QDialog *>(w.get()))
+            dialog->reject();
+        else
+            w->close();
+    }
+};
+
+QTEST_MAIN(TestAllScreens)
+#include "tst_allscreens.moc"
