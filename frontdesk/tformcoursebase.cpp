@@ -227,9 +227,5 @@ QString TformCourseBase::deleteRefusal(const QSqlRecord &row)
 
 void TformCourseBase::deleteRow(const QSqlRecord &row)
 {
-    try {
-        CourseOps::deleteCourse(db(), row.value(keyField()).toLongLong());
-    } catch (const DbError &e) {
-        throw DbError(deleteFailure(), e.statement());
-    }
+    CourseOps::deleteCourse(db(), row.value(keyField()).toLongLong());
 }

@@ -26,7 +26,7 @@ protected:
     // 0 public classes, 1 small classes.
     virtual int courseForm() const = 0;
     // The warning shown when the database refuses the deletion.
-    virtual QString deleteFailure() const = 0;
+    QString deleteFailure() const override = 0;
 
     QString tableName() const override;
     QString keyField() const override;

@@ -360,18 +360,15 @@ TformInheritBase::SaveResult TformEmployeeList::save()
 
 QString TformEmployeeList::deleteRefusal(const QSqlRecord &row)
 {
-    try {
-        return EmployeeOps::deleteRefusal(db(), row.value(keyField()));
-    } catch (const DbError &e) {
-        throw DbError(EmployeeOps::DeleteFailed, e.statement());
-    }
+    return EmployeeOps::deleteRefusal(db(), row.value(keyField()));
 }
 
 void TformEmployeeList::deleteRow(const QSqlRecord &row)
 {
-    try {
-        EmployeeOps::remove(db(), row.value(keyField()));
-    } catch (const DbError &e) {
-        throw DbError(EmployeeOps::DeleteFailed, e.statement());
-    }
+    EmployeeOps::remove(db(), row.value(keyField()));
+}
+
+QString TformEmployeeList::deleteFailure() const
+{
+    return EmployeeOps::DeleteFailed;
 }

@@ -38,6 +38,7 @@ protected:
     SaveResult save() override;
     QString deleteRefusal(const QSqlRecord &row) override;
     void deleteRow(const QSqlRecord &row) override;
+    QString deleteFailure() const override;
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 

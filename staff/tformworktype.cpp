@@ -111,18 +111,10 @@ TformInheritBase::SaveResult TformWorkType::save()
 
 QString TformWorkType::deleteRefusal(const QSqlRecord &row)
 {
-    try {
-        return WorkTypeOps::deleteRefusal(db(), row.value(keyField()));
-    } catch (const DbError &e) {
-        throw DbError(WorkTypeOps::DeleteFailed, e.statement());
-    }
+    return WorkTypeOps::deleteRefusal(db(), row.value(keyField()));
 }
 
-void TformWorkType::deleteRow(const QSqlRecord &row)
+QString TformWorkType::deleteFailure() const
 {
-    try {
-        TformInheritBase::deleteRow(row);
-    } catch (const DbError &e) {
-        throw DbError(WorkTypeOps::DeleteFailed, e.statement());
-    }
+    return WorkTypeOps::DeleteFailed;
 }

@@ -19,7 +19,7 @@ protected:
     void showRow(const QSqlRecord &row) override;
     SaveResult save() override;
     QString deleteRefusal(const QSqlRecord &row) override;
-    void deleteRow(const QSqlRecord &row) override;
+    QString deleteFailure() const override;
 
 private:
     void cbbRateTypeChange();

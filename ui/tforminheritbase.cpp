@@ -441,6 +441,7 @@ void TformInheritBase::btnDeleteClick()
     const QSqlRecord row = currentRecord();
     if (row.isEmpty())
         return;
+    bool deleted = false;
     try {
         const QString refusal = deleteRefusal(row);
         if (!refusal.isEmpty()) {
@@ -457,6 +458,7 @@ void TformInheritBase::btnDeleteClick()
             if (lateRefusal.isEmpty()) {
                 deleteRow(row);
                 tx.commit();
+                deleted = true;
             }
         }
         if (!lateRefusal.isEmpty()) {
@@ -465,7 +467,10 @@ void TformInheritBase::btnDeleteClick()
         }
         requery();
     } catch (const DbError &e) {
-        Prompt::databaseError(this, e);
+        if (const QString failure = deleteFailure(); !failure.isEmpty() && !deleted)
+            Prompt::warning(this, Caption, failure);
+        else
+            Prompt::databaseError(this, e);
     }
     showCurrent();
 }

@@ -97,6 +97,9 @@ protected:
     // delete question.
     virtual void showDeleteRefusal(const QString &refusal);
     virtual QString deleteQuestionCaption() const;
+    // The warning shown when the database fails during a delete (its check included); empty: the
+    // database's own message.
+    virtual QString deleteFailure() const { return {}; }
     // Fills the drop-down lists the detail boxes need; runs once, before the first rows are shown. A
     // database failure here is shown and the screen opens all the same.
     virtual void loadLists() {}

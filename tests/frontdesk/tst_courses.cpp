@@ -1028,6 +1028,7 @@ void TestCourses::courseDeleteFailure()
     f->show();
     press(f.get(), u"btnDelete"_s);
     QCOMPARE(prompts.texts(), (QStringList{u"确定要删除吗?"_s, message}));
+    QCOMPARE(int(prompts.shown().at(1).icon), int(Prompt::Icon::Warning));
     QCOMPARE(count(t.db(), u"select count(*) from BServiceList"_s), 1);
     QCOMPARE(count(t.db(), u"select count(*) from BServiceCompose"_s), 1);
     QCOMPARE(gridColumn(f.get(), 0), QStringList{u"C01"_s});

@@ -493,6 +493,7 @@ void TestStaffLists::deleteFailureShown()
 
     QCOMPARE(prompts.texts(), (QStringList{u"确定要删除吗?"_s, u"删除失败。 "_s}));
     QCOMPARE(prompts.shown().at(1).caption, u"系统提示"_s);
+    QCOMPARE(int(prompts.shown().at(1).icon), int(Prompt::Icon::Warning));
     QCOMPARE(counter(f.get()), u"记录：1/1"_s);
     if (!grade) {
         QCOMPARE(count(t.db(), u"select count(*) from BEmployeeList where BELNO = ?"_s, {employee}), 1);
