@@ -4,6 +4,7 @@
 #include "frontdesk/courseops.h"
 
 #include <QSqlRecord>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -274,22 +275,38 @@ Outcome deleteCourseLine(TformDbMain &db, const Bill &bill, qint64 line)
     return Outcome::ok(line);
 }
 
-Outcome changeGoodsQuantity(TformDbMain &db, const Bill &bill, qint64 line, const QString &quantity)
+namespace {
+
+// Changes one goods line of the open bill in one transaction: change() alters the line as read, which
+// is then written again with its amount and commission recomputed (unless change() wrote it itself
+// and returned false).
+Outcome changeGoodsLine(TformDbMain &db, const Bill &bill, qint64 line,
+                        const std::function<bool(GoodsLine &)> &change)
 {
-    bool ok = false;
-    const int n = quantity.trimmed().toInt(&ok);
-    if (!ok || n < 1 || n > MaxQuantity)
-        return Outcome::refused(BadQuantity);
     Transaction tx(db);
     if (!holdBill(db, bill))
         return Outcome::refused(BillGone);
     std::optional<GoodsLine> g = readGoodsLine(db, bill, line);
     if (!g)
         return Outcome::refused(LineGone);
-    g->quantity = n;
-    writeGoodsLine(db, line, *g);
+    if (change(*g))
+        writeGoodsLine(db, line, *g);
     tx.commit();
     return Outcome::ok(line);
+}
+
+} // namespace
+
+Outcome changeGoodsQuantity(TformDbMain &db, const Bill &bill, qint64 line, const QString &quantity)
+{
+    bool ok = false;
+    const int n = quantity.trimmed().toInt(&ok);
+    if (!ok || n < 1 || n > MaxQuantity)
+        return Outcome::refused(BadQuantity);
+    return changeGoodsLine(db, bill, line, [n](GoodsLine &g) {
+        g.quantity = n;
+        return true;
+    });
 }
 
 Outcome changeGoodsDiscount(TformDbMain &db, const Bill &bill, qint64 line, const QString &discount)
@@ -297,34 +314,22 @@ Outcome changeGoodsDiscount(TformDbMain &db, const Bill &bill, qint64 line, cons
     const std::optional<Money> d = parseDiscount(discount);
     if (!d)
         return Outcome::refused(BadDiscount);
-    Transaction tx(db);
-    if (!holdBill(db, bill))
-        return Outcome::refused(BillGone);
-    std::optional<GoodsLine> g = readGoodsLine(db, bill, line);
-    if (!g)
-        return Outcome::refused(LineGone);
-    g->discount = *d;
-    writeGoodsLine(db, line, *g);
-    tx.commit();
-    return Outcome::ok(line);
+    return changeGoodsLine(db, bill, line, [d](GoodsLine &g) {
+        g.discount = *d;
+        return true;
+    });
 }
 
 Outcome setGoodsConsultant(TformDbMain &db, const Bill &bill, qint64 line, qint64 employee)
 {
-    Transaction tx(db);
-    if (!holdBill(db, bill))
-        return Outcome::refused(BillGone);
-    std::optional<GoodsLine> g = readGoodsLine(db, bill, line);
-    if (!g)
-        return Outcome::refused(LineGone);
-    if (employee == NoConsultant)
+    return changeGoodsLine(db, bill, line, [&](GoodsLine &g) {
+        if (employee != NoConsultant) {
+            g.consultant = employee;
+            return true;
+        }
         db.exec(u"update CCashGoods set CCGELNO = ?, CCGRate = 0 where CCGNO = ?"_s, {NoConsultant, line});
-    else {
-        g->consultant = employee;
-        writeGoodsLine(db, line, *g);
-    }
-    tx.commit();
-    return Outcome::ok(line);
+        return false;
+    });
 }
 
 Outcome changeCourseDiscount(TformDbMain &db, const Bill &bill, qint64 line, const QString &discount)
