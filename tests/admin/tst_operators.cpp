@@ -109,12 +109,6 @@ class TestOperators : public QObject
 {
     Q_OBJECT
 private:
-    static void backendRows()
-    {
-        QTest::addColumn<QString>("backend");
-        for (const QString &b : TestDb::backends())
-            QTest::newRow(qPrintable(b)) << b;
-    }
 
 private Q_SLOTS:
     void init() { CurOperator = TOperator(); }

@@ -39,12 +39,6 @@ class TestLogin : public QObject
 {
     Q_OBJECT
 private:
-    static void backendRows()
-    {
-        QTest::addColumn<QString>("backend");
-        for (const QString &b : TestDb::backends())
-            QTest::newRow(qPrintable(b)) << b;
-    }
     static void addOperator(TformDbMain &db, const QString &name, const QString &pass, int used)
     {
         db.exec(

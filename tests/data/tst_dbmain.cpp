@@ -12,12 +12,6 @@ class TestDbMain : public QObject
 {
     Q_OBJECT
 private:
-    static void backendRows()
-    {
-        QTest::addColumn<QString>("backend");
-        for (const QString &b : TestDb::backends())
-            QTest::newRow(qPrintable(b)) << b;
-    }
     static void fixClock(TformDbMain &db, QDate day)
     {
         db.setClock([day] { return QDateTime(day, QTime(10, 30)); });

@@ -134,12 +134,6 @@ class TestCashier : public QObject
 {
     Q_OBJECT
 private:
-    static void backendRows()
-    {
-        QTest::addColumn<QString>("backend");
-        for (const QString &b : TestDb::backends())
-            QTest::newRow(qPrintable(b)) << b;
-    }
 
 private Q_SLOTS:
     void init()

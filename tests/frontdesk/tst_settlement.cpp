@@ -69,12 +69,6 @@ class TestSettlement : public QObject
 {
     Q_OBJECT
 private:
-    static void backendRows()
-    {
-        QTest::addColumn<QString>("backend");
-        for (const QString &b : TestDb::backends())
-            QTest::newRow(qPrintable(b)) << b;
-    }
 
 private Q_SLOTS:
     void settlementEffects_data() { backendRows(); }

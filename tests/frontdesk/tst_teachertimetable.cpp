@@ -61,12 +61,6 @@ class TestTeacherTimetable : public QObject
 {
     Q_OBJECT
 private:
-    static void backendRows()
-    {
-        QTest::addColumn<QString>("backend");
-        for (const QString &b : TestDb::backends())
-            QTest::newRow(qPrintable(b)) << b;
-    }
 
 private Q_SLOTS:
     void period_data();

@@ -149,12 +149,6 @@ qint64 count(TformDbMain &db, const QString &sql, const QVariantList &params = {
     return db.scalar(sql, params).toLongLong();
 }
 
-void backendRows()
-{
-    QTest::addColumn<QString>("backend");
-    for (const QString &b : TestDb::backends())
-        QTest::newRow(qPrintable(b)) << b;
-}
 
 QByteArray readAll(const QString &path)
 {

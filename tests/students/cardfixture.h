@@ -96,12 +96,6 @@ inline Money money(const QVariant &v)
     return Money::fromVariant(v);
 }
 
-inline void backendRows()
-{
-    QTest::addColumn<QString>("backend");
-    for (const QString &b : TestDb::backends())
-        QTest::newRow(qPrintable(b)) << b;
-}
 
 template <class T> T *part(QWidget *screen, const QString &name)
 {

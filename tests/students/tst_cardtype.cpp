@@ -168,9 +168,7 @@ void TestCardType::saveRefusals()
 
 void TestCardType::addAndEdit_data()
 {
-    QTest::addColumn<QString>("backend");
-    for (const QString &b : TestDb::backends())
-        QTest::newRow(qPrintable(b)) << b;
+    backendRows();
 }
 
 // Rates go in exactly as typed; names as typed, duplicates allowed; an edit changes its own row only.

@@ -197,12 +197,6 @@ class TestCommList : public QObject
 {
     Q_OBJECT
 private:
-    static void backendRows()
-    {
-        QTest::addColumn<QString>("backend");
-        for (const QString &b : TestDb::backends())
-            QTest::newRow(qPrintable(b)) << b;
-    }
 
 private Q_SLOTS:
     void cleanup() { QVERIFY(!TformCommList::isOpen()); }

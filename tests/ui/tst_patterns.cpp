@@ -194,37 +194,29 @@ class TestPatterns : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void backends_data();
-    void emptyTable_data() { backends_data(); }
+    void emptyTable_data() { backendRows(); }
     void emptyTable();
-    void addThenSave_data() { backends_data(); }
+    void addThenSave_data() { backendRows(); }
     void addThenSave();
-    void editSavesTheCurrentRow_data() { backends_data(); }
+    void editSavesTheCurrentRow_data() { backendRows(); }
     void editSavesTheCurrentRow();
-    void requiredBoxEmptyIsRefused_data() { backends_data(); }
+    void requiredBoxEmptyIsRefused_data() { backendRows(); }
     void requiredBoxEmptyIsRefused();
-    void cancelShowsTheRowAgain_data() { backends_data(); }
+    void cancelShowsTheRowAgain_data() { backendRows(); }
     void cancelShowsTheRowAgain();
     void deleteAsksFirst_data();
     void deleteAsksFirst();
-    void deleteRefusedWhileReferenced_data() { backends_data(); }
+    void deleteRefusedWhileReferenced_data() { backendRows(); }
     void deleteRefusedWhileReferenced();
-    void databaseErrorDuringSave_data() { backends_data(); }
+    void databaseErrorDuringSave_data() { backendRows(); }
     void databaseErrorDuringSave();
 
-    void queryOpensOnToday_data() { backends_data(); }
+    void queryOpensOnToday_data() { backendRows(); }
     void queryOpensOnToday();
     void queryPeriodIsHalfOpen_data();
     void queryPeriodIsHalfOpen();
     void queryLivesInTheMainWindow();
 };
-
-void TestPatterns::backends_data()
-{
-    QTest::addColumn<QString>("backend");
-    for (const QString &b : TestDb::backends())
-        QTest::newRow(qPrintable(b)) << b;
-}
 
 void TestPatterns::emptyTable()
 {
