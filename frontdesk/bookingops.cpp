@@ -230,12 +230,7 @@ Outcome removeBooking(TformDbMain &db, const QString &bill, qint64 line, qint64 
     if (!session.isValid() || session.isNull())
         return refused(BookingGone);
     db.exec(u"delete from CCashServiceTime where CCTNO = ?"_s, {booking});
-    // A session attendance has used stays: its record belongs to the teacher's pay, and a void one is
-    // the record of a lesson not given.
-    if (db.scalar(u"select count(*) from CCashServiceTime where CCTSCNO = ?"_s, {session}).toInt() == 0)
-        db.exec(u"delete from BServiceCompose where BSCNO = ? and BSCSLNO = ? and BSCUnuseful = 0"
-                u" and BSCDutyTime is null and BSCAssess is null and coalesce(BSCEnd, 0) = 0"_s,
-                {session, l->course});
+    CourseOps::removeUnusedSessions(db, l->course, session.toLongLong());
     adjustLine(db, line, -1);
     tx.commit();
     return {true, booking, 1, {}};

@@ -48,25 +48,6 @@ bool holdBill(TformDbMain &db, const Bill &bill)
     return db.exec(u"update CCashMain set CCMMLNO = CCMMLNO where CCMNO = ? and CCMEnd = 0"_s, {bill.no}) > 0;
 }
 
-// Small-class lessons come into being with their first booking and go with their last. Lessons the
-// teacher has already signed in to, and the void records of lessons not given, are attendance history
-// and stay.
-const QString UnusedLessons = u"BSCUnuseful = 0 and BSCAssess is null"
-                              u" and not exists (select 1 from CCashServiceTime where CCTSCNO = BSCNO)"_s;
-
-void removeUnusedLessons(TformDbMain &db, qint64 course)
-{
-    CourseOps::lockSessions(db, course);
-    db.exec(u"delete from BServiceCompose where BSCSLNO = ? and "_s + UnusedLessons, {course});
-}
-
-void removeAllUnusedSmallClassLessons(TformDbMain &db)
-{
-    db.exec(u"delete from BServiceCompose where BSCSLNO in (select BSLNO from BServiceList where BSLForm = 1)"
-            u" and "_s +
-            UnusedLessons);
-}
-
 struct GoodsLine
 {
     qint64 quantity = 0;
@@ -194,7 +175,7 @@ int removeAbandonedBills(TformDbMain &db, const QString &operatorName)
     const int removed =
         db.exec(u"delete from CCashMain where CCMEnd = 0 and (CCMOPName = ? or CCMNO < ?)"_s, keys);
     for (qint64 course : smallCourses)
-        removeUnusedLessons(db, course);
+        CourseOps::removeUnusedSessions(db, course);
     tx.commit();
     return removed;
 }
@@ -270,7 +251,7 @@ Outcome deleteCourseLine(TformDbMain &db, const Bill &bill, qint64 line)
     db.exec(u"delete from CCashServiceTime where CCTCSNO = ?"_s, {line});
     db.exec(u"delete from CCashService where CCSNO = ?"_s, {line});
     if (small)
-        removeUnusedLessons(db, course);
+        CourseOps::removeUnusedSessions(db, course);
     tx.commit();
     return Outcome::ok(line);
 }
@@ -363,7 +344,7 @@ Outcome cancelBill(TformDbMain &db, const Bill &bill)
     db.exec(u"delete from CCashGoods where CCGCMNO = ?"_s, {bill.no});
     db.exec(u"delete from CCashService where CCSCMNO = ?"_s, {bill.no});
     db.exec(u"delete from CCashMain where CCMNO = ?"_s, {bill.no});
-    removeAllUnusedSmallClassLessons(db);
+    CourseOps::removeUnusedSmallClassSessions(db);
     tx.commit();
     return Outcome::ok();
 }

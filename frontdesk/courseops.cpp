@@ -261,6 +261,29 @@ void lockSessions(TformDbMain &db, qint64 course)
     db.serialise(u"bservicecompose:"_s + QString::number(course));
 }
 
+namespace {
+const QString UnusedSession =
+    u"BSCUnuseful = 0 and BSCDutyTime is null and BSCAssess is null and coalesce(BSCEnd, 0) = 0"
+    u" and not exists (select 1 from CCashServiceTime where CCTSCNO = BSCNO)"_s;
+} // namespace
+
+void removeUnusedSessions(TformDbMain &db, qint64 course, qint64 session)
+{
+    lockSessions(db, course);
+    if (session != 0)
+        db.exec(u"delete from BServiceCompose where BSCSLNO = ? and BSCNO = ? and "_s + UnusedSession,
+                {course, session});
+    else
+        db.exec(u"delete from BServiceCompose where BSCSLNO = ? and "_s + UnusedSession, {course});
+}
+
+void removeUnusedSmallClassSessions(TformDbMain &db)
+{
+    db.exec(u"delete from BServiceCompose where BSCSLNO in (select BSLNO from BServiceList where BSLForm = 1)"
+            u" and "_s +
+            UnusedSession);
+}
+
 QString courseDeleteRefusal(TformDbMain &db, qint64 course)
 {
     const QVariant total =

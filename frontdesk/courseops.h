@@ -23,6 +23,14 @@ int weekdayOf(const QDate &date);
 // and a session is not removed while another joins it.
 void lockSessions(TformDbMain &db, qint64 course);
 
+// Small-class sessions come into being with their first booking and go with their last. A session the
+// teacher signed in to or was assessed on, one that ended, and the void record of a lesson not given
+// are attendance history and stay. Removes the course's sessions (session: only that one) that
+// nothing holds any more, under the course's session lock.
+void removeUnusedSessions(TformDbMain &db, qint64 course, qint64 session = 0);
+// The same over every small-class course (abandoned bills cleared at once).
+void removeUnusedSmallClassSessions(TformDbMain &db);
+
 // The three commission kinds, in the order of their drop-downs.
 QString rateKindName(int kind);
 // The unit behind a commission value: "%" for a percentage of the fee, "元" otherwise.

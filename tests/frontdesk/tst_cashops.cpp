@@ -54,13 +54,6 @@ class TestCashOps : public QObject
 {
     Q_OBJECT
 private:
-    static void backendRows()
-    {
-        QTest::addColumn<QString>("backend");
-        for (const QString &b : TestDb::backends())
-            QTest::newRow(qPrintable(b)) << b;
-    }
-
 private Q_SLOTS:
     void totals_data()
     {
@@ -279,6 +272,10 @@ private Q_SLOTS:
         const qint64 shared = addSession(db, s01, QDateTime(QDate(2024, 3, 12), QTime(10, 0)));
         const qint64 voidRecord = addSession(db, s01, QDateTime(QDate(2024, 3, 13), QTime(10, 0)), 1);
         const qint64 taught = addSession(db, s01, QDateTime(QDate(2024, 3, 14), QTime(10, 0)), 0, u"正常"_s);
+        // Signed in to, not yet assessed: attendance history as well.
+        const qint64 signedIn = addSession(db, s01, QDateTime(QDate(2024, 3, 15), QTime(10, 0)));
+        db.exec(u"update BServiceCompose set BSCDutyTime = ? where BSCNO = ?"_s,
+                {QDateTime(QDate(2024, 3, 15), QTime(9, 55)), signedIn});
         auto book = [&](const CashOps::Bill &b, qint64 line, qint64 session) {
             db.exec(
                 u"insert into CCashServiceTime (CCTCMNO, CCTCSNO, CCTMLNO, CCTSCNO, CCTPrice) values (?, ?, ?, ?, 48)"_s,
@@ -296,12 +293,12 @@ private Q_SLOTS:
         };
 
         QVERIFY(CashOps::deleteCourseLine(db, mine, myLine).done);
-        QCOMPARE(sessions(), (QList<qint64>{shared, voidRecord, taught}));
+        QCOMPARE(sessions(), (QList<qint64>{shared, voidRecord, taught, signedIn}));
         QCOMPARE(count(db, u"select count(*) from CCashServiceTime where CCTCMNO = ?"_s, {mine.no}), 0);
 
         // Cancelling the other bill removes its last booking and with it the shared lesson.
         QVERIFY(CashOps::cancelBill(db, other).done);
-        QCOMPARE(sessions(), (QList<qint64>{voidRecord, taught}));
+        QCOMPARE(sessions(), (QList<qint64>{voidRecord, taught, signedIn}));
         QCOMPARE(count(db, u"select count(*) from CCashMain where CCMNO = ?"_s, {other.no}), 0);
         QCOMPARE(count(db, u"select count(*) from CCashService where CCSCMNO = ?"_s, {other.no}), 0);
         QCOMPARE(count(db, u"select count(*) from CCashServiceTime"_s), 0);
