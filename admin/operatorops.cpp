@@ -1,17 +1,13 @@
 #include "operatorops.h"
 
+#include "ui/rights.h"
+
 using namespace Qt::StringLiterals;
 
 namespace OperatorOps {
 namespace {
 
 const QString RightColumns = u"BOPRightA, BOPRightB, BOPRightC, BOPRightD, BOPRightE, BOPRightF, BOPRightG"_s;
-
-// An empty box may give a null text, which would be stored as NULL and then match no typed text.
-QString textOf(const QString &typed)
-{
-    return typed.isNull() ? u""_s : typed;
-}
 
 // Some captions end in ideographic spaces: they widen the columns of their page's list.
 QString widened(const QString &caption, int spaces)
@@ -27,7 +23,6 @@ QList<bool> pageTicks(const Operator &op, int page)
     ticks.resize(positions, false);
     return ticks;
 }
-
 
 } // namespace
 
@@ -71,8 +66,8 @@ QList<bool> readRights(const QString &rights, int positions)
 {
     QList<bool> ticks;
     ticks.reserve(positions);
-    for (int i = 0; i < positions; ++i)
-        ticks.append(i < rights.size() && rights.at(i) == u'1');
+    for (int i = 1; i <= positions; ++i)
+        ticks.append(rightGranted(rights, i));
     return ticks;
 }
 
@@ -128,13 +123,13 @@ Outcome save(TformDbMain &db, const Operator &op)
         if (op.no == 0) {
             no = db.scalar(u"insert into BOperator (BOPName, BOPMemo, BOPUsed, BOPPass, "_s + RightColumns +
                                u") values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) returning BOPNO"_s,
-                           QVariantList{name, textOf(op.memo), op.used ? 1 : 0, DefaultPassword} + rights)
+                           QVariantList{name, op.memo, op.used ? 1 : 0, DefaultPassword} + rights)
                      .toInt();
         } else {
             db.exec(
                 u"update BOperator set BOPName = ?, BOPMemo = ?, BOPUsed = ?, BOPRightA = ?, BOPRightB = ?, "
                 u"BOPRightC = ?, BOPRightD = ?, BOPRightE = ?, BOPRightF = ?, BOPRightG = ? where BOPNO = ?"_s,
-                QVariantList{name, textOf(op.memo), op.used ? 1 : 0} + rights + QVariantList{op.no});
+                QVariantList{name, op.memo, op.used ? 1 : 0} + rights + QVariantList{op.no});
         }
     } catch (const DbError &e) {
         if (e.isUniqueViolation())
@@ -157,17 +152,6 @@ QString deleteRefusal(TformDbMain &db, int no, const QString &shownName)
     return {};
 }
 
-Outcome remove(TformDbMain &db, int no, const QString &shownName)
-{
-    Transaction tx(db);
-    const QString refusal = deleteRefusal(db, no, shownName);
-    if (!refusal.isEmpty())
-        return Outcome::refusedWith(refusal);
-    db.exec(u"delete from BOperator where BOPNO = ?"_s, {no});
-    tx.commit();
-    return Outcome::doneWith(no);
-}
-
 Outcome changePassword(TformDbMain &db, int operatorNo, const QString &oldPassword,
                        const QString &newPassword, const QString &confirmation)
 {
@@ -179,7 +163,7 @@ Outcome changePassword(TformDbMain &db, int operatorNo, const QString &oldPasswo
     if (newPassword != confirmation)
         return Outcome::refusedWith(u"失败,两次输入的密码不一致！  "_s);
     const int no = found.first().value(0).toInt();
-    db.exec(u"update BOperator set BOPPass = ? where BOPNO = ?"_s, {textOf(newPassword), no});
+    db.exec(u"update BOperator set BOPPass = ? where BOPNO = ?"_s, {newPassword, no});
     tx.commit();
     return Outcome::doneWith(no);
 }

@@ -62,8 +62,6 @@ Outcome save(TformDbMain &db, const Operator &op);
 
 // Why the operator cannot be deleted (the super user, the built-in "admin"), or empty.
 QString deleteRefusal(TformDbMain &db, int no, const QString &shownName);
-// Checks and deletes in one transaction.
-Outcome remove(TformDbMain &db, int no, const QString &shownName);
 
 // The logged-in operator (by number: his name may have been changed since he logged in) changes his own
 // password: the old one must match exactly and the new one be typed twice alike (an empty new password

@@ -5,13 +5,6 @@
 using namespace Qt::StringLiterals;
 
 namespace SettingsOps {
-namespace {
-// Every column of ini is NOT NULL, and an empty box may give a null text.
-QString textOf(const QString &typed)
-{
-    return typed.isNull() ? u""_s : typed;
-}
-} // namespace
 
 std::optional<QTime> readTimeOfDay(const QString &text)
 {
@@ -48,15 +41,10 @@ void save(TformDbMain &db, const TIniRecord &v)
                      u"DibsMax = ?"_s,     u"ServiceTC = ?"_s,   u"ServicePresentTC = ?"_s,
                      u"OnDutyTime = ?"_s,  u"OffDutyTime = ?"_s, u"PrintPage = ?"_s,
                      u"Remind = ?"_s,      u"BakDir = ?"_s};
-    QVariantList values{textOf(v.UnitName),   textOf(v.UnitMan),
-                        textOf(v.UnitTel),    textOf(v.UnitFax),
-                        textOf(v.UnitAddr),   textOf(v.BillString),
-                        v.CardPayPass,        v.FreePayPass,
-                        v.ArrearPayPass,      v.DibsMax,
-                        v.ServiceTC,          v.ServicePresentTC,
-                        textOf(v.OnDutyTime), textOf(v.OffDutyTime),
-                        v.PrintPage,          v.Remind,
-                        textOf(v.BakDir)};
+    QVariantList values{
+        v.UnitName,    v.UnitMan,     v.UnitTel,       v.UnitFax, v.UnitAddr,  v.BillString,
+        v.CardPayPass, v.FreePayPass, v.ArrearPayPass, v.DibsMax, v.ServiceTC, v.ServicePresentTC,
+        v.OnDutyTime,  v.OffDutyTime, v.PrintPage,     v.Remind,  v.BakDir};
     if (!v.FreePayPassWord.isEmpty()) {
         sets << u"FreePayPassWord = ?"_s;
         values << v.FreePayPassWord;

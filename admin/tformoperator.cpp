@@ -173,13 +173,3 @@ QString TformOperator::deleteRefusal(const QSqlRecord &row)
     return OperatorOps::deleteRefusal(db(), row.value(u"BOPNO"_s).toInt(),
                                       row.value(u"BOPName"_s).toString());
 }
-
-void TformOperator::deleteRow(const QSqlRecord &row)
-{
-    const OperatorOps::Outcome outcome =
-        OperatorOps::remove(db(), row.value(u"BOPNO"_s).toInt(), row.value(u"BOPName"_s).toString());
-    // The pattern asked deleteRefusal() in this same transaction just before; a refusal here means the
-    // row changed under it, and nothing may be committed.
-    if (!outcome.done)
-        throw DbError(outcome.refusal);
-}

@@ -27,7 +27,6 @@ protected:
     void setDetailWritable(bool writable) override;
     SaveResult save() override;
     QString deleteRefusal(const QSqlRecord &row) override;
-    void deleteRow(const QSqlRecord &row) override;
     void afterSave() override;
     void showDeleteRefusal(const QString &refusal) override;
     QString deleteQuestionCaption() const override;

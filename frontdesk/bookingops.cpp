@@ -1,6 +1,7 @@
 #include "bookingops.h"
 
 #include "data/tformdbmain.h"
+#include "frontdesk/cashops.h"
 #include "frontdesk/courseops.h"
 
 #include <QSqlField>
@@ -69,8 +70,8 @@ void adjustLine(TformDbMain &db, qint64 line, int delta)
     const QSqlRecord r =
         db.rows(u"select CCSAmount, CCSPrice, CCSDiscount from CCashService where CCSNO = ?"_s, {line})
             .first();
-    const Money subtotal =
-        lineSubtotal(Money::fromVariant(r.value(1)), r.value(0).toInt(), Money::fromVariant(r.value(2)));
+    const Money subtotal = CashOps::lineAmount(r.value(0).toLongLong(), Money::fromVariant(r.value(1)),
+                                               Money::fromVariant(r.value(2)));
     db.exec(u"update CCashService set CCSSubtotal = ? where CCSNO = ?"_s, {subtotal, line});
 }
 
@@ -123,11 +124,6 @@ std::optional<Line> loadLine(TformDbMain &db, const QString &bill, qint64 line)
     l.subtotal = Money::fromVariant(r.value(u"CCSSubtotal"_s));
     l.open = r.value(u"CCSEnd"_s).toInt() == 0 && r.value(u"CCMEnd"_s).toInt() == 0;
     return l;
-}
-
-Money lineSubtotal(Money price, int amount, Money discount)
-{
-    return (price * amount).percent(discount);
 }
 
 QString weekdayShort(const QDate &date)

@@ -53,9 +53,6 @@ struct Line
 // The line on that bill; nothing when the bill has no such line. Throws DbError.
 std::optional<Line> loadLine(TformDbMain &db, const QString &bill, qint64 line);
 
-// amount × price × discount / 100, exact to four places.
-Money lineSubtotal(Money price, int amount, Money discount);
-
 // "日" ... "六" for the day of a moment; "星期天" ... "星期六" in the long form of the public-class
 // timetables.
 QString weekdayShort(const QDate &date);

@@ -50,7 +50,6 @@ public:
     QString edit(Kind kind, const QString &text);
 
     Money fullDue() const { return m_fullDue; }
-    Money currentDue() const { return m_currentDue; }
     Money cardBalance() const { return m_cardBalance; }
     // What the card can pay: its balance, nothing when it is in debt after on-account payments.
     Money cardAvailable() const { return m_cardBalance.isPositive() ? m_cardBalance : Money(); }

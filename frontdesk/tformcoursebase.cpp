@@ -138,7 +138,6 @@ void TformCourseBase::showRow(const QSqlRecord &row)
     showTeacher(row.value(u"BSLELNO"_s).toLongLong());
     const int kind = row.value(u"BSLRateType"_s).toInt();
     RateType->setCurrentIndex(kind >= 0 && kind < RateType->count() ? kind : 0);
-    lblRateUnit->setText(CourseOps::rateUnit(RateType->currentIndex()));
     m_copying = false;
 }
 
@@ -165,7 +164,6 @@ void TformCourseBase::clearDetail()
     m_teacher = 0;
     RateType->setCurrentIndex(0);
     BSLRate->setText(u"0"_s);
-    lblRateUnit->setText(CourseOps::rateUnit(0));
     m_copying = false;
 }
 

@@ -248,11 +248,7 @@ void TformPayment::showAmounts()
 
 void TformPayment::btnSaveClick()
 {
-    const QString refusal = m_calc.confirmRefusal();
-    if (!refusal.isEmpty()) {
-        Prompt::warning(this, Caption, refusal);
-        return;
-    }
+    // Settlement checks the payment first and refuses with the same warnings.
     SettlementOps::Outcome out;
     try {
         out = SettlementOps::settle(

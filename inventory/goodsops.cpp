@@ -33,21 +33,6 @@ QVariant store(TformDbMain &db, const QString &table, const QString &keyColumn, 
     return key;
 }
 
-// Deletes the row with key unless refusal (asked inside the same transaction) names a reason.
-Outcome removeUnlessReferenced(TformDbMain &db, const QString &table, const QString &keyColumn,
-                               const QVariant &key, QString (*refusal)(TformDbMain &, const QVariant &))
-{
-    requireIdentifier(table);
-    requireIdentifier(keyColumn);
-    Transaction tx(db);
-    const QString reason = refusal(db, key);
-    if (!reason.isEmpty())
-        return Outcome::refused(reason);
-    db.exec(u"delete from "_s + table + u" where "_s + keyColumn + u" = ?"_s, {key});
-    tx.commit();
-    return Outcome::saved(key);
-}
-
 } // namespace
 
 // ---- goods types ----
@@ -68,11 +53,6 @@ QString goodsTypeDeleteRefusal(TformDbMain &db, const QVariant &key)
     return db.countReferences(key, {{u"BGoodsList"_s, u"BGLType"_s}}) > 0
                ? u"不能删除,请先删除此类型的所有商品。 "_s
                : QString();
-}
-
-Outcome deleteGoodsType(TformDbMain &db, const QVariant &key)
-{
-    return removeUnlessReferenced(db, u"BGoodsType"_s, u"BGTNO"_s, key, goodsTypeDeleteRefusal);
 }
 
 // ---- goods ----
@@ -125,11 +105,6 @@ QString goodsDeleteRefusal(TformDbMain &db, const QVariant &key)
                : QString();
 }
 
-Outcome deleteGoods(TformDbMain &db, const QVariant &key)
-{
-    return removeUnlessReferenced(db, u"BGoodsList"_s, u"BGLNO"_s, key, goodsDeleteRefusal);
-}
-
 // ---- suppliers ----
 
 Outcome saveProvider(TformDbMain &db, const QVariant &key, const Provider &p)
@@ -152,11 +127,6 @@ QString providerDeleteRefusal(TformDbMain &db, const QVariant &key)
     return db.countReferences(key, {{u"GStockMain"_s, u"GSMPLNO"_s}}) > 0
                ? u"不能删除,此供应商有进货记录。 "_s
                : QString();
-}
-
-Outcome deleteProvider(TformDbMain &db, const QVariant &key)
-{
-    return removeUnlessReferenced(db, u"BProviderList"_s, u"BPLNO"_s, key, providerDeleteRefusal);
 }
 
 } // namespace GoodsOps

@@ -34,8 +34,6 @@ struct GoodsType
 Outcome saveGoodsType(TformDbMain &db, const QVariant &key, const GoodsType &type);
 // The warning against deleting the type, or empty when nothing refers to it.
 QString goodsTypeDeleteRefusal(TformDbMain &db, const QVariant &key);
-// Deletes the type unless goods still belong to it.
-Outcome deleteGoodsType(TformDbMain &db, const QVariant &key);
 
 // ---- goods (BGoodsList) ----
 
@@ -69,8 +67,6 @@ struct Goods
 // key BGLNO (its stock left alone).
 Outcome saveGoods(TformDbMain &db, const QVariant &key, const Goods &goods);
 QString goodsDeleteRefusal(TformDbMain &db, const QVariant &key);
-// Deletes the article unless a receipt line, a consumption or a sale line names it.
-Outcome deleteGoods(TformDbMain &db, const QVariant &key);
 
 // ---- suppliers (BProviderList) ----
 
@@ -90,7 +86,5 @@ struct Provider
 
 Outcome saveProvider(TformDbMain &db, const QVariant &key, const Provider &provider);
 QString providerDeleteRefusal(TformDbMain &db, const QVariant &key);
-// Deletes the supplier unless a goods receipt names it.
-Outcome deleteProvider(TformDbMain &db, const QVariant &key);
 
 } // namespace GoodsOps

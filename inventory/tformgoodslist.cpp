@@ -166,11 +166,3 @@ QString TformGoodsList::deleteRefusal(const QSqlRecord &row)
 {
     return GoodsOps::goodsDeleteRefusal(db(), row.value(keyField()));
 }
-
-void TformGoodsList::deleteRow(const QSqlRecord &row)
-{
-    const GoodsOps::Outcome o = GoodsOps::deleteGoods(db(), row.value(keyField()));
-    // Checked inside the same transaction a moment ago; a refusal now means a record named it meanwhile.
-    if (!o.done)
-        throw DbError(o.warning);
-}

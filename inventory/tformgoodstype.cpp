@@ -53,18 +53,11 @@ TformInheritBase::SaveResult TformGoodsType::save()
     const GoodsOps::Outcome o = GoodsOps::saveGoodsType(db(), EditMode == 1 ? currentKey() : QVariant(),
                                                         {edtName->text(), edtMemo->text()});
     // This screen's one refusal comes under "提示", not the usual "系统提示".
-    return o.done ? SaveResult::saved(o.key) : SaveResult::refused(u"提示"_s, o.warning, Prompt::Icon::Warning);
+    return o.done ? SaveResult::saved(o.key)
+                  : SaveResult::refused(u"提示"_s, o.warning, Prompt::Icon::Warning);
 }
 
 QString TformGoodsType::deleteRefusal(const QSqlRecord &row)
 {
     return GoodsOps::goodsTypeDeleteRefusal(db(), row.value(keyField()));
-}
-
-void TformGoodsType::deleteRow(const QSqlRecord &row)
-{
-    const GoodsOps::Outcome o = GoodsOps::deleteGoodsType(db(), row.value(keyField()));
-    // Checked inside the same transaction a moment ago; a refusal now means goods arrived meanwhile.
-    if (!o.done)
-        throw DbError(o.warning);
 }

@@ -17,7 +17,6 @@ protected:
     void showRow(const QSqlRecord &row) override;
     SaveResult save() override;
     QString deleteRefusal(const QSqlRecord &row) override;
-    void deleteRow(const QSqlRecord &row) override;
 
 private:
     QLineEdit *edtName;

@@ -92,11 +92,3 @@ QString TformProviderList::deleteRefusal(const QSqlRecord &row)
 {
     return GoodsOps::providerDeleteRefusal(db(), row.value(keyField()));
 }
-
-void TformProviderList::deleteRow(const QSqlRecord &row)
-{
-    const GoodsOps::Outcome o = GoodsOps::deleteProvider(db(), row.value(keyField()));
-    // Checked inside the same transaction a moment ago; a refusal now means a receipt named it meanwhile.
-    if (!o.done)
-        throw DbError(o.warning);
-}

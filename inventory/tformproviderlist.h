@@ -16,7 +16,6 @@ protected:
     QString keyField() const override;
     SaveResult save() override;
     QString deleteRefusal(const QSqlRecord &row) override;
-    void deleteRow(const QSqlRecord &row) override;
 
 private:
     void BPLNameChange();
