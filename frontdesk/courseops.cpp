@@ -94,17 +94,6 @@ int weekdayOf(const QDate &date)
     return date.isValid() ? date.dayOfWeek() % 7 + 1 : 0;
 }
 
-QString rateKindName(int kind)
-{
-    static const std::array<QString, 3> names{u"每节固定金额"_s, u"每人固定金额"_s, u"按交费比例"_s};
-    return kind >= 0 && kind <= 2 ? names[kind] : QString();
-}
-
-QString rateUnit(int kind)
-{
-    return kind == 2 ? u"%"_s : u"元"_s;
-}
-
 Money courseTotal(int lessons, Money price)
 {
     return price * lessons;

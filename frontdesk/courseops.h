@@ -31,11 +31,6 @@ void removeUnusedSessions(TformDbMain &db, qint64 course, qint64 session = 0);
 // The same over every small-class course (abandoned bills cleared at once).
 void removeUnusedSmallClassSessions(TformDbMain &db);
 
-// The three commission kinds, in the order of their drop-downs.
-QString rateKindName(int kind);
-// The unit behind a commission value: "%" for a percentage of the fee, "元" otherwise.
-QString rateUnit(int kind);
-
 // Total fee of a public class: lessons × price, exact.
 Money courseTotal(int lessons, Money price);
 // The same from the texts of the two boxes, as the screen shows it (an empty or unreadable box counts

@@ -1,6 +1,7 @@
 #include "tformcoursebase.h"
 
 #include "data/tformdbmain.h"
+#include "staff/worktypeops.h"
 #include "ui/decimalfilter.h"
 #include "ui/named.h"
 #include "ui/pinyin.h"
@@ -36,12 +37,11 @@ TformCourseBase::TformCourseBase(QWidget *parent) : TformInheritBase(parent)
     Button1->setAutoDefault(false);
     Button1->setFixedWidth(28);
     edtDJ = named<QLineEdit>(u"edtDJ"_s, gbUserFile);
-    RateType = new QComboBox(gbUserFile);
-    RateType->setObjectName(u"RateType"_s);
-    for (int kind = 0; kind < 3; ++kind)
-        RateType->addItem(CourseOps::rateKindName(kind));
+    // A course's commission kinds are the teacher grades' ones.
+    RateType = named<QComboBox>(u"RateType"_s, gbUserFile);
+    RateType->addItems(WorkTypeOps::rateTypeTexts());
     BSLRate = named<QLineEdit>(u"BSLRate"_s, gbUserFile);
-    lblRateUnit = unitLabel(CourseOps::rateUnit(0));
+    lblRateUnit = unitLabel(WorkTypeOps::rateUnit(0));
     lblRateUnit->setObjectName(u"lblRateUnit"_s);
     BSLSpelling = named<QLineEdit>(u"BSLSpelling"_s, gbUserFile);
     BSLMemo = named<QLineEdit>(u"BSLMemo"_s, gbUserFile);
@@ -63,7 +63,7 @@ TformCourseBase::TformCourseBase(QWidget *parent) : TformInheritBase(parent)
         BSLSpelling->setCursorPosition(at);
     });
     connect(RateType, &QComboBox::currentIndexChanged, this,
-            [this](int kind) { lblRateUnit->setText(CourseOps::rateUnit(kind)); });
+            [this](int kind) { lblRateUnit->setText(WorkTypeOps::rateUnit(kind)); });
     connect(Button1, &QPushButton::clicked, this, &TformCourseBase::Button1Click);
 }
 

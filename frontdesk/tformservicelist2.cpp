@@ -2,6 +2,7 @@
 
 #include "data/tformdbmain.h"
 #include "frontdesk/codenamedelegate.h"
+#include "staff/worktypeops.h"
 #include "ui/footergrid.h"
 
 #include <QComboBox>
@@ -41,8 +42,9 @@ TformServiceList2::TformServiceList2(QWidget *parent) : TformCourseBase(parent)
                          {u"BSLCount"_s, u"计划上课数"_s},
                          {u"BSLRate"_s, u"提成"_s},
                          {u"BSLRateType"_s, u"提成方式"_s}});
-    dgdtmp->setItemDelegateForColumn(model()->fieldColumn(u"BSLRateType"_s),
-                                     new CodeNameDelegate(&CourseOps::rateKindName, dgdtmp));
+    dgdtmp->setItemDelegateForColumn(
+        model()->fieldColumn(u"BSLRateType"_s),
+        new CodeNameDelegate([](int kind) { return WorkTypeOps::rateTypeText(kind); }, dgdtmp));
 
     auto *hint =
         new QLabel(u"小班适合于随到随学，一对一授课或小组授课形式，课表在学员报名时确定。"_s, stbTmp);
