@@ -55,8 +55,7 @@ Saved save(TformDbMain &db, const QVariant &key, const WorkType &grade)
 
 QString deleteRefusal(TformDbMain &db, const QVariant &key)
 {
-    const QVariant count = db.scalar(u"select count(*) from BEmployeeList where BELWTNO = ?"_s, {key});
-    return count.toLongLong() > 0 ? InUse : QString();
+    return db.countReferences(key, {{u"BEmployeeList"_s, u"BELWTNO"_s}}) > 0 ? InUse : QString();
 }
 
 } // namespace WorkTypeOps

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "students/cardtypeops.h"
+
 #include "ui/tforminheritbase.h"
 
 #include <QString>
@@ -27,34 +29,3 @@ private:
     QLineEdit *BCTServiceRate;
     QLineEdit *BCTMemo;
 };
-
-// What the screen stores and refuses, without the screen.
-namespace CardTypeOps {
-
-inline const QString MissingNameOrRate = QStringLiteral("名称、折扣不能为空！  ");
-inline const QString InUse = QStringLiteral("不能删除,已有学员办了此类型的卡!  ");
-
-// A grade as the boxes hold it; the rates are the typed texts (percentages, 100 = full price).
-struct CardType
-{
-    QString name;
-    QString goodsRate;
-    QString serviceRate;
-    QString memo;
-};
-
-struct Saved
-{
-    QVariant key;
-    QString refusal;
-    bool done() const { return refusal.isEmpty(); }
-};
-
-// Inserts the grade (key invalid) or updates grade key. Refused when the name or a rate is missing or a
-// rate is no number; any non-negative rate is taken, above 100 too. Throws DbError.
-Saved save(TformDbMain &db, const QVariant &key, const CardType &grade);
-
-// Why the grade cannot be deleted (a student holds it, whatever the card's state), or empty.
-QString deleteRefusal(TformDbMain &db, const QVariant &key);
-
-} // namespace CardTypeOps

@@ -1,0 +1,51 @@
+#include "cardtypeops.h"
+
+#include "data/money.h"
+#include "data/tformdbmain.h"
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace CardTypeOps {
+
+namespace {
+std::optional<Money> rate(const QString &text)
+{
+    const auto value = Money::parse(text);
+    return value && !value->isNegative() ? value : std::nullopt;
+}
+} // namespace
+
+Saved save(TformDbMain &db, const QVariant &key, const CardType &grade)
+{
+    if (grade.name.trimmed().isEmpty() || grade.goodsRate.trimmed().isEmpty() ||
+        grade.serviceRate.trimmed().isEmpty())
+        return {{}, MissingNameOrRate};
+    const auto goods = rate(grade.goodsRate);
+    const auto service = rate(grade.serviceRate);
+    if (!goods || !service)
+        return {{}, MissingNameOrRate};
+
+    Transaction tx(db);
+    QVariant stored = key;
+    if (!key.isValid()) {
+        stored = db.scalar(u"insert into BCardType (BCTName, BCTGoodsRate, BCTServiceRate, BCTMemo) "
+                           u"values (?, ?, ?, ?) returning BCTNO"_s,
+                           {grade.name, *goods, *service, grade.memo});
+    } else if (db.exec(u"update BCardType set BCTName = ?, BCTGoodsRate = ?, BCTServiceRate = ?, BCTMemo = ? "
+                       u"where BCTNO = ?"_s,
+                       {grade.name, *goods, *service, grade.memo, key}) == 0) {
+        // Another workstation deleted it meanwhile.
+        throw DbError(u"此学员等级已被删除。"_s);
+    }
+    tx.commit();
+    return {stored, {}};
+}
+
+QString deleteRefusal(TformDbMain &db, const QVariant &key)
+{
+    return db.countReferences(key, {{u"BMemberList"_s, u"BMLCTNO"_s}}) > 0 ? InUse : QString();
+}
+
+} // namespace CardTypeOps
