@@ -6,17 +6,6 @@ using namespace Qt::StringLiterals;
 
 namespace SettingsOps {
 
-std::optional<QTime> readTimeOfDay(const QString &text)
-{
-    const QString trimmed = text.trimmed();
-    for (const QString &format : {u"H:mm:ss"_s, u"H:mm"_s}) {
-        const QTime time = QTime::fromString(trimmed, format);
-        if (time.isValid())
-            return time;
-    }
-    return std::nullopt;
-}
-
 QString timeOfDayText(const QTime &time)
 {
     return time.toString(u"H:mm:ss"_s);

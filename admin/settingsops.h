@@ -14,8 +14,6 @@ namespace SettingsOps {
 inline const QTime DefaultOnDuty{8, 0, 0};
 inline const QTime DefaultOffDuty{17, 30, 0};
 
-// A stored time of day ("8:30:00", "08:30:00", "8:30"); nothing when the text is not one.
-std::optional<QTime> readTimeOfDay(const QString &text);
 // The stored form of a time of day: "8:30:00".
 QString timeOfDayText(const QTime &time);
 

@@ -265,7 +265,7 @@ void TformSet::showSettings()
     for (const Hours &h :
          {Hours{dtpOnDutyTime, ini.OnDutyTime, SettingsOps::DefaultOnDuty, u"上班时间"_s},
           Hours{dtpOffDutyTime, ini.OffDutyTime, SettingsOps::DefaultOffDuty, u"下班时间"_s}}) {
-        const std::optional<QTime> time = SettingsOps::readTimeOfDay(h.stored);
+        const std::optional<QTime> time = readTimeOfDay(h.stored);
         h.picker->setTime(time.value_or(h.fallback));
         if (!time)
             m_notices << u"保存的行政员工%1“%2”不是有效的时间，已改为 %3，请核对后保存。"_s.arg(

@@ -60,6 +60,17 @@ QString dbDateTime(const QDateTime &moment)
     return moment.toString(u"yyyy-MM-dd HH:mm:ss"_s);
 }
 
+std::optional<QTime> readTimeOfDay(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    for (const QString &format : {u"H:mm:ss"_s, u"H:mm"_s}) {
+        const QTime time = QTime::fromString(trimmed, format);
+        if (time.isValid())
+            return time;
+    }
+    return std::nullopt;
+}
+
 QDate readDate(const QVariant &value)
 {
     if (value.isNull())

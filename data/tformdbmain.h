@@ -11,10 +11,12 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTime>
 #include <QVariant>
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // The settings row of table ini, loaded once at start-up; changes take effect at the next start.
 struct TIniRecord
@@ -57,6 +59,8 @@ QString dbDate(const QDate &date);
 QString dbDateTime(const QDateTime &moment);
 QDate readDate(const QVariant &value);
 QDateTime readDateTime(const QVariant &value);
+// A stored time of day ("8:30:00", "08:30:00", "8:30"); nothing when the text is not one.
+std::optional<QTime> readTimeOfDay(const QString &text);
 
 // The data module: owns the process's one connection (cntMain) and runs every statement with bound values.
 // A statement with its bound values, made by one place and run by another (a query screen, the picker).

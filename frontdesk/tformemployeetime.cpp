@@ -112,14 +112,8 @@ void TformEmployeeTime::showRow(const QSqlRecord &row)
     edtYG->setText(row.value(u"BELName"_s).toString());
     const int week = row.value(u"BETWeek"_s).toInt();
     BETWeek->setCurrentIndex(week >= 1 && week <= 7 ? week - 1 : -1);
-    const QString time = row.value(u"BETTime"_s).toString().trimmed();
-    if (!time.isEmpty()) {
-        QTime t = QTime::fromString(time, u"H:mm:ss"_s);
-        if (!t.isValid())
-            t = QTime::fromString(time, u"H:mm"_s);
-        if (t.isValid())
-            BETTime->setTime(t);
-    }
+    if (const std::optional<QTime> t = readTimeOfDay(row.value(u"BETTime"_s).toString()))
+        BETTime->setTime(*t);
     BETRoom->setText(row.value(u"BETRoom"_s).toString());
 }
 

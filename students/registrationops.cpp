@@ -12,6 +12,14 @@ using namespace Qt::StringLiterals;
 namespace RegistrationOps {
 
 namespace {
+// The time of day a slot stores ("18:00:00", "8:30", ...); invalid when it is none.
+QTime readTime(const QString &text)
+{
+    return readTimeOfDay(text).value_or(QTime());
+}
+} // namespace
+
+namespace {
 
 // More lessons than this in one enrolment is a typing slip, not a course.
 constexpr int MaxLessons = 9999;
@@ -158,18 +166,8 @@ QString Slot::label() const
 bool Slot::sameTime(const Slot &other) const
 {
     const QTime a = readTime(time), b = readTime(other.time);
-    return week == other.week && (a.isValid() && b.isValid() ? a == b : time.trimmed() == other.time.trimmed());
-}
-
-QTime readTime(const QString &text)
-{
-    const QString t = text.trimmed();
-    for (const QString &format : {u"HH:mm:ss"_s, u"H:mm:ss"_s, u"HH:mm"_s, u"H:mm"_s}) {
-        const QTime time = QTime::fromString(t, format);
-        if (time.isValid())
-            return time;
-    }
-    return {};
+    return week == other.week &&
+           (a.isValid() && b.isValid() ? a == b : time.trimmed() == other.time.trimmed());
 }
 
 QDateTime Lesson::moment() const

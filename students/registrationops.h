@@ -105,7 +105,7 @@ struct Slot
     int week = 0; // 1 = Sunday ... 7 = Saturday
     QString time; // time of day as the timetable stores it ("18:00:00")
     QString room;
-    QString label() const; // "星期二, 18:00:00", a line of the chosen-slots box
+    QString label() const;                  // "星期二, 18:00:00", a line of the chosen-slots box
     bool sameTime(const Slot &other) const; // same weekday and time of day, whatever the room
     bool operator==(const Slot &) const = default;
 };
@@ -120,8 +120,6 @@ struct Lesson
     QDateTime moment() const; // invalid when the time cannot be read
 };
 
-// The time of day a slot stores ("18:00:00", "8:30", ...); invalid when it is none.
-QTime readTime(const QString &text);
 // The first day from start on (start included) that falls on week.
 QDate firstLessonDate(const QDate &start, int week);
 // The earliest `lessons` lessons of all chosen slots from start on, ordered by date and time; a slot at

@@ -108,8 +108,6 @@ struct OperatorScreen
 class TestOperators : public QObject
 {
     Q_OBJECT
-private:
-
 private Q_SLOTS:
     void init() { CurOperator = TOperator(); }
 

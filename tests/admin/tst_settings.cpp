@@ -102,8 +102,6 @@ QStringList listedFolders(TformDir &d, const QString &path)
 class TestSettings : public QObject
 {
     Q_OBJECT
-private:
-
 private Q_SLOTS:
     void init() { IniRecord = TIniRecord(); }
 
@@ -473,11 +471,11 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QFETCH(QTime, time);
-        const std::optional<QTime> read = SettingsOps::readTimeOfDay(text);
+        const std::optional<QTime> read = readTimeOfDay(text);
         QCOMPARE(read.has_value(), time.isValid());
         if (read) {
             QCOMPARE(*read, time);
-            QCOMPARE(SettingsOps::readTimeOfDay(SettingsOps::timeOfDayText(*read)), read);
+            QCOMPARE(readTimeOfDay(SettingsOps::timeOfDayText(*read)), read);
         }
     }
 };

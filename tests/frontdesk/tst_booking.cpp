@@ -220,8 +220,6 @@ void buildTimetables(School &s)
 class TestBooking : public QObject
 {
     Q_OBJECT
-private:
-
 private Q_SLOTS:
     void init()
     {

@@ -133,8 +133,6 @@ void retype(QLineEdit *edit, const QString &amount)
 class TestCashier : public QObject
 {
     Q_OBJECT
-private:
-
 private Q_SLOTS:
     void init()
     {

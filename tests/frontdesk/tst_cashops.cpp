@@ -53,7 +53,6 @@ QStringList bookingPrices(TformDbMain &db, qint64 line)
 class TestCashOps : public QObject
 {
     Q_OBJECT
-private:
 private Q_SLOTS:
     void totals_data()
     {

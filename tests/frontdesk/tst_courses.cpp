@@ -158,8 +158,6 @@ void fillCourse(QObject *context, QWidget *f, bool small, const QString &skip)
 class TestCourses : public QObject
 {
     Q_OBJECT
-private:
-
 private Q_SLOTS:
     void weekdayNames_data();
     void weekdayNames();

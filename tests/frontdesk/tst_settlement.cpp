@@ -68,8 +68,6 @@ Snapshot snapshot(TformDbMain &db, const CashOps::Bill &bill)
 class TestSettlement : public QObject
 {
     Q_OBJECT
-private:
-
 private Q_SLOTS:
     void settlementEffects_data() { backendRows(); }
     void settlementEffects()

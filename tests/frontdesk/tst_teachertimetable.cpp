@@ -60,8 +60,6 @@ void seedLessons(TformDbMain &db)
 class TestTeacherTimetable : public QObject
 {
     Q_OBJECT
-private:
-
 private Q_SLOTS:
     void period_data();
     void period();

@@ -196,8 +196,6 @@ QString keyOf(TformDbMain &db, const QString &sql, const QString &value)
 class TestCommList : public QObject
 {
     Q_OBJECT
-private:
-
 private Q_SLOTS:
     void cleanup() { QVERIFY(!TformCommList::isOpen()); }
 
