@@ -29,11 +29,15 @@ const Texts &texts(Direction direction)
     return direction == Direction::Withdraw ? withdraw : recharge;
 }
 
+namespace {
+// A card that moves money: enabled, listed, and not the walk-in customer's.
+const QString UsableCard = u"BMLUse = 1 and BMLNotDel = 1 and BMLNO <> 1"_s;
+} // namespace
+
 std::optional<Card> findCard(TformDbMain &db, const QString &cardNo)
 {
     const QList<QSqlRecord> found =
-        db.rows(u"select BMLNO, BMLName, BMLCash from BMemberList"
-                u" where BMLCardNO = ? and BMLUse = 1 and BMLNotDel = 1 and BMLNO <> 1"_s,
+        db.rows(u"select BMLNO, BMLName, BMLCash from BMemberList where BMLCardNO = ? and "_s + UsableCard,
                 {cardNo.trimmed()});
     if (found.isEmpty())
         return std::nullopt;
@@ -91,33 +95,28 @@ Outcome move(TformDbMain &db, const Movement &m)
     // Relative to the stored balance, so that movements from several workstations add up; a withdrawal
     // only while the stored balance covers it. A balance never set counts as 0, as the screen shows it:
     // adding to NULL would keep NULL and lose the money journalled.
-    const int changed =
-        withdraw ? db.exec(u"update BMemberList"
-                           u" set BMLCash = round(coalesce(BMLCash, 0) - cast(? as numeric), 4)"
-                           u" where BMLNO = ? and BMLUse = 1 and BMLNotDel = 1 and BMLNO <> 1"
-                           u" and coalesce(BMLCash, 0) >= cast(? as numeric)"_s,
-                           {*amount, m.student, *amount})
-                 : db.exec(u"update BMemberList"
-                           u" set BMLCash = round(coalesce(BMLCash, 0) + cast(? as numeric), 4)"
-                           u" where BMLNO = ? and BMLUse = 1 and BMLNotDel = 1 and BMLNO <> 1"_s,
-                           {*amount, m.student});
+    const int changed = withdraw
+                            ? db.exec(u"update BMemberList"
+                                      u" set BMLCash = round(coalesce(BMLCash, 0) - cast(? as numeric), 4)"
+                                      u" where BMLNO = ? and "_s +
+                                          UsableCard + u" and coalesce(BMLCash, 0) >= cast(? as numeric)"_s,
+                                      {*amount, m.student, *amount})
+                            : db.exec(u"update BMemberList"
+                                      u" set BMLCash = round(coalesce(BMLCash, 0) + cast(? as numeric), 4)"
+                                      u" where BMLNO = ? and "_s +
+                                          UsableCard,
+                                      {*amount, m.student});
     if (changed != 1) {
         const bool usable =
-            db.scalar(u"select count(*) from BMemberList where BMLNO = ? and BMLUse = 1 and BMLNotDel = 1"
-                      u" and BMLNO <> 1"_s,
-                      {m.student})
+            db.scalar(u"select count(*) from BMemberList where BMLNO = ? and "_s + UsableCard, {m.student})
                 .toLongLong() > 0;
         out.refusal = usable && withdraw ? TextShortOfMoney : TextNoCard;
         return out;
     }
-    if (withdraw)
-        db.exec(u"insert into CMemberFund (CMFMLNO, CMFCash, CMFType, CMFDate, CMFOPName, CMFMemo, CMFSort)"
-                u" values (?, ?, ?, ?, ?, ?, 1)"_s,
-                {m.student, *amount, m.kind, db.today(), m.operatorName, m.memo});
-    else
-        db.exec(u"insert into CMemberFund (CMFMLNO, CMFCash, CMFType, CMFDate, CMFOPName, CMFMemo)"
-                u" values (?, ?, ?, ?, ?, ?)"_s,
-                {m.student, *amount, m.kind, db.today(), m.operatorName, m.memo});
+    // CMFSort: 0 money in, 1 money out.
+    db.exec(u"insert into CMemberFund (CMFMLNO, CMFCash, CMFType, CMFDate, CMFOPName, CMFMemo, CMFSort)"
+            u" values (?, ?, ?, ?, ?, ?, ?)"_s,
+            {m.student, *amount, m.kind, db.today(), m.operatorName, m.memo, withdraw ? 1 : 0});
     // Read and worked out before the commit, so that a balance out of range undoes the movement.
     out.after =
         Money::fromVariant(db.scalar(u"select BMLCash from BMemberList where BMLNO = ?"_s, {m.student}));

@@ -67,6 +67,11 @@ void error(QWidget *parent, const QString &caption, const QString &text)
     show(parent, Icon::Error, caption, text);
 }
 
+void message(QWidget *parent, Icon icon, const QString &caption, const QString &text)
+{
+    show(parent, icon, caption, text);
+}
+
 bool question(QWidget *parent, const QString &caption, const QString &text, bool defaultYes, Icon icon)
 {
     return show(parent, icon, caption, text, true, defaultYes);

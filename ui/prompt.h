@@ -34,6 +34,8 @@ void setResponder(Responder *responder);
 void information(QWidget *parent, const QString &caption, const QString &text);
 void warning(QWidget *parent, const QString &caption, const QString &text);
 void error(QWidget *parent, const QString &caption, const QString &text);
+// A message whose icon the caller holds (information, warning or error).
+void message(QWidget *parent, Icon icon, const QString &caption, const QString &text);
 // Yes/No; defaultYes chooses the button that Enter presses. Some questions carry the warning icon.
 bool question(QWidget *parent, const QString &caption, const QString &text, bool defaultYes = true,
               Icon icon = Icon::Question);

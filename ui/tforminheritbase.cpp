@@ -401,17 +401,8 @@ void TformInheritBase::btnSaveClick()
     }
     // Shown only now, so that no write lock is held while the operator reads it.
     if (!result.done) {
-        const QString caption = result.caption.isEmpty() ? Caption : result.caption;
-        switch (result.icon) {
-        case Prompt::Icon::Information:
-            Prompt::information(this, caption, result.warning);
-            break;
-        case Prompt::Icon::Error:
-            Prompt::error(this, caption, result.warning);
-            break;
-        default:
-            Prompt::warning(this, caption, result.warning);
-        }
+        Prompt::message(this, result.icon, result.caption.isEmpty() ? Caption : result.caption,
+                        result.warning);
         return;
     }
     setEditing(false);
