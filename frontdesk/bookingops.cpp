@@ -126,11 +126,6 @@ std::optional<Line> loadLine(TformDbMain &db, const QString &bill, qint64 line)
     return l;
 }
 
-QString weekdayShort(const QDate &date)
-{
-    return CourseOps::weekdayName(CourseOps::weekdayOf(date));
-}
-
 QString weekdayLong(const QDate &date)
 {
     const int day = CourseOps::weekdayOf(date);
@@ -153,7 +148,7 @@ QList<QSqlRecord> teacherSessions(TformDbMain &db, qint64 teacher, const QDate &
         params << course;
     }
     sql += u" group by b.BSLName, a.BSCNO, a.BSCTime, a.BSCRoom, b.BSLCount order by a.BSCTime, a.BSCNO"_s;
-    return withWeekday(db.rows(sql, params), &weekdayShort);
+    return withWeekday(db.rows(sql, params), &CourseOps::weekdayNameOf);
 }
 
 QList<QSqlRecord> lineBookings(TformDbMain &db, const QString &bill, qint64 line)
@@ -162,7 +157,7 @@ QList<QSqlRecord> lineBookings(TformDbMain &db, const QString &bill, qint64 line
                                u" from CCashServiceTime t inner join BServiceCompose a on a.BSCNO = t.CCTSCNO"
                                u" where t.CCTCSNO = ? and t.CCTCMNO = ? order by a.BSCTime, t.CCTNO"_s,
                                {line, bill}),
-                       &weekdayShort);
+                       &CourseOps::weekdayNameOf);
 }
 
 Outcome bookLesson(TformDbMain &db, const QString &bill, qint64 line, const QDate &date, const QTime &time,
@@ -244,7 +239,7 @@ QList<QSqlRecord> timetableRows(TformDbMain &db, const Line &line)
                     u" where t.CCTCSNO = ? and t.CCTCMNO = ? and a.BSCUnuseful = 0"
                     u" order by a.BSCTime, t.CCTNO"_s,
                     {line.line, line.bill}),
-            &weekdayShort);
+            &CourseOps::weekdayNameOf);
     return withWeekday(db.rows(u"select b.BSLName, a.BSCTime, e.BELName, b.BSLLong, a.BSCRoom"
                                u" from BServiceCompose a"
                                u" inner join BServiceList b on b.BSLNO = a.BSCSLNO"

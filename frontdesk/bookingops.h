@@ -53,9 +53,7 @@ struct Line
 // The line on that bill; nothing when the bill has no such line. Throws DbError.
 std::optional<Line> loadLine(TformDbMain &db, const QString &bill, qint64 line);
 
-// "日" ... "六" for the day of a moment; "星期天" ... "星期六" in the long form of the public-class
-// timetables.
-QString weekdayShort(const QDate &date);
+// "星期天" ... "星期六" for the day of a moment, the long form of the public-class timetables.
 QString weekdayLong(const QDate &date);
 
 // The live sessions of every course the teacher teaches from first up to, not including, before, in

@@ -245,6 +245,11 @@ Outcome saveSmallCourse(TformDbMain &db, qint64 course, const CourseForm &form)
     return {true, key, {}};
 }
 
+QString weekdayNameOf(const QDate &date)
+{
+    return weekdayName(weekdayOf(date));
+}
+
 void lockSessions(TformDbMain &db, qint64 course)
 {
     db.serialise(u"bservicecompose:"_s + QString::number(course));

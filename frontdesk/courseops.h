@@ -17,6 +17,7 @@ namespace CourseOps {
 // Weekdays are numbered 1 = Sunday ... 7 = Saturday and shown Sunday first.
 QString weekdayName(int weekday); // "日" ... "六"; empty outside 1..7
 int weekdayOf(const QDate &date);
+QString weekdayNameOf(const QDate &date); // "日" ... "六" for the day of a date
 
 // Inside a write transaction: holds off other workstations' creating, joining and removing of the
 // course's class sessions until it ends, so two of them booking the same new moment share one session

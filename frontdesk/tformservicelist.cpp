@@ -179,7 +179,7 @@ void TformServiceList::addSession(const CourseOps::Session &s)
     auto *item = new QTreeWidgetItem(lvTmp);
     item->setText(ColDate, dbDate(s.date));
     item->setData(ColDate, DateRole, s.date);
-    item->setText(ColWeekday, CourseOps::weekdayName(CourseOps::weekdayOf(s.date)));
+    item->setText(ColWeekday, CourseOps::weekdayNameOf(s.date));
     item->setText(ColTime, s.time.toString(u"HH:mm:ss"_s));
     item->setData(ColTime, TimeRole, s.time);
     item->setText(ColRoom, s.room);
