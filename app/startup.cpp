@@ -10,6 +10,7 @@
 #include "data/udl.h"
 #include "ui/prompt.h"
 
+#include <QApplication>
 #include <QDir>
 
 using namespace Qt::StringLiterals;
@@ -26,8 +27,17 @@ TformDbMain *createDataModule(QWidget *parent)
         return new TformDbMain(settings, parent);
     }
     auto *db = new TformDbMain(settings, parent);
+    // A write waiting for another program's write lock shows the busy cursor.
+    db->setWaitIndicator([](bool waiting) {
+        if (waiting)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
     try {
         db->open();
+        db->upgradeSchema();
         db->LoadIniRecord();
     } catch (const DbError &e) {
         Prompt::error(parent, u"系统提示"_s, u"按 conon.udl 连接数据库失败：%1"_s.arg(e.message()));

@@ -162,7 +162,7 @@ BenchDatabase::BenchDatabase(const QStringList &args, QTextStream &out)
     if (settings.provider == ConnectionSettings::PostgreSQL) {
         m_schema = u"bench_%1"_s.arg(QRandomGenerator::global()->generate(), 0, 16);
         m_db->exec(u"create schema "_s + m_schema);
-        m_db->exec(u"set search_path to "_s + m_schema);
+        m_db->setSearchPath(m_schema);
     }
     m_db->createSchema();
     QElapsedTimer gen;

@@ -8,16 +8,28 @@
 class DbError : public std::exception
 {
 public:
-    explicit DbError(QString message, QString statement = {}, bool uniqueViolation = false);
+    enum class Kind {
+        Other,
+        // A unique key or index refused the row (e.g. a card number another workstation just took).
+        UniqueViolation,
+        // Deadlock or serialization failure: the whole action may be run again.
+        Conflict,
+        // The connection to the server broke; the server rolled back what was not committed.
+        ConnectionLost,
+        // Another program holds the SQLite write lock.
+        Busy,
+    };
+
+    explicit DbError(QString message, QString statement = {}, Kind kind = Kind::Other);
     const QString &message() const { return m_message; }
     const QString &statement() const { return m_statement; }
-    // The statement broke a unique key or index (e.g. a card number another workstation just took).
-    bool isUniqueViolation() const { return m_uniqueViolation; }
+    Kind kind() const { return m_kind; }
+    bool isUniqueViolation() const { return m_kind == Kind::UniqueViolation; }
     const char *what() const noexcept override { return m_what.constData(); }
 
 private:
     QString m_message;
     QString m_statement;
     QByteArray m_what;
-    bool m_uniqueViolation = false;
+    Kind m_kind = Kind::Other;
 };

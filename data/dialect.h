@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/dberror.h"
+
 #include <QSqlError>
 #include <QString>
 #include <memory>
@@ -21,9 +23,22 @@ public:
     // Statement (one bound text parameter) that serialises record-number drawing for one table until
     // the end of the transaction; empty when the write transaction already does so.
     virtual QString serialLock() const = 0;
+    // Appended to a select that reads rows the transaction will change, so that it takes their row
+    // locks in the order the select reads them; empty where the write transaction already excludes
+    // every other writer.
+    virtual QString forUpdate() const = 0;
+    // Locks a workstation holds on its work (one bound name each); empty where the data module keeps
+    // them itself. The session lock is held until released or the connection ends; the transaction
+    // lock answers whether it was free and is held until the transaction ends.
+    virtual QString holdLock() const = 0;
+    virtual QString releaseLock() const = 0;
+    virtual QString tryTransactionLock() const = 0;
+    // Whether a table of that (lower-case) name exists where this connection creates its tables.
+    virtual QString tableExists() const = 0;
     // Weekday of a date-time expression, 1 = Sunday ... 7 = Saturday.
     virtual QString weekdayOf(const QString &expr) const = 0;
     // Whole-day value of a date-time expression, comparable with a bound 'yyyy-MM-dd'.
     virtual QString dateOf(const QString &expr) const = 0;
-    virtual bool isUniqueViolation(const QSqlError &error) const = 0;
+    // What kind of failure the database reported.
+    virtual DbError::Kind classify(const QSqlError &error) const = 0;
 };

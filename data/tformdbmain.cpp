@@ -1,13 +1,23 @@
 #include "tformdbmain.h"
 
+#include "data/schemaupgrade.h"
+
 #include <QAtomicInt>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlField>
+#include <QThread>
 #include <QTimeZone>
 #include <cmath>
+#include <fcntl.h>
 #include <stdexcept>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -39,6 +49,29 @@ QVariant bindable(const QVariant &value)
         return QString(QLatin1StringView(""));
     return value;
 }
+
+// A text the databases cannot store as typed: PostgreSQL refuses NUL outright (and echoes the value in
+// its message), and a lone surrogate has no UTF-8 form.
+void requireStorableText(const QVariant &value, const QString &sql)
+{
+    if (value.metaType().id() != QMetaType::QString)
+        return;
+    const QString text = value.toString();
+    if (text.contains(QChar(u'\0')) || !QStringView(text).isValidUtf16())
+        throw DbError(u"输入的文字中含有无法保存的控制字符或残缺字符，请删除后重新输入。"_s, sql);
+}
+
+bool isRead(const QString &sql)
+{
+    const QStringView head = QStringView(sql).trimmed().left(6);
+    return head.compare(u"select", Qt::CaseInsensitive) == 0 || head.startsWith(u"with", Qt::CaseInsensitive);
+}
+
+const QString OtherWriter = u"另一个工作站正在写入数据，请稍后重试。"_s;
+const QString LostNotSaved = u"与数据库服务器的连接中断，此操作没有保存，请重试。"_s;
+const QString LostAtCommit = u"保存时与数据库服务器的连接中断，无法确认此操作是否已保存，请查看后再试。"_s;
+const QString LostMaybe = u"与数据库服务器的连接中断过，已重新连接；此操作可能没有保存，请查看后再试。"_s;
+const QString Conflicted = u"其他工作站正在同时修改相同的数据，此操作没有保存，请重试。"_s;
 
 int toFlag(const QVariant &v)
 {
@@ -100,6 +133,14 @@ QDateTime readDateTime(const QVariant &value)
     return dt;
 }
 
+QString inList(qsizetype count)
+{
+    QString marks = u" in (?"_s;
+    for (qsizetype i = 1; i < count; ++i)
+        marks += u", ?"_s;
+    return marks + u')';
+}
+
 void requireIdentifier(const QString &name)
 {
     static const QRegularExpression re(u"^[A-Za-z_][A-Za-z0-9_]*$"_s);
@@ -141,8 +182,9 @@ void TformDbMain::open()
     }
     if (m_settings.provider == ConnectionSettings::SQLite) {
         m_db.setDatabaseName(m_settings.file);
-        // Several programs on one machine may share the file: wait for a writer instead of failing.
-        m_db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=15000"_s);
+        // Several programs on one machine may share the file: a write waits for the other writer in
+        // short steps (run() repeats them up to the write wait) so that the wait can be shown.
+        m_db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=250"_s);
     } else {
         m_db.setHostName(m_settings.host);
         m_db.setPort(m_settings.port);
@@ -156,16 +198,56 @@ void TformDbMain::open()
         const QSqlError err = m_db.lastError();
         throw DbError(err.databaseText().isEmpty() ? err.text() : err.databaseText());
     }
+    m_everOpened = true;
     if (m_dialect->kind() == Dialect::SQLite) {
         exec(u"PRAGMA journal_mode=WAL"_s);
         exec(u"PRAGMA synchronous=FULL"_s);
     } else {
         exec(u"SET client_min_messages TO warning"_s);
+        if (!m_searchPath.isEmpty())
+            exec(u"set search_path to "_s + m_searchPath);
+    }
+}
+
+void TformDbMain::setSearchPath(const QString &schema)
+{
+    requireIdentifier(schema);
+    m_searchPath = schema;
+    m_prepared.clear();
+    if (m_db.isOpen() && m_dialect->kind() == Dialect::PostgreSQL)
+        exec(u"set search_path to "_s + schema);
+}
+
+void TformDbMain::reopen()
+{
+    // Called between actions or while one begins; the old transaction died with the connection.
+    m_prepared.clear();
+    m_txLocks.clear();
+    m_failed = false;
+    m_db.close();
+    try {
+        open();
+    } catch (const DbError &e) {
+        const QString server = m_settings.provider == ConnectionSettings::SQLite
+                                   ? m_settings.file
+                                   : u"%1:%2"_s.arg(m_settings.host).arg(m_settings.port);
+        throw DbError(u"无法连接数据库服务器 %1：%2"_s.arg(server, e.message()), {},
+                      DbError::Kind::ConnectionLost);
+    }
+    // The server let go of the session's locks with the old connection; take back what is still free.
+    if (!m_dialect->holdLock().isEmpty()) {
+        for (const QString &name : m_heldLocks.keys())
+            if (!scalar(m_dialect->holdLock(), {name}).toBool())
+                m_heldLocks.remove(name);
     }
 }
 
 void TformDbMain::close()
 {
+    m_prepared.clear();
+    releaseTransactionLocks();
+    for (const QString &name : m_heldLocks.keys())
+        releaseLock(name);
     if (m_db.isOpen()) {
         if (m_depth > 0) {
             QSqlQuery q(m_db);
@@ -190,53 +272,125 @@ void TformDbMain::fail(const QSqlQuery &query, const QString &sql) const
         message = err.text().trimmed();
     if (message.isEmpty())
         message = u"数据库未连接"_s;
-    throw DbError(message, sql, m_dialect->isUniqueViolation(err));
+    const DbError::Kind kind = m_dialect->classify(err);
+    if (kind == DbError::Kind::Busy)
+        message = OtherWriter;
+    throw DbError(message, sql, kind);
 }
 
-QSqlQuery TformDbMain::run(const QString &sql, const QVariantList &params, bool forwardOnly)
+std::shared_ptr<QSqlQuery> TformDbMain::runOnce(const QString &sql, const QVariantList &params,
+                                                bool forwardOnly, bool cache)
 {
     if (!m_db.isOpen())
         throw DbError(u"数据库未连接"_s, sql);
-    QSqlQuery q(m_db);
-    q.setForwardOnly(forwardOnly);
+    ++m_statements;
+    if (m_depth > 0 && !m_beginning && !isRead(sql))
+        m_wrote = true;
     if (params.isEmpty()) {
         // Unprepared: PostgreSQL cannot prepare DDL, transaction control or SET.
-        if (!q.exec(sql))
-            fail(q, sql);
+        auto q = std::make_shared<QSqlQuery>(m_db);
+        q->setForwardOnly(forwardOnly);
+        if (!q->exec(sql))
+            fail(*q, sql);
         return q;
     }
-    if (!q.prepare(sql))
-        fail(q, sql);
+    // A statement run again is prepared once per connection: on PostgreSQL one round trip and no new plan.
+    std::shared_ptr<QSqlQuery> q = cache ? m_prepared.value(sql) : nullptr;
+    if (!q) {
+        q = std::make_shared<QSqlQuery>(m_db);
+        q->setForwardOnly(forwardOnly);
+        if (!q->prepare(sql))
+            fail(*q, sql);
+        if (cache) {
+            // Statements built with a varying number of placeholders must not grow it without end.
+            if (m_prepared.size() >= 500)
+                m_prepared.clear();
+            m_prepared.insert(sql, q);
+        }
+    }
     for (int i = 0; i < params.size(); ++i)
-        q.bindValue(i, bindable(params.at(i)));
-    if (!q.exec())
-        fail(q, sql);
+        q->bindValue(i, bindable(params.at(i)));
+    if (!q->exec()) {
+        m_prepared.remove(sql);
+        fail(*q, sql);
+    }
     return q;
+}
+
+std::shared_ptr<QSqlQuery> TformDbMain::run(const QString &sql, const QVariantList &params, bool forwardOnly,
+                                            bool cache)
+{
+    for (const QVariant &p : params)
+        requireStorableText(p, sql);
+    // Outside a transaction a statement stands alone and may be sent again; so may the BEGIN of one.
+    const bool standalone = m_depth == 0 || (m_depth == 1 && m_beginning);
+    QElapsedTimer waited;
+    bool lost = false;
+    for (;;) {
+        try {
+            if (!m_db.isOpen() && m_everOpened && standalone && !lost) {
+                lost = true;
+                reopen();
+            }
+            std::shared_ptr<QSqlQuery> q = runOnce(sql, params, forwardOnly, cache);
+            if (waited.isValid() && m_waitIndicator)
+                m_waitIndicator(false);
+            return q;
+        } catch (const DbError &e) {
+            if (e.kind() == DbError::Kind::Busy && standalone) {
+                if (!waited.isValid()) {
+                    waited.start();
+                    if (m_waitIndicator)
+                        m_waitIndicator(true);
+                }
+                if (waited.elapsed() < m_writeWaitMs) {
+                    QThread::msleep(20);
+                    continue;
+                }
+            }
+            if (waited.isValid() && m_waitIndicator)
+                m_waitIndicator(false);
+            if (e.kind() == DbError::Kind::ConnectionLost && standalone && !lost) {
+                lost = true;
+                reopen();
+                if (isRead(sql) || m_beginning)
+                    continue;
+                throw DbError(LostMaybe, sql, DbError::Kind::Other);
+            }
+            throw;
+        }
+    }
 }
 
 int TformDbMain::exec(const QString &sql, const QVariantList &params)
 {
-    QSqlQuery q = run(sql, params, true);
-    return q.numRowsAffected();
+    const std::shared_ptr<QSqlQuery> q = run(sql, params, true, true);
+    const int affected = q->numRowsAffected();
+    q->finish();
+    return affected;
 }
 
 QSqlQuery TformDbMain::query(const QString &sql, const QVariantList &params)
 {
-    return run(sql, params, false);
+    // The caller keeps the cursor: a statement of its own.
+    return std::move(*run(sql, params, false, false));
 }
 
 QVariant TformDbMain::scalar(const QString &sql, const QVariantList &params)
 {
-    QSqlQuery q = run(sql, params, true);
-    return q.next() ? q.value(0) : QVariant();
+    const std::shared_ptr<QSqlQuery> q = run(sql, params, true, true);
+    QVariant v = q->next() ? q->value(0) : QVariant();
+    q->finish();
+    return v;
 }
 
 QList<QSqlRecord> TformDbMain::rows(const QString &sql, const QVariantList &params)
 {
-    QSqlQuery q = run(sql, params, true);
+    const std::shared_ptr<QSqlQuery> q = run(sql, params, true, true);
     QList<QSqlRecord> out;
-    while (q.next())
-        out.append(q.record());
+    while (q->next())
+        out.append(q->record());
+    q->finish();
     return out;
 }
 
@@ -245,12 +399,17 @@ void TformDbMain::begin()
     if (m_depth++ > 0)
         return;
     m_failed = false;
+    m_wrote = false;
+    m_commitLost = false;
+    m_beginning = true;
     try {
         exec(m_dialect->beginWrite());
     } catch (...) {
+        m_beginning = false;
         m_depth = 0;
         throw;
     }
+    m_beginning = false;
 }
 
 void TformDbMain::commit()
@@ -263,15 +422,20 @@ void TformDbMain::commit()
         m_failed = false;
         QSqlQuery q(m_db);
         q.exec(u"ROLLBACK"_s);
+        releaseTransactionLocks();
         throw DbError(u"事务中的一步失败，全部操作已撤销"_s);
     }
     try {
         exec(u"COMMIT"_s);
-    } catch (...) {
+    } catch (const DbError &e) {
+        if (e.kind() == DbError::Kind::ConnectionLost)
+            m_commitLost = true;
         QSqlQuery q(m_db);
         q.exec(u"ROLLBACK"_s);
+        releaseTransactionLocks();
         throw;
     }
+    releaseTransactionLocks();
 }
 
 void TformDbMain::rollback()
@@ -285,6 +449,130 @@ void TformDbMain::rollback()
     m_failed = false;
     QSqlQuery q(m_db);
     q.exec(u"ROLLBACK"_s);
+    releaseTransactionLocks();
+}
+
+bool TformDbMain::recover(const DbError &error, int attempt)
+{
+    switch (error.kind()) {
+    case DbError::Kind::Conflict:
+        if (attempt >= ActionAttempts)
+            throw DbError(Conflicted, error.statement(), DbError::Kind::Conflict);
+        // Apart a little, so that the two actions do not meet again at once.
+        QThread::msleep(QRandomGenerator::global()->bounded(5, 20) * attempt);
+        return true;
+    case DbError::Kind::ConnectionLost:
+        if (m_commitLost) {
+            reopenQuietly();
+            throw DbError(LostAtCommit, error.statement(), DbError::Kind::Other);
+        }
+        if (m_wrote) {
+            reopenQuietly();
+            throw DbError(LostNotSaved, error.statement(), DbError::Kind::Other);
+        }
+        if (attempt >= ActionAttempts)
+            return false;
+        reopen(); // names the server when it stays unreachable
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TformDbMain::reopenQuietly()
+{
+    try {
+        reopen();
+    } catch (const DbError &) {
+        // The next action tries again and names the server.
+    }
+}
+
+QString TformDbMain::lockFile(const QString &name) const
+{
+    const QString dir = m_settings.file + u"-locks"_s;
+    QDir().mkpath(dir);
+    return dir + u'/' + QString::fromLatin1(name.toUtf8().toHex()) + u".lock"_s;
+}
+
+namespace {
+// An exclusive lock on a file of the lock folder: held while the descriptor is open, let go by the
+// system when the program ends or crashes. -1 when another descriptor holds it.
+int lockByFile(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw DbError(u"无法建立锁文件 %1"_s.arg(path));
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void unlockByFile(const QString &path, int fd)
+{
+    // Removed while still held, so that nobody takes a file that is about to vanish.
+    ::unlink(QFile::encodeName(path).constData());
+    ::close(fd);
+}
+} // namespace
+
+bool TformDbMain::takeLock(const QString &name, const QString &statement, QHash<QString, int> &into)
+{
+    if (statement.isEmpty()) {
+        const int fd = lockByFile(lockFile(name));
+        if (fd < 0)
+            return false;
+        into.insert(name, fd);
+        return true;
+    }
+    if (!scalar(statement, {name}).toBool())
+        return false;
+    into.insert(name, 0);
+    return true;
+}
+
+bool TformDbMain::holdLock(const QString &name)
+{
+    return m_heldLocks.contains(name) || takeLock(name, m_dialect->holdLock(), m_heldLocks);
+}
+
+void TformDbMain::releaseLock(const QString &name)
+{
+    const auto found = m_heldLocks.find(name);
+    if (found == m_heldLocks.end())
+        return;
+    const int fd = *found;
+    m_heldLocks.erase(found);
+    if (m_dialect->releaseLock().isEmpty()) {
+        unlockByFile(lockFile(name), fd);
+        return;
+    }
+    try {
+        if (m_db.isOpen())
+            scalar(m_dialect->releaseLock(), {name});
+    } catch (const DbError &) {
+        // A lost connection has let go of it already.
+    }
+}
+
+bool TformDbMain::tryLockForTransaction(const QString &name)
+{
+    if (!inTransaction())
+        throw std::logic_error("tryLockForTransaction needs a write transaction");
+    if (m_heldLocks.contains(name))
+        return false;
+    return m_txLocks.contains(name) || takeLock(name, m_dialect->tryTransactionLock(), m_txLocks);
+}
+
+void TformDbMain::releaseTransactionLocks()
+{
+    // The server lets go of transaction locks itself.
+    if (m_dialect->tryTransactionLock().isEmpty())
+        for (auto it = m_txLocks.cbegin(); it != m_txLocks.cend(); ++it)
+            unlockByFile(lockFile(it.key()), it.value());
+    m_txLocks.clear();
 }
 
 Transaction::Transaction(TformDbMain &db) : m_db(db)
@@ -313,7 +601,7 @@ QDateTime TformDbMain::now() const
     return QDateTime(t.date(), QTime(t.time().hour(), t.time().minute(), t.time().second()));
 }
 
-void TformDbMain::createSchema()
+void TformDbMain::createSchema(int version)
 {
     QFile file(m_dialect->schemaResource());
     if (!file.open(QIODevice::ReadOnly))
@@ -333,7 +621,32 @@ void TformDbMain::createSchema()
     }
     if (!statement.trimmed().isEmpty())
         exec(statement.trimmed());
+    // A new database takes the same steps as one brought up from the first version.
+    SchemaUpgrade::run(*this, 1, version == 0 ? SchemaUpgrade::Current : version);
     tx.commit();
+    m_prepared.clear();
+}
+
+int TformDbMain::schemaVersion()
+{
+    if (scalar(m_dialect->tableExists(), {u"sysversion"_s}).toInt() == 0)
+        return scalar(m_dialect->tableExists(), {u"ini"_s}).toInt() > 0 ? 1 : 0;
+    return scalar(u"select max(SVVersion) from SysVersion"_s).toInt();
+}
+
+void TformDbMain::upgradeSchema()
+{
+    Transaction tx(*this);
+    const int version = schemaVersion();
+    if (version == 0)
+        throw DbError(u"数据库中没有本系统的数据表，请先用 orvane-admin create 建立数据库。"_s);
+    if (version > SchemaUpgrade::Current)
+        throw DbError(
+            u"数据库的版本(%1)比本程序(%2)新，请使用新版程序。"_s.arg(version).arg(SchemaUpgrade::Current));
+    if (version < SchemaUpgrade::Current)
+        SchemaUpgrade::run(*this, version);
+    tx.commit();
+    m_prepared.clear();
 }
 
 TIniRecord TformDbMain::readIniRecord()
@@ -387,7 +700,6 @@ QString TformDbMain::NewRecordNO(const QString &table, const QString &keyColumn)
     requireIdentifier(keyColumn);
     if (!inTransaction())
         throw std::logic_error("NewRecordNO needs the transaction that stores the new row");
-    serialise(table.toLower());
     const QDate day = today();
     const QString prefix = day.toString(u"yyyyMMdd"_s);
     const QString next = day.addDays(1).toString(u"yyyyMMdd"_s);
@@ -404,7 +716,15 @@ QString TformDbMain::NewRecordNO(const QString &table, const QString &keyColumn)
         if (!ok)
             throw DbError(u"%1 中今天的编号 %2 无法识别"_s.arg(table, last.toString()));
     }
-    return prefix + u"%1"_s.arg(serial + 1, 3, 10, QChar(u'0'));
+    // The day's counter remembers numbers whose rows were deleted since. Its row lock serialises the
+    // workstations drawing for this table until this transaction ends.
+    serial = scalar(u"insert into SysSerial (SSTable, SSDay, SSLast) values (?, ?, ?)"
+                    u" on conflict (SSTable, SSDay) do update set SSLast ="
+                    u" case when SysSerial.SSLast >= excluded.SSLast then SysSerial.SSLast + 1"
+                    u" else excluded.SSLast end returning SSLast"_s,
+                    {table.toLower(), prefix, serial + 1})
+                 .toLongLong();
+    return prefix + u"%1"_s.arg(serial, 3, 10, QChar(u'0'));
 }
 
 qint64 TformDbMain::countReferences(const QVariant &key, const QList<Reference> &refs)

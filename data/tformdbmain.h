@@ -7,7 +7,9 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -87,21 +89,42 @@ public:
     QSqlDatabase cntMain() const { return m_db; }
     const Dialect &dialect() const { return *m_dialect; }
     const ConnectionSettings &settings() const { return m_settings; }
+    // PostgreSQL: the schema every statement of this connection works in, also after a reconnect.
+    void setSearchPath(const QString &schema);
 
-    // Creates every table, index and the reserved rows of a fresh database, in one transaction.
-    void createSchema();
+    // Creates every table, index and the reserved rows of a fresh database, in one transaction; an
+    // earlier version when asked (tests bring such a database up to date).
+    void createSchema(int version = 0);
+    // Brings a database made by an earlier version of the program to the current schema, in one
+    // transaction; refuses one made by a newer program. The program and orvane-admin call it on opening.
+    void upgradeSchema();
+    int schemaVersion();
 
     // Fills IniRecord from table ini.
     void LoadIniRecord();
     TIniRecord readIniRecord();
 
     // Next record number of today for table.keyColumn: "YYYYMMDD" and a serial of at least three digits.
-    // Must be called inside a Transaction that then writes the row, so that no other workstation can
-    // draw the same number before the row is stored.
+    // Must be called inside a Transaction that then writes the row. A number once drawn is never drawn
+    // again, even when its row is deleted.
     QString NewRecordNO(const QString &table, const QString &keyColumn);
     // Inside a write transaction: other workstations serialising on the same name wait until this
     // transaction ends, so a check-then-write (a free number, an unused name) cannot interleave.
     void serialise(const QString &name);
+
+    // Locks of the work a workstation is doing (the bill a till has open), held by this connection
+    // until released or until the program ends or crashes; another connection sees them held.
+    bool holdLock(const QString &name); // false: another connection holds it
+    void releaseLock(const QString &name);
+    // Inside a write transaction: takes name until the transaction ends, unless a connection (this one
+    // included) holds it. False: someone is working on it.
+    bool tryLockForTransaction(const QString &name);
+
+    // Runs f as one user action. When it is the outermost action and failed because another
+    // workstation's transaction deadlocked with it, or because the connection broke before it wrote
+    // anything, the whole of f runs again (a few times at most). f must hold its statements in a
+    // Transaction of its own.
+    template <class F> auto action(F &&f) -> decltype(f());
 
     // A column of another table that points at a row (a goods line at its goods, say).
     struct Reference
@@ -118,26 +141,47 @@ public:
                         const QVariant &key, bool quote = true);
 
     // Statements with '?' placeholders; values are always bound, never written into the text.
-    // QDate, QDateTime, Money and bool values are bound in their canonical database forms.
+    // QDate, QDateTime, Money and bool values are bound in their canonical database forms. Texts with
+    // a NUL character or a broken surrogate are refused before anything is sent.
     int exec(const QString &sql, const QVariantList &params = {});
     QSqlQuery query(const QString &sql, const QVariantList &params = {});
     QVariant scalar(const QString &sql, const QVariantList &params = {});
     QList<QSqlRecord> rows(const QString &sql, const QVariantList &params = {});
 
     bool inTransaction() const { return m_depth > 0; }
+    // Statements sent on this connection so far (benchmarks count an action's statements).
+    qint64 statementCount() const { return m_statements; }
 
     // The clock every date-dependent operation reads; tests replace it.
     QDateTime now() const;
     QDate today() const { return now().date(); }
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
+    // SQLite: how long a write waits for another program's write lock before it is refused, and what
+    // shows the operator that it waits (called with true when the wait starts, false when it ends).
+    void setWriteWait(int milliseconds) { m_writeWaitMs = milliseconds; }
+    void setWaitIndicator(std::function<void(bool)> indicator) { m_waitIndicator = std::move(indicator); }
+
+    static constexpr int ActionAttempts = 5;
+
 private:
     friend class Transaction;
     void begin();
     void commit();
     void rollback();
-    QSqlQuery run(const QString &sql, const QVariantList &params, bool forwardOnly);
+    std::shared_ptr<QSqlQuery> run(const QString &sql, const QVariantList &params, bool forwardOnly,
+                                   bool cache);
+    std::shared_ptr<QSqlQuery> runOnce(const QString &sql, const QVariantList &params, bool forwardOnly,
+                                       bool cache);
     [[noreturn]] void fail(const QSqlQuery &query, const QString &sql) const;
+    void reopen();
+    void reopenQuietly();
+    void releaseTransactionLocks();
+    // Before an action runs again after a failure; false when it must not run again.
+    bool recover(const DbError &error, int attempt);
+    QString lockFile(const QString &name) const;
+    // Takes name by statement (empty: by lock file) and records it in into; false when held elsewhere.
+    bool takeLock(const QString &name, const QString &statement, QHash<QString, int> &into);
 
     ConnectionSettings m_settings;
     QString m_name;
@@ -145,8 +189,33 @@ private:
     std::unique_ptr<Dialect> m_dialect;
     int m_depth = 0;
     bool m_failed = false;
+    bool m_wrote = false;      // the open transaction has sent a statement that changes data
+    bool m_beginning = false;  // the BEGIN of a transaction is being sent
+    bool m_commitLost = false; // the connection broke while the last COMMIT was sent
+    bool m_everOpened = false;
     std::function<QDateTime()> m_clock;
+    QString m_searchPath;
+    QHash<QString, std::shared_ptr<QSqlQuery>> m_prepared;
+    qint64 m_statements = 0;
+    int m_writeWaitMs = 15000;
+    std::function<void(bool)> m_waitIndicator;
+    QHash<QString, int> m_heldLocks; // name -> lock file descriptor (SQLite) or 0
+    QHash<QString, int> m_txLocks;   // taken for the open transaction only
 };
+
+template <class F> auto TformDbMain::action(F &&f) -> decltype(f())
+{
+    if (inTransaction())
+        return f();
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return f();
+        } catch (const DbError &e) {
+            if (!recover(e, attempt))
+                throw;
+        }
+    }
+}
 
 // RAII guard of one user action: every statement between construction and commit() is written
 // together or not at all. Guards nest; only the outermost one talks to the database, and a nested
@@ -164,6 +233,9 @@ private:
     TformDbMain &m_db;
     bool m_done = false;
 };
+
+// " in (?, ?, ...)" for a key list of that many values (at least one).
+QString inList(qsizetype count);
 
 // Identifiers put into statement text must be code constants; this refuses anything else.
 void requireIdentifier(const QString &name);

@@ -163,18 +163,20 @@ QList<QSqlRecord> lineBookings(TformDbMain &db, const QString &bill, qint64 line
 Outcome bookLesson(TformDbMain &db, const QString &bill, qint64 line, const QDate &date, const QTime &time,
                    const QString &room)
 {
-    Transaction tx(db);
-    const std::optional<Line> l = loadLine(db, bill, line);
-    if (!l || !l->bookable())
-        return refused(LineNotOpen);
-    CourseOps::lockSessions(db, l->course);
-    const QDateTime at = moment(date, time);
-    if (const auto s = liveSession(db, l->course, at); s && !sameRoom(s->room, room))
-        return refused(RoomDiffers);
-    const qint64 key = bookOne(db, *l, at, room);
-    adjustLine(db, line, 1);
-    tx.commit();
-    return {true, key, 1, {}};
+    return db.action([&]() -> Outcome {
+        Transaction tx(db);
+        const std::optional<Line> l = loadLine(db, bill, line);
+        if (!l || !l->bookable())
+            return refused(LineNotOpen);
+        CourseOps::lockSessions(db, l->course);
+        const QDateTime at = moment(date, time);
+        if (const auto s = liveSession(db, l->course, at); s && !sameRoom(s->room, room))
+            return refused(RoomDiffers);
+        const qint64 key = bookOne(db, *l, at, room);
+        adjustLine(db, line, 1);
+        tx.commit();
+        return {true, key, 1, {}};
+    });
 }
 
 QList<QDate> seriesDates(const QDate &start, int interval, int count)
@@ -190,41 +192,45 @@ Outcome bookSeries(TformDbMain &db, const QString &bill, qint64 line, const QDat
 {
     if (interval < 1 || count < 1)
         return refused(SeriesIncomplete);
-    Transaction tx(db);
-    const std::optional<Line> l = loadLine(db, bill, line);
-    if (!l || !l->bookable())
-        return refused(LineNotOpen);
-    CourseOps::lockSessions(db, l->course);
-    // The very dates that are booked below are the ones checked here.
-    const QList<QDate> dates = seriesDates(start, interval, count);
-    for (const QDate &d : dates) {
-        if (const auto s = liveSession(db, l->course, moment(d, time)); s && !sameRoom(s->room, room))
-            return refused(SeriesRoomDiffers);
-    }
-    qint64 key = 0;
-    for (const QDate &d : dates)
-        key = bookOne(db, *l, moment(d, time), room);
-    adjustLine(db, line, count);
-    tx.commit();
-    return {true, key, count, {}};
+    return db.action([&]() -> Outcome {
+        Transaction tx(db);
+        const std::optional<Line> l = loadLine(db, bill, line);
+        if (!l || !l->bookable())
+            return refused(LineNotOpen);
+        CourseOps::lockSessions(db, l->course);
+        // The very dates that are booked below are the ones checked here.
+        const QList<QDate> dates = seriesDates(start, interval, count);
+        for (const QDate &d : dates) {
+            if (const auto s = liveSession(db, l->course, moment(d, time)); s && !sameRoom(s->room, room))
+                return refused(SeriesRoomDiffers);
+        }
+        qint64 key = 0;
+        for (const QDate &d : dates)
+            key = bookOne(db, *l, moment(d, time), room);
+        adjustLine(db, line, count);
+        tx.commit();
+        return {true, key, count, {}};
+    });
 }
 
 Outcome removeBooking(TformDbMain &db, const QString &bill, qint64 line, qint64 booking)
 {
-    Transaction tx(db);
-    const std::optional<Line> l = loadLine(db, bill, line);
-    if (!l || !l->bookable())
-        return refused(LineNotOpen);
-    CourseOps::lockSessions(db, l->course);
-    const QVariant session =
-        db.scalar(u"select CCTSCNO from CCashServiceTime where CCTNO = ? and CCTCSNO = ?"_s, {booking, line});
-    if (!session.isValid() || session.isNull())
-        return refused(BookingGone);
-    db.exec(u"delete from CCashServiceTime where CCTNO = ?"_s, {booking});
-    CourseOps::removeUnusedSessions(db, l->course, session.toLongLong());
-    adjustLine(db, line, -1);
-    tx.commit();
-    return {true, booking, 1, {}};
+    return db.action([&]() -> Outcome {
+        Transaction tx(db);
+        const std::optional<Line> l = loadLine(db, bill, line);
+        if (!l || !l->bookable())
+            return refused(LineNotOpen);
+        CourseOps::lockSessions(db, l->course);
+        const QVariant session = db.scalar(
+            u"select CCTSCNO from CCashServiceTime where CCTNO = ? and CCTCSNO = ?"_s, {booking, line});
+        if (!session.isValid() || session.isNull())
+            return refused(BookingGone);
+        db.exec(u"delete from CCashServiceTime where CCTNO = ?"_s, {booking});
+        CourseOps::removeUnusedSessions(db, l->course, session.toLongLong());
+        adjustLine(db, line, -1);
+        tx.commit();
+        return {true, booking, 1, {}};
+    });
 }
 
 QList<QSqlRecord> timetableRows(TformDbMain &db, const Line &line)

@@ -96,40 +96,40 @@ void writeGoodsLine(TformDbMain &db, qint64 line, const GoodsLine &g)
 
 Outcome addCourseLine(TformDbMain &db, const Bill &bill, qint64 course, int form)
 {
-    Transaction tx(db);
-    if (!holdBill(db, bill))
-        return Outcome::refused(BillGone);
-    const QList<QSqlRecord> rows = db.rows(
-        u"select BSLPrice, BSLAmount, BSLStart, BSLEnd from BServiceList where BSLNO = ? and BSLForm = ?"_s,
-        {course, form});
-    if (rows.isEmpty())
-        return Outcome::refused(ItemGone);
-    // The catalogue offers public classes not yet begun; one may have begun since it was read.
-    if (form == 0 &&
-        (rows.first().value(u"BSLStart"_s).toInt() != 0 || rows.first().value(u"BSLEnd"_s).toInt() != 0))
-        return Outcome::refused(CourseBegun);
-    const Money price = Money::fromVariant(rows.first().value(u"BSLPrice"_s));
-    // A small class starts without lessons; they are booked one by one.
-    const qint64 lessons = form == 0 ? rows.first().value(u"BSLAmount"_s).toLongLong() : 0;
-    const qint64 line =
-        db.scalar(u"insert into CCashService (CCSCMNO, CCSMLNO, CCSSLNO, CCSPrice, CCSAmount, CCSDiscount,"
+    return db.action([&] {
+        Transaction tx(db);
+        if (!holdBill(db, bill))
+            return Outcome::refused(BillGone);
+        const QList<QSqlRecord> rows = db.rows(
+            u"select BSLPrice, BSLAmount, BSLStart, BSLEnd from BServiceList where BSLNO = ? and BSLForm = ?"_s,
+            {course, form});
+        if (rows.isEmpty())
+            return Outcome::refused(ItemGone);
+        // The catalogue offers public classes not yet begun; one may have begun since it was read.
+        if (form == 0 &&
+            (rows.first().value(u"BSLStart"_s).toInt() != 0 || rows.first().value(u"BSLEnd"_s).toInt() != 0))
+            return Outcome::refused(CourseBegun);
+        const Money price = Money::fromVariant(rows.first().value(u"BSLPrice"_s));
+        // A small class starts without lessons; they are booked one by one.
+        const qint64 lessons = form == 0 ? rows.first().value(u"BSLAmount"_s).toLongLong() : 0;
+        const qint64 line =
+            db.scalar(
+                  u"insert into CCashService (CCSCMNO, CCSMLNO, CCSSLNO, CCSPrice, CCSAmount, CCSDiscount,"
                   u" CCSSubtotal) values (?, ?, ?, ?, ?, ?, ?) returning CCSNO"_s,
                   {bill.no, bill.member, course, price, lessons, bill.serviceRate,
                    lineAmount(lessons, price, bill.serviceRate)})
-            .toLongLong();
-    if (form == 0) {
-        // A public class is sold whole: the student takes every lesson that will be given.
-        const Money lessonPrice = price.percent(bill.serviceRate);
-        const QList<QSqlRecord> sessions = db.rows(
-            u"select BSCNO from BServiceCompose where BSCSLNO = ? and BSCUnuseful = 0 order by BSCTime"_s,
-            {course});
-        for (const QSqlRecord &s : sessions)
+                .toLongLong();
+        if (form == 0) {
+            // A public class is sold whole: the student takes every lesson that will be given.
+            const Money lessonPrice = price.percent(bill.serviceRate);
             db.exec(u"insert into CCashServiceTime (CCTCMNO, CCTCSNO, CCTMLNO, CCTSCNO, CCTPrice)"
-                    u" values (?, ?, ?, ?, ?)"_s,
-                    {bill.no, line, bill.member, s.value(0).toLongLong(), lessonPrice});
-    }
-    tx.commit();
-    return Outcome::ok(line);
+                    u" select ?, ?, ?, BSCNO, ? from BServiceCompose where BSCSLNO = ? and BSCUnuseful = 0"
+                    u" order by BSCTime, BSCNO"_s,
+                    {bill.no, line, bill.member, lessonPrice, course});
+        }
+        tx.commit();
+        return Outcome::ok(line);
+    });
 }
 
 } // namespace
@@ -157,60 +157,99 @@ Buyer walkInCustomer(TformDbMain &db)
 
 int removeAbandonedBills(TformDbMain &db, const QString &operatorName)
 {
-    Transaction tx(db);
-    const QString today = db.today().toString(u"yyyyMMdd"_s);
-    const QString abandoned =
-        u"(select CCMNO from CCashMain where CCMEnd = 0 and (CCMOPName = ? or CCMNO < ?))"_s;
-    const QVariantList keys{operatorName, today};
-    QList<qint64> smallCourses;
-    for (const QSqlRecord &r :
-         db.rows(u"select distinct CCSSLNO from CCashService, BServiceList"
-                 u" where CCSSLNO = BSLNO and BSLForm = 1 and CCSEnd = 0 and CCSCMNO in "_s +
-                     abandoned,
-                 keys))
-        smallCourses << r.value(0).toLongLong();
-    db.exec(u"delete from CCashServiceTime where CCTCMNO in "_s + abandoned, keys);
-    db.exec(u"delete from CCashGoods where CCGEnd = 0 and CCGCMNO in "_s + abandoned, keys);
-    db.exec(u"delete from CCashService where CCSEnd = 0 and CCSCMNO in "_s + abandoned, keys);
-    const int removed =
-        db.exec(u"delete from CCashMain where CCMEnd = 0 and (CCMOPName = ? or CCMNO < ?)"_s, keys);
-    for (qint64 course : smallCourses)
-        CourseOps::removeUnusedSessions(db, course);
-    tx.commit();
-    return removed;
+    return db.action([&] {
+        Transaction tx(db);
+        const QString today = db.today().toString(u"yyyyMMdd"_s);
+        // A bill a till holds is a sale in progress, whoever logged in there; the rest are taken here
+        // one by one, in key order, and kept from every till until this transaction ends.
+        QStringList bills;
+        for (const QSqlRecord &r :
+             db.rows(u"select CCMNO from CCashMain where CCMEnd = 0 and (CCMOPName = ? or CCMNO < ?)"
+                     u" order by CCMNO"_s,
+                     {operatorName, today})) {
+            const QString no = r.value(0).toString();
+            if (db.tryLockForTransaction(billLock(no)) && holdBill(db, Bill{no, 0, {}, {}}))
+                bills << no;
+        }
+        if (bills.isEmpty()) {
+            tx.commit();
+            return 0;
+        }
+        const QString in = inList(bills.size());
+        QVariantList keys;
+        for (const QString &b : std::as_const(bills))
+            keys << b;
+        QList<qint64> smallCourses;
+        for (const QSqlRecord &r :
+             db.rows(u"select distinct CCSSLNO from CCashService, BServiceList"
+                     u" where CCSSLNO = BSLNO and BSLForm = 1 and CCSEnd = 0 and CCSCMNO"_s +
+                         in + u" order by CCSSLNO"_s,
+                     keys))
+            smallCourses << r.value(0).toLongLong();
+        db.exec(u"delete from CCashServiceTime where CCTCMNO"_s + in, keys);
+        db.exec(u"delete from CCashGoods where CCGCMNO"_s + in, keys);
+        db.exec(u"delete from CCashService where CCSCMNO"_s + in, keys);
+        const int removed = db.exec(u"delete from CCashMain where CCMEnd = 0 and CCMNO"_s + in, keys);
+        for (qint64 course : smallCourses)
+            CourseOps::removeUnusedSessions(db, course);
+        tx.commit();
+        return removed;
+    });
+}
+
+QString billLock(const QString &billNo)
+{
+    return u"bill:"_s + billNo;
+}
+
+void leaveBill(TformDbMain &db, const Bill &bill)
+{
+    if (bill.isOpen())
+        db.releaseLock(billLock(bill.no));
 }
 
 Bill openBill(TformDbMain &db, const Buyer &buyer, const QString &operatorName)
 {
-    Transaction tx(db);
-    Bill bill;
-    bill.no = db.NewRecordNO(u"CCashMain"_s, u"CCMNO"_s);
-    bill.member = buyer.member;
-    bill.goodsRate = buyer.isWalkIn() ? Money::fromInt(100) : buyer.goodsRate;
-    bill.serviceRate = buyer.isWalkIn() ? Money::fromInt(100) : buyer.serviceRate;
-    db.exec(u"insert into CCashMain (CCMNO, CCMMLNO, CCMOPName) values (?, ?, ?)"_s,
-            {bill.no, bill.member, operatorName});
-    tx.commit();
-    return bill;
+    return db.action([&] {
+        Transaction tx(db);
+        Bill bill;
+        bill.no = db.NewRecordNO(u"CCashMain"_s, u"CCMNO"_s);
+        bill.member = buyer.member;
+        bill.goodsRate = buyer.isWalkIn() ? Money::fromInt(100) : buyer.goodsRate;
+        bill.serviceRate = buyer.isWalkIn() ? Money::fromInt(100) : buyer.serviceRate;
+        db.exec(u"insert into CCashMain (CCMNO, CCMMLNO, CCMOPName) values (?, ?, ?)"_s,
+                {bill.no, bill.member, operatorName});
+        // Taken before the row is visible to anyone, so no clean-up ever sees this bill unheld.
+        db.holdLock(billLock(bill.no));
+        try {
+            tx.commit();
+        } catch (...) {
+            db.releaseLock(billLock(bill.no));
+            throw;
+        }
+        return bill;
+    });
 }
 
 Outcome addGoodsLine(TformDbMain &db, const Bill &bill, qint64 goods)
 {
-    Transaction tx(db);
-    if (!holdBill(db, bill))
-        return Outcome::refused(BillGone);
-    const QList<QSqlRecord> rows = db.rows(u"select BGLPrice from BGoodsList where BGLNO = ?"_s, {goods});
-    if (rows.isEmpty())
-        return Outcome::refused(ItemGone);
-    const Money price = Money::fromVariant(rows.first().value(0));
-    const qint64 line =
-        db.scalar(u"insert into CCashGoods (CCGCMNO, CCGMLNO, CCGGLNO, CCGAmount, CCGPrice, CCGDiscount,"
-                  u" CCGSubtotal, CCGELNO, CCGRate) values (?, ?, ?, 1, ?, ?, ?, ?, 0) returning CCGNO"_s,
-                  {bill.no, bill.member, goods, price, bill.goodsRate, lineAmount(1, price, bill.goodsRate),
-                   NoConsultant})
-            .toLongLong();
-    tx.commit();
-    return Outcome::ok(line);
+    return db.action([&] {
+        Transaction tx(db);
+        if (!holdBill(db, bill))
+            return Outcome::refused(BillGone);
+        const QList<QSqlRecord> rows = db.rows(u"select BGLPrice from BGoodsList where BGLNO = ?"_s, {goods});
+        if (rows.isEmpty())
+            return Outcome::refused(ItemGone);
+        const Money price = Money::fromVariant(rows.first().value(0));
+        const qint64 line =
+            db.scalar(u"insert into CCashGoods (CCGCMNO, CCGMLNO, CCGGLNO, CCGAmount, CCGPrice, CCGDiscount,"
+                      u" CCGSubtotal, CCGELNO, CCGRate) values (?, ?, ?, 1, ?, ?, ?, ?, 0) returning CCGNO"_s,
+                      {bill.no, bill.member, goods, price, bill.goodsRate,
+                       lineAmount(1, price, bill.goodsRate), NoConsultant})
+                .toLongLong();
+        tx.commit();
+        return Outcome::ok(line);
+    });
 }
 
 Outcome addPublicCourseLine(TformDbMain &db, const Bill &bill, qint64 course)
@@ -225,35 +264,39 @@ Outcome addSmallCourseLine(TformDbMain &db, const Bill &bill, qint64 course)
 
 Outcome deleteGoodsLine(TformDbMain &db, const Bill &bill, qint64 line)
 {
-    Transaction tx(db);
-    if (!holdBill(db, bill))
-        return Outcome::refused(BillGone);
-    if (db.exec(u"delete from CCashGoods where CCGNO = ? and CCGCMNO = ? and CCGEnd = 0"_s,
-                {line, bill.no}) == 0)
-        return Outcome::refused(LineGone);
-    tx.commit();
-    return Outcome::ok(line);
+    return db.action([&] {
+        Transaction tx(db);
+        if (!holdBill(db, bill))
+            return Outcome::refused(BillGone);
+        if (db.exec(u"delete from CCashGoods where CCGNO = ? and CCGCMNO = ? and CCGEnd = 0"_s,
+                    {line, bill.no}) == 0)
+            return Outcome::refused(LineGone);
+        tx.commit();
+        return Outcome::ok(line);
+    });
 }
 
 Outcome deleteCourseLine(TformDbMain &db, const Bill &bill, qint64 line)
 {
-    Transaction tx(db);
-    if (!holdBill(db, bill))
-        return Outcome::refused(BillGone);
-    const QList<QSqlRecord> rows =
-        db.rows(u"select CCSSLNO, BSLForm from CCashService left join BServiceList on CCSSLNO = BSLNO"
-                u" where CCSNO = ? and CCSCMNO = ? and CCSEnd = 0"_s,
-                {line, bill.no});
-    if (rows.isEmpty())
-        return Outcome::refused(LineGone);
-    const qint64 course = rows.first().value(u"CCSSLNO"_s).toLongLong();
-    const bool small = rows.first().value(u"BSLForm"_s).toInt() == 1;
-    db.exec(u"delete from CCashServiceTime where CCTCSNO = ?"_s, {line});
-    db.exec(u"delete from CCashService where CCSNO = ?"_s, {line});
-    if (small)
-        CourseOps::removeUnusedSessions(db, course);
-    tx.commit();
-    return Outcome::ok(line);
+    return db.action([&] {
+        Transaction tx(db);
+        if (!holdBill(db, bill))
+            return Outcome::refused(BillGone);
+        const QList<QSqlRecord> rows =
+            db.rows(u"select CCSSLNO, BSLForm from CCashService left join BServiceList on CCSSLNO = BSLNO"
+                    u" where CCSNO = ? and CCSCMNO = ? and CCSEnd = 0"_s,
+                    {line, bill.no});
+        if (rows.isEmpty())
+            return Outcome::refused(LineGone);
+        const qint64 course = rows.first().value(u"CCSSLNO"_s).toLongLong();
+        const bool small = rows.first().value(u"BSLForm"_s).toInt() == 1;
+        db.exec(u"delete from CCashServiceTime where CCTCSNO = ?"_s, {line});
+        db.exec(u"delete from CCashService where CCSNO = ?"_s, {line});
+        if (small)
+            CourseOps::removeUnusedSessions(db, course);
+        tx.commit();
+        return Outcome::ok(line);
+    });
 }
 
 namespace {
@@ -264,16 +307,18 @@ namespace {
 Outcome changeGoodsLine(TformDbMain &db, const Bill &bill, qint64 line,
                         const std::function<bool(GoodsLine &)> &change)
 {
-    Transaction tx(db);
-    if (!holdBill(db, bill))
-        return Outcome::refused(BillGone);
-    std::optional<GoodsLine> g = readGoodsLine(db, bill, line);
-    if (!g)
-        return Outcome::refused(LineGone);
-    if (change(*g))
-        writeGoodsLine(db, line, *g);
-    tx.commit();
-    return Outcome::ok(line);
+    return db.action([&] {
+        Transaction tx(db);
+        if (!holdBill(db, bill))
+            return Outcome::refused(BillGone);
+        std::optional<GoodsLine> g = readGoodsLine(db, bill, line);
+        if (!g)
+            return Outcome::refused(LineGone);
+        if (change(*g))
+            writeGoodsLine(db, line, *g);
+        tx.commit();
+        return Outcome::ok(line);
+    });
 }
 
 } // namespace
@@ -318,35 +363,50 @@ Outcome changeCourseDiscount(TformDbMain &db, const Bill &bill, qint64 line, con
     const std::optional<Money> d = parseDiscount(discount);
     if (!d)
         return Outcome::refused(BadDiscount);
-    Transaction tx(db);
-    if (!holdBill(db, bill))
-        return Outcome::refused(BillGone);
-    const QList<QSqlRecord> rows = db.rows(
-        u"select CCSPrice, CCSAmount from CCashService where CCSNO = ? and CCSCMNO = ? and CCSEnd = 0"_s,
-        {line, bill.no});
-    if (rows.isEmpty())
-        return Outcome::refused(LineGone);
-    const Money price = Money::fromVariant(rows.first().value(u"CCSPrice"_s));
-    const qint64 lessons = rows.first().value(u"CCSAmount"_s).toLongLong();
-    db.exec(u"update CCashService set CCSDiscount = ?, CCSSubtotal = ? where CCSNO = ?"_s,
-            {*d, lineAmount(lessons, price, *d), line});
-    db.exec(u"update CCashServiceTime set CCTPrice = ? where CCTCSNO = ?"_s, {price.percent(*d), line});
-    tx.commit();
-    return Outcome::ok(line);
+    return db.action([&] {
+        Transaction tx(db);
+        if (!holdBill(db, bill))
+            return Outcome::refused(BillGone);
+        const QList<QSqlRecord> rows = db.rows(
+            u"select CCSPrice, CCSAmount from CCashService where CCSNO = ? and CCSCMNO = ? and CCSEnd = 0"_s,
+            {line, bill.no});
+        if (rows.isEmpty())
+            return Outcome::refused(LineGone);
+        const Money price = Money::fromVariant(rows.first().value(u"CCSPrice"_s));
+        const qint64 lessons = rows.first().value(u"CCSAmount"_s).toLongLong();
+        db.exec(u"update CCashService set CCSDiscount = ?, CCSSubtotal = ? where CCSNO = ?"_s,
+                {*d, lineAmount(lessons, price, *d), line});
+        db.exec(u"update CCashServiceTime set CCTPrice = ? where CCTCSNO = ?"_s, {price.percent(*d), line});
+        tx.commit();
+        return Outcome::ok(line);
+    });
 }
 
 Outcome cancelBill(TformDbMain &db, const Bill &bill)
 {
-    Transaction tx(db);
-    if (!holdBill(db, bill))
-        return Outcome::refused(BillGone);
-    db.exec(u"delete from CCashServiceTime where CCTCMNO = ?"_s, {bill.no});
-    db.exec(u"delete from CCashGoods where CCGCMNO = ?"_s, {bill.no});
-    db.exec(u"delete from CCashService where CCSCMNO = ?"_s, {bill.no});
-    db.exec(u"delete from CCashMain where CCMNO = ?"_s, {bill.no});
-    CourseOps::removeUnusedSmallClassSessions(db);
-    tx.commit();
-    return Outcome::ok();
+    const Outcome out = db.action([&] {
+        Transaction tx(db);
+        if (!holdBill(db, bill))
+            return Outcome::refused(BillGone);
+        // Only lessons of the small classes on this bill can have lost their last booking.
+        QList<qint64> smallCourses;
+        for (const QSqlRecord &r :
+             db.rows(u"select distinct CCSSLNO from CCashService, BServiceList"
+                     u" where CCSSLNO = BSLNO and BSLForm = 1 and CCSCMNO = ? order by CCSSLNO"_s,
+                     {bill.no}))
+            smallCourses << r.value(0).toLongLong();
+        db.exec(u"delete from CCashServiceTime where CCTCMNO = ?"_s, {bill.no});
+        db.exec(u"delete from CCashGoods where CCGCMNO = ?"_s, {bill.no});
+        db.exec(u"delete from CCashService where CCSCMNO = ?"_s, {bill.no});
+        db.exec(u"delete from CCashMain where CCMNO = ?"_s, {bill.no});
+        for (qint64 course : smallCourses)
+            CourseOps::removeUnusedSessions(db, course);
+        tx.commit();
+        return Outcome::ok();
+    });
+    if (out.done)
+        leaveBill(db, bill);
+    return out;
 }
 
 Money lineAmount(qint64 quantity, Money price, Money discount)

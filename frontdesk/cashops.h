@@ -73,14 +73,20 @@ struct Outcome
 };
 
 // Removes the bills nobody will finish, with their lines and bookings: those this operator left open,
-// and any left open from an earlier day. Open bills of other operators from today are sales in
-// progress on other workstations and stay. Small-class lessons that only those bookings used go too.
+// and any left open from an earlier day, unless a till is still working on one (tills of one shared
+// login included). Open bills of other operators from today are sales in progress on other
+// workstations and stay. Small-class lessons that only those bookings used go too.
 // Returns the number of bills removed.
 int removeAbandonedBills(TformDbMain &db, const QString &operatorName);
 
 // Opens a new bill for buyer, numbered inside the transaction that stores it, and records the operator
-// on it (settlement writes the operator again).
+// on it (settlement writes the operator again). The till holds the bill's lock until it settles,
+// cancels or leaves the bill (or its program ends).
 Bill openBill(TformDbMain &db, const Buyer &buyer, const QString &operatorName);
+// The name of the lock a till holds on the bill it works on.
+QString billLock(const QString &billNo);
+// The till stops working on the bill; an open bill left so is removed by the next clean-up.
+void leaveBill(TformDbMain &db, const Bill &bill);
 
 // A goods line: quantity 1 at the item's price and the bill's goods rate, no consultant.
 Outcome addGoodsLine(TformDbMain &db, const Bill &bill, qint64 goods);

@@ -271,13 +271,6 @@ void removeUnusedSessions(TformDbMain &db, qint64 course, qint64 session)
         db.exec(u"delete from BServiceCompose where BSCSLNO = ? and "_s + UnusedSession, {course});
 }
 
-void removeUnusedSmallClassSessions(TformDbMain &db)
-{
-    db.exec(u"delete from BServiceCompose where BSCSLNO in (select BSLNO from BServiceList where BSLForm = 1)"
-            u" and "_s +
-            UnusedSession);
-}
-
 QString courseDeleteRefusal(TformDbMain &db, qint64 course)
 {
     const QVariant total =

@@ -29,8 +29,6 @@ void lockSessions(TformDbMain &db, qint64 course);
 // are attendance history and stay. Removes the course's sessions (session: only that one) that
 // nothing holds any more, under the course's session lock.
 void removeUnusedSessions(TformDbMain &db, qint64 course, qint64 session = 0);
-// The same over every small-class course (abandoned bills cleared at once).
-void removeUnusedSmallClassSessions(TformDbMain &db);
 
 // Total fee of a public class: lessons × price, exact.
 Money courseTotal(int lessons, Money price);

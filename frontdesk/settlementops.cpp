@@ -28,54 +28,70 @@ Outcome settle(TformDbMain &db, const Request &request, const PaymentCalc &payme
     if (request.member == CashOps::WalkInCustomer && (!card.isZero() || !arrear.isZero()))
         return refused(PaymentCalc::CardShort);
 
-    Transaction tx(db);
-    const QDateTime at = db.now();
-    if (db.exec(u"update CCashMain set CCMEnd = 0 where CCMNO = ? and CCMEnd = 0 and CCMMLNO = ?"_s,
-                {request.billNo, request.member}) == 0)
-        return refused(CashOps::BillGone);
-    // The bill is paid and booked at the amounts shown, to the fen.
-    const CashOps::Totals totals = CashOps::readTotals(db, request.billNo).rounded();
-    if (totals.discounted != payment.fullDue())
-        return refused(BillChanged);
+    const Outcome out = db.action([&] {
+        Transaction tx(db);
+        const QDateTime at = db.now();
+        if (db.exec(u"update CCashMain set CCMEnd = 0 where CCMNO = ? and CCMEnd = 0 and CCMMLNO = ?"_s,
+                    {request.billNo, request.member}) == 0)
+            return refused(CashOps::BillGone);
+        // The bill is paid and booked at the amounts shown, to the fen.
+        const CashOps::Totals totals = CashOps::readTotals(db, request.billNo).rounded();
+        if (totals.discounted != payment.fullDue())
+            return refused(BillChanged);
 
-    // The card is charged only while it still holds the card amount: another workstation may have
-    // spent it since the dialog read the balance. On-account amounts may take it below zero.
-    QString charge = u"update BMemberList set BMLEndDate = ?, BMLTimes = coalesce(BMLTimes, 0) + 1,"
-                     u" BMLCash = round(coalesce(BMLCash, 0) - ? - ?, 4) where BMLNO = ?"_s;
-    QVariantList params{at.date(), card, arrear, request.member};
-    if (card.isPositive()) {
-        charge += u" and BMLCash >= ?"_s;
-        params << card;
-    }
-    if (db.exec(charge, params) == 0)
-        return refused(PaymentCalc::CardShort);
+        // The card is charged only while it still holds the card amount: another workstation may have
+        // spent it since the dialog read the balance. On-account amounts may take it below zero.
+        QString charge = u"update BMemberList set BMLEndDate = ?, BMLTimes = coalesce(BMLTimes, 0) + 1,"
+                         u" BMLCash = round(coalesce(BMLCash, 0) - ? - ?, 4) where BMLNO = ?"_s;
+        QVariantList params{at.date(), card, arrear, request.member};
+        if (card.isPositive()) {
+            charge += u" and BMLCash >= ?"_s;
+            params << card;
+        }
+        if (db.exec(charge, params) == 0)
+            return refused(PaymentCalc::CardShort);
 
-    db.exec(
-        u"update CCashMain set CCMGoods = ?, CCMService = ?, CCMDiscount = ?, CCMDibs = ?, CCMCardPay = ?,"
-        u" CCMCashPay = ?, CCMBankPay = ?, CCMTokenPay = ?, CCMFree = ?, CCMArrear = ?, CCMCashTime = ?,"
-        u" CCMEnd = 1, CCMOPName = ?, CCMMemo = ? where CCMNO = ?"_s,
-        {totals.goods, totals.service, totals.discount(), payment.amount(K::Dibs), card, payment.cashKept(),
-         payment.amount(K::Bank), payment.amount(K::Token), payment.amount(K::Free), arrear, at,
-         request.operatorName, request.memo, request.billNo});
+        db.exec(
+            u"update CCashMain set CCMGoods = ?, CCMService = ?, CCMDiscount = ?, CCMDibs = ?, CCMCardPay = "
+            u"?,"
+            u" CCMCashPay = ?, CCMBankPay = ?, CCMTokenPay = ?, CCMFree = ?, CCMArrear = ?, CCMCashTime = ?,"
+            u" CCMEnd = 1, CCMOPName = ?, CCMMemo = ? where CCMNO = ?"_s,
+            {totals.goods, totals.service, totals.discount(), payment.amount(K::Dibs), card,
+             payment.cashKept(), payment.amount(K::Bank), payment.amount(K::Token), payment.amount(K::Free),
+             arrear, at, request.operatorName, request.memo, request.billNo});
 
-    const QList<QSqlRecord> goods = db.rows(
-        u"select CCGGLNO, CCGAmount from CCashGoods where CCGCMNO = ? and CCGEnd = 0"_s, {request.billNo});
-    db.exec(u"update CCashGoods set CCGDate = ?, CCGEnd = 1 where CCGCMNO = ?"_s, {at, request.billNo});
-    for (const QSqlRecord &g : goods)
-        db.exec(u"update BGoodsList set BGLStockpile = coalesce(BGLStockpile, 0) - ? where BGLNO = ?"_s,
-                {g.value(1).toLongLong(), g.value(0).toLongLong()});
+        // Stock and enrolment rows are shared by every till: taken in key order, so that two bills holding
+        // the same goods in opposite line order wait for each other instead of deadlocking.
+        if (!db.dialect().forUpdate().isEmpty())
+            db.rows(u"select BGLNO from BGoodsList where BGLNO in"
+                    u" (select CCGGLNO from CCashGoods where CCGCMNO = ? and CCGEnd = 0) order by BGLNO"_s +
+                        db.dialect().forUpdate(),
+                    {request.billNo});
+        db.exec(
+            u"update BGoodsList set BGLStockpile = coalesce(BGLStockpile, 0) -"
+            u" (select sum(CCGAmount) from CCashGoods where CCGCMNO = ? and CCGEnd = 0 and CCGGLNO = BGLNO)"
+            u" where BGLNO in (select CCGGLNO from CCashGoods where CCGCMNO = ? and CCGEnd = 0)"_s,
+            {request.billNo, request.billNo});
+        db.exec(u"update CCashGoods set CCGDate = ?, CCGEnd = 1 where CCGCMNO = ?"_s, {at, request.billNo});
 
-    db.exec(u"update CCashService set CCSDate = ?, CCSEnd = 1 where CCSCMNO = ?"_s, {at, request.billNo});
-    // Counted from scratch over every bill, so the figure mends itself whatever happened before.
-    for (const QSqlRecord &c :
-         db.rows(u"select distinct CCSSLNO from CCashService where CCSCMNO = ?"_s, {request.billNo})) {
-        const qint64 course = c.value(0).toLongLong();
-        db.exec(u"update BServiceList set BSLSElCount ="
+        db.exec(u"update CCashService set CCSDate = ?, CCSEnd = 1 where CCSCMNO = ?"_s, {at, request.billNo});
+        // Counted from scratch over every bill, so the figure mends itself whatever happened before.
+        for (const QSqlRecord &c :
+             db.rows(u"select distinct CCSSLNO from CCashService where CCSCMNO = ? order by CCSSLNO"_s,
+                     {request.billNo})) {
+            const qint64 course = c.value(0).toLongLong();
+            db.exec(
+                u"update BServiceList set BSLSElCount ="
                 u" (select count(*) from CCashService where CCSSLNO = ? and CCSEnd = 1) where BSLNO = ?"_s,
                 {course, course});
-    }
-    tx.commit();
-    return {true, {}, at};
+        }
+        tx.commit();
+        return Outcome{true, {}, at};
+    });
+    // The till is done with the bill.
+    if (out.done)
+        db.releaseLock(CashOps::billLock(request.billNo));
+    return out;
 }
 
 QList<QSqlRecord> receiptItems(TformDbMain &db, const QString &billNo)

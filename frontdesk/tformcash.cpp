@@ -120,7 +120,11 @@ TformCash::TformCash(QWidget *parent, TformDbMain *db)
     resetBill();
 }
 
-TformCash::~TformCash() = default;
+TformCash::~TformCash()
+{
+    // A bill left open is the next clean-up's to remove.
+    CashOps::leaveBill(*m_db, m_bill);
+}
 
 void TformCash::buildRightPanel(QWidget *panel)
 {
@@ -579,6 +583,7 @@ void TformCash::btnGatheringClick()
 
 void TformCash::resetBill()
 {
+    CashOps::leaveBill(*m_db, m_bill);
     m_bill = {};
     m_buyer = {};
     for (QPushButton *b : {btnMemberIn, btnMebSearch, btnNOMeb})

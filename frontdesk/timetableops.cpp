@@ -44,21 +44,23 @@ CourseOps::Outcome saveSlot(TformDbMain &db, qint64 slot, const Slot &s)
         !s.time.isValid())
         return {false, 0, CourseOps::Incomplete};
     const QString time = s.time.toString(u"HH:mm:ss"_s);
-    Transaction tx(db);
-    qint64 key = slot;
-    if (slot == 0) {
-        key = db.scalar(u"insert into BEmployeeTime (BETSTNO, BETELNO, BETWeek, BETTime, BETRoom)"
-                        u" values (?, ?, ?, ?, ?) returning BETNO"_s,
-                        {*s.type, s.teacher, s.weekday, time, s.room})
-                  .toLongLong();
-    } else if (db.exec(
-                   u"update BEmployeeTime set BETSTNO = ?, BETELNO = ?, BETWeek = ?, BETTime = ?, BETRoom = ?"
-                   u" where BETNO = ?"_s,
-                   {*s.type, s.teacher, s.weekday, time, s.room, slot}) == 0) {
-        throw DbError(u"此上课时间已不存在。"_s);
-    }
-    tx.commit();
-    return {true, key, {}};
+    return db.action([&]() -> CourseOps::Outcome {
+        Transaction tx(db);
+        qint64 key = slot;
+        if (slot == 0) {
+            key = db.scalar(u"insert into BEmployeeTime (BETSTNO, BETELNO, BETWeek, BETTime, BETRoom)"
+                            u" values (?, ?, ?, ?, ?) returning BETNO"_s,
+                            {*s.type, s.teacher, s.weekday, time, s.room})
+                      .toLongLong();
+        } else if (db.exec(u"update BEmployeeTime set BETSTNO = ?, BETELNO = ?, BETWeek = ?, BETTime = ?, "
+                           u"BETRoom = ?"
+                           u" where BETNO = ?"_s,
+                           {*s.type, s.teacher, s.weekday, time, s.room, slot}) == 0) {
+            throw DbError(u"此上课时间已不存在。"_s);
+        }
+        tx.commit();
+        return {true, key, {}};
+    });
 }
 
 } // namespace TimetableOps

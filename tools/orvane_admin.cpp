@@ -19,6 +19,7 @@ int usage()
            "  orvane-admin create --sqlite FILE [--udl PATH]\n"
            "  orvane-admin create --postgres \"host=... port=... dbname=... user=... password=...\" "
            "[--udl PATH]\n"
+           "  orvane-admin upgrade (--sqlite FILE | --postgres \"...\")\n"
            "  orvane-admin udl (--sqlite FILE | --postgres \"...\") --udl PATH\n";
     return 2;
 }
@@ -79,6 +80,11 @@ int main(int argc, char *argv[])
             db.open();
             db.createSchema();
             QTextStream(stdout) << "database created\n";
+        } else if (command == u"upgrade"_s) {
+            TformDbMain db(settings);
+            db.open();
+            db.upgradeSchema();
+            QTextStream(stdout) << "database at version " << db.schemaVersion() << "\n";
         } else if (command != u"udl"_s || udlPath.isEmpty()) {
             return usage();
         }

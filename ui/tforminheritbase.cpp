@@ -391,10 +391,13 @@ void TformInheritBase::btnSaveClick()
 {
     SaveResult result;
     try {
-        Transaction tx(db());
-        result = save();
-        if (result.done)
-            tx.commit();
+        result = db().action([&] {
+            Transaction tx(db());
+            SaveResult r = save();
+            if (r.done)
+                tx.commit();
+            return r;
+        });
     } catch (const DbError &e) {
         Prompt::databaseError(this, e);
         return;
@@ -441,17 +444,17 @@ void TformInheritBase::btnDeleteClick()
         }
         if (!Prompt::question(this, deleteQuestionCaption(), u"确定要删除吗?"_s))
             return;
-        QString lateRefusal;
-        {
-            // Another workstation may have started using the row while the question was open.
+        // Another workstation may have started using the row while the question was open.
+        const QString lateRefusal = db().action([&] {
             Transaction tx(db());
-            lateRefusal = deleteRefusal(row);
-            if (lateRefusal.isEmpty()) {
+            QString refusal = deleteRefusal(row);
+            if (refusal.isEmpty()) {
                 deleteRow(row);
                 tx.commit();
                 deleted = true;
             }
-        }
+            return refusal;
+        });
         if (!lateRefusal.isEmpty()) {
             showDeleteRefusal(lateRefusal);
             return;

@@ -59,6 +59,8 @@ inline void seed(TformDbMain &db)
         db.exec(u"insert into BEmployeeServiceType (BESELNO, BESSTNO) values (?, ?)"_s,
                 {teacherNo(db, QString::fromUtf16(s.code)), typeNo(db, QString::fromUtf16(s.type))});
     }
+    // The bill that lines and bookings written by the tests belong to.
+    db.exec(u"insert into CCashMain (CCMNO, CCMMLNO) values ('20240301001', 1)"_s);
 }
 
 // A course written directly, as another screen or an earlier version of it left it.

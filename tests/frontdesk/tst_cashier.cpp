@@ -447,9 +447,18 @@ private Q_SLOTS:
         press(&first, u"btnGoodsAdd"_s);
         QCOMPARE(column(&first, u"dgdGoods"_s, 0), QStringList{u"G01"_s});
 
-        // The same operator opening the cashier again gives up what was left open.
+        // The same login opening the cashier on another workstation leaves the sale in progress alone.
         CurOperator.Name = u"收银员甲"_s;
-        TformCash again(nullptr, otherDb.get());
+        {
+            TformCash again(nullptr, otherDb.get());
+            QCOMPARE(count(t.db(), u"select count(*) from CCashMain"_s), 1);
+            press(&first, u"btnGoodsAdd"_s);
+            QCOMPARE(count(t.db(), u"select count(*) from CCashGoods"_s), 2);
+        }
+        // Once the first cashier is closed its open bill is left, and the next opening removes it.
+        first.close();
+        CashOps::leaveBill(t.db(), first.bill());
+        TformCash afterwards(nullptr, otherDb.get());
         QCOMPARE(count(t.db(), u"select count(*) from CCashMain"_s), 0);
         QCOMPARE(count(t.db(), u"select count(*) from CCashGoods"_s), 0);
         // The first screen learns it at its next change and starts afresh.

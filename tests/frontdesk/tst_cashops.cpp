@@ -334,6 +334,9 @@ private Q_SLOTS:
         db.exec(u"update CCashGoods set CCGEnd = 1 where CCGCMNO = ?"_s, {settledOld.no});
         db.exec(u"update CCashService set CCSEnd = 1 where CCSCMNO = ?"_s, {settledOld.no});
 
+        // This workstation's tills were closed without settling; the other one is still selling.
+        for (const CashOps::Bill *b : {&oldOther, &settledOld, &mine})
+            CashOps::leaveBill(db, *b);
         QCOMPARE(CashOps::removeAbandonedBills(db, u"收银员甲"_s), 2);
         auto bills = [&](const QString &table, const QString &column) {
             QStringList out;
