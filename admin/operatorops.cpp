@@ -1,6 +1,6 @@
 #include "operatorops.h"
 
-#include "ui/rights.h"
+#include "core/rights.h"
 
 using namespace Qt::StringLiterals;
 

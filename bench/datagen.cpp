@@ -1,7 +1,7 @@
 #include "datagen.h"
 
+#include "core/pinyin.h"
 #include "data/tformdbmain.h"
-#include "ui/pinyin.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>

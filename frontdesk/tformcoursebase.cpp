@@ -1,10 +1,10 @@
 #include "tformcoursebase.h"
 
+#include "core/pinyin.h"
 #include "data/tformdbmain.h"
 #include "staff/worktypeops.h"
 #include "ui/decimalfilter.h"
 #include "ui/named.h"
-#include "ui/pinyin.h"
 #include "ui/prompt.h"
 #include "ui/tformcommlist.h"
 

@@ -1,11 +1,11 @@
 #include "tformgoodslist.h"
 
+#include "core/pinyin.h"
 #include "data/tformdbmain.h"
 #include "inventory/goodsops.h"
 #include "ui/decimalfilter.h"
 #include "ui/gridlook.h"
 #include "ui/named.h"
-#include "ui/pinyin.h"
 #include "ui/prompt.h"
 
 #include <QComboBox>

@@ -1,9 +1,9 @@
 #include "tformproviderlist.h"
 
+#include "core/pinyin.h"
 #include "data/tformdbmain.h"
 #include "inventory/goodsops.h"
 #include "ui/gridlook.h"
-#include "ui/pinyin.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

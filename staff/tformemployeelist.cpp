@@ -1,12 +1,12 @@
 #include "tformemployeelist.h"
 
+#include "core/pinyin.h"
 #include "data/tformdbmain.h"
 #include "staff/employeeops.h"
 #include "ui/decimalfilter.h"
 #include "ui/footergrid.h"
 #include "ui/named.h"
 #include "ui/photo.h"
-#include "ui/pinyin.h"
 #include "ui/prompt.h"
 
 #include <QCheckBox>

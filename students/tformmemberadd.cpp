@@ -1,11 +1,11 @@
 #include "tformmemberadd.h"
 
+#include "core/pinyin.h"
 #include "data/tformdbmain.h"
 #include "frontdesk/timetableprint.h"
 #include "ui/decimalfilter.h"
 #include "ui/gridlook.h"
 #include "ui/photo.h"
-#include "ui/pinyin.h"
 #include "ui/prompt.h"
 #include "ui/tformcommlist.h"
 

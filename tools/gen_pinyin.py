@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Generate ui/pinyintable.inc, the data behind PinyinInitials().
+"""Generate core/pinyintable.inc, the data behind PinyinInitials().
 
 Reads the Unihan readings (Debian package unicode-data) and writes two tables:
 - the GB2312 chart of the Chinese character rows (codes B0A1..F7FE), so the
@@ -17,7 +17,7 @@ import sys
 import unicodedata
 
 DEFAULT_SOURCE = "/usr/share/unicode/Unihan_Readings.txt.bz2"
-DEFAULT_OUTPUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "ui", "pinyintable.inc")
+DEFAULT_OUTPUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "core", "pinyintable.inc")
 
 READING_FIELDS = ("kMandarin", "kXHC1983", "kTGHZ2013")
 

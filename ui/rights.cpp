@@ -1,14 +1,10 @@
 #include "rights.h"
 
+#include "core/rights.h"
 #include "data/tformdbmain.h"
 #include "ui/prompt.h"
 
 using namespace Qt::StringLiterals;
-
-bool rightGranted(const QString &rights, int position)
-{
-    return position >= 1 && rights.size() >= position && rights.at(position - 1) == u'1';
-}
 
 bool HasRight(QWidget *parent, char group, int position)
 {

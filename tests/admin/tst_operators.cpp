@@ -4,11 +4,11 @@
 #include "admin/tformoperator.h"
 #include "admin/tformset.h"
 #include "app/login.h"
+#include "core/rights.h"
 #include "tests/fixtures/race.h"
 #include "tests/fixtures/scriptedprompts.h"
 #include "tests/fixtures/testdb.h"
 #include "tests/fixtures/typing.h"
-#include "ui/rights.h"
 #include "ui/screenregistry.h"
 
 #include <QCheckBox>

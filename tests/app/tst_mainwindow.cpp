@@ -1,5 +1,6 @@
 #include "app/tformmain.h"
 #include "app/tformsyskey.h"
+#include "core/rights.h"
 #include "tests/fixtures/scriptedprompts.h"
 #include "tests/fixtures/testdb.h"
 #include "tests/fixtures/typing.h"

@@ -72,7 +72,7 @@ inline qint64 addCourse(TformDbMain &db, const QString &code, int form, const QS
             u"insert into BServiceList (BSLCode, BSLName, BSLSpelling, BSLType, BSLForm, BSLELNO, BSLPrice,"
             u" BSLAmount, BSLSum, BSLLong, BSLCount, BSLRate, BSLRateType, BSLSElCount)"
             u" values (?, ?, 'KC', ?, ?, ?, 40, 2, 80, 90, 10, 5, 0, ?) returning BSLNO"_s,
-            {code, u"课程"_s + code, typeNo(db, type), form, teacherNo(db, teacher),
+            {code, QString(u"课程"_s + code), typeNo(db, type), form, teacherNo(db, teacher),
              enrolled.isValid() ? enrolled : QVariant(QMetaType::fromType<int>())})
         .toLongLong();
 }

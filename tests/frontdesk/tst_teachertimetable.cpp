@@ -195,7 +195,7 @@ void TestTeacherTimetable::namePart()
             t.db()
                 .scalar(u"insert into BServiceList (BSLCode, BSLName, BSLType, BSLForm, BSLELNO)"
                         u" values (?, ?, ?, 0, ?) returning BSLNO"_s,
-                        {u"C"_s + code, names.at(i), type, teacherNo(t.db(), code)})
+                        {QString(u"C"_s + code), names.at(i), type, teacherNo(t.db(), code)})
                 .toLongLong();
         addSession(t.db(), course, at(u"2024-03-05 09:00:00"_s).addSecs(60 * i), {}, 0, code);
     }

@@ -153,9 +153,9 @@ void addBackendRows(const std::function<void(const QString &backend)> &addRows)
         addRows(backend);
 }
 
-QByteArray rowName(const QString &backend, const char *name)
+QTestData &backendRow(const QString &backend, const char *name)
 {
-    return backend.toUtf8() + ": " + name;
+    return QTest::newRow(QByteArray(backend.toUtf8() + ": " + name).constData());
 }
 
 } // namespace
@@ -174,13 +174,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QStringList>("columns");
         addBackendRows([](const QString &b) {
-            QTest::newRow(rowName(b, "goods types"))
+            backendRow(b, "goods types")
                 << b << u"TformGoodsType"_s << u"商品类型设置"_s << QStringList{u"名称"_s, u"说明"_s};
-            QTest::newRow(rowName(b, "goods"))
-                << b << u"TformGoodsList"_s << u"商品资料设置"_s
-                << QStringList{u"商品编码"_s, u"名称"_s,     u"类型"_s, u"单位"_s,
-                               u"售价(元)"_s, u"进价(元)"_s, u"提成"_s, u"方式"_s};
-            QTest::newRow(rowName(b, "suppliers"))
+            backendRow(b, "goods") << b << u"TformGoodsList"_s << u"商品资料设置"_s
+                                   << QStringList{u"商品编码"_s, u"名称"_s,     u"类型"_s, u"单位"_s,
+                                                  u"售价(元)"_s, u"进价(元)"_s, u"提成"_s, u"方式"_s};
+            backendRow(b, "suppliers")
                 << b << u"TformProviderList"_s << u"供应商资料设置"_s
                 << QStringList{u"单位名称"_s, u"联系人"_s, u"联系电话"_s, u"地址"_s, u"电子邮箱"_s};
         });
@@ -220,17 +219,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("rate");
         QTest::addColumn<bool>("saved");
         addBackendRows([](const QString &b) {
-            QTest::newRow(rowName(b, "code without name saved"))
+            backendRow(b, "code without name saved")
                 << b << u"G100"_s << QString() << true << u"3"_s << u"2"_s << u"0"_s << true;
-            QTest::newRow(rowName(b, "name without code refused"))
+            backendRow(b, "name without code refused")
                 << b << QString() << u"画板"_s << true << u"3"_s << u"2"_s << u"1"_s << false;
-            QTest::newRow(rowName(b, "no type to choose refused"))
+            backendRow(b, "no type to choose refused")
                 << b << u"G100"_s << u"画板"_s << false << u"3"_s << u"2"_s << u"1"_s << false;
-            QTest::newRow(rowName(b, "no price refused"))
+            backendRow(b, "no price refused")
                 << b << u"G100"_s << u"画板"_s << true << QString() << u"2"_s << u"1"_s << false;
-            QTest::newRow(rowName(b, "no purchase price refused"))
+            backendRow(b, "no purchase price refused")
                 << b << u"G100"_s << u"画板"_s << true << u"3"_s << QString() << u"1"_s << false;
-            QTest::newRow(rowName(b, "no commission refused"))
+            backendRow(b, "no commission refused")
                 << b << u"G100"_s << u"画板"_s << true << u"3"_s << u"2"_s << QString() << false;
         });
     }
@@ -288,11 +287,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("warning");
         addBackendRows([](const QString &b) {
-            QTest::newRow(rowName(b, "goods type")) << b << u"TformGoodsType"_s << u"BGoodsType"_s
-                                                    << u"edtMemo"_s << u"提示"_s << u"名称不能为空！  "_s;
-            QTest::newRow(rowName(b, "supplier"))
-                << b << u"TformProviderList"_s << u"BProviderList"_s << u"BPLLinkman"_s << u"系统提示"_s
-                << u"单位名称不能为空！  "_s;
+            backendRow(b, "goods type") << b << u"TformGoodsType"_s << u"BGoodsType"_s << u"edtMemo"_s
+                                        << u"提示"_s << u"名称不能为空！  "_s;
+            backendRow(b, "supplier") << b << u"TformProviderList"_s << u"BProviderList"_s << u"BPLLinkman"_s
+                                      << u"系统提示"_s << u"单位名称不能为空！  "_s;
         });
     }
     void nameRequired()
@@ -341,33 +339,33 @@ private Q_SLOTS:
         const QString firmInUse = u"不能删除,此供应商有进货记录。 "_s;
         addBackendRows([&](const QString &b) {
             const QString T = u"TformGoodsType"_s, G = u"TformGoodsList"_s, P = u"TformProviderList"_s;
-            QTest::newRow(rowName(b, "type with an article"))
+            backendRow(b, "type with an article")
                 << b << T << u"BGTNO"_s << type
                 << u"insert into BGoodsList (BGLCode, BGLType) values ('G9', ?)"_s << true << typeInUse
                 << true;
-            QTest::newRow(rowName(b, "article on a receipt line"))
+            backendRow(b, "article on a receipt line")
                 << b << G << u"BGLNO"_s << goods << u"insert into GStockDetail (GSDGLNO) values (?)"_s << true
                 << goodsInUse << true;
-            QTest::newRow(rowName(b, "article consumed"))
+            backendRow(b, "article consumed")
                 << b << G << u"BGLNO"_s << goods << u"insert into GUse (GUSGLNO) values (?)"_s << true
                 << goodsInUse << true;
-            QTest::newRow(rowName(b, "article sold"))
+            backendRow(b, "article sold")
                 << b << G << u"BGLNO"_s << goods << u"insert into CCashGoods (CCGGLNO) values (?)"_s << true
                 << goodsInUse << true;
-            QTest::newRow(rowName(b, "supplier on a receipt"))
+            backendRow(b, "supplier on a receipt")
                 << b << P << u"BPLNO"_s << firm << u"insert into GStockMain (GSMPLNO) values (?)"_s << true
                 << firmInUse << true;
-            QTest::newRow(rowName(b, "unused type, yes"))
+            backendRow(b, "unused type, yes")
                 << b << T << u"BGTNO"_s << type << QString() << true << QString() << false;
-            QTest::newRow(rowName(b, "unused article, yes"))
+            backendRow(b, "unused article, yes")
                 << b << G << u"BGLNO"_s << goods << QString() << true << QString() << false;
-            QTest::newRow(rowName(b, "unused supplier, yes"))
+            backendRow(b, "unused supplier, yes")
                 << b << P << u"BPLNO"_s << firm << QString() << true << QString() << false;
-            QTest::newRow(rowName(b, "unused type, no"))
+            backendRow(b, "unused type, no")
                 << b << T << u"BGTNO"_s << type << QString() << false << QString() << true;
-            QTest::newRow(rowName(b, "unused article, no"))
+            backendRow(b, "unused article, no")
                 << b << G << u"BGLNO"_s << goods << QString() << false << QString() << true;
-            QTest::newRow(rowName(b, "unused supplier, no"))
+            backendRow(b, "unused supplier, no")
                 << b << P << u"BPLNO"_s << firm << QString() << false << QString() << true;
         });
     }
@@ -427,10 +425,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("initials");
         addBackendRows([](const QString &b) {
-            QTest::newRow(rowName(b, "goods"))
-                << b << u"TformGoodsList"_s << u"BGLNO"_s << u"BGoodsList"_s << u"BGLName"_s
-                << u"BGLSpelling"_s << u"油画颜料"_s << u"YH"_s << u" 素描铅笔 "_s << u"SMQB"_s;
-            QTest::newRow(rowName(b, "supplier, latin letters kept"))
+            backendRow(b, "goods") << b << u"TformGoodsList"_s << u"BGLNO"_s << u"BGoodsList"_s
+                                   << u"BGLName"_s << u"BGLSpelling"_s << u"油画颜料"_s << u"YH"_s
+                                   << u" 素描铅笔 "_s << u"SMQB"_s;
+            backendRow(b, "supplier, latin letters kept")
                 << b << u"TformProviderList"_s << u"BPLNO"_s << u"BProviderList"_s << u"BPLName"_s
                 << u"BPLSpelling"_s << u"文具批发"_s << u"WJ"_s << u"O'Brien画材"_s << u"OBRIENHC"_s;
         });
@@ -494,12 +492,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("choose");
         QTest::addColumn<QString>("unit");
         addBackendRows([](const QString &b) {
-            QTest::newRow(rowName(b, "to share"))
-                << b << u"G001"_s << u"固定金额"_s << u"成交比例"_s << u"%"_s;
-            QTest::newRow(rowName(b, "to fixed"))
-                << b << u"G002"_s << u"成交比例"_s << u"固定金额"_s << u"元"_s;
-            QTest::newRow(rowName(b, "kept share"))
-                << b << u"G002"_s << u"成交比例"_s << u"成交比例"_s << u"%"_s;
+            backendRow(b, "to share") << b << u"G001"_s << u"固定金额"_s << u"成交比例"_s << u"%"_s;
+            backendRow(b, "to fixed") << b << u"G002"_s << u"成交比例"_s << u"固定金额"_s << u"元"_s;
+            backendRow(b, "kept share") << b << u"G002"_s << u"成交比例"_s << u"成交比例"_s << u"%"_s;
         });
     }
     void commissionKindStored()
@@ -542,10 +537,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("label");
         addBackendRows([](const QString &b) {
-            QTest::newRow(rowName(b, "yuan")) << b << QVariant(u"元"_s) << u"固定金额"_s << u"元"_s;
-            QTest::newRow(rowName(b, "percent")) << b << QVariant(u"%"_s) << u"成交比例"_s << u"%"_s;
-            QTest::newRow(rowName(b, "other text")) << b << QVariant(u"按件"_s) << u"成交比例"_s << u"按件"_s;
-            QTest::newRow(rowName(b, "nothing stored")) << b << QVariant() << u"成交比例"_s << QString();
+            backendRow(b, "yuan") << b << QVariant(u"元"_s) << u"固定金额"_s << u"元"_s;
+            backendRow(b, "percent") << b << QVariant(u"%"_s) << u"成交比例"_s << u"%"_s;
+            backendRow(b, "other text") << b << QVariant(u"按件"_s) << u"成交比例"_s << u"按件"_s;
+            backendRow(b, "nothing stored") << b << QVariant() << u"成交比例"_s << QString();
         });
     }
     void commissionKindShown()
@@ -582,7 +577,7 @@ private Q_SLOTS:
     void savedRowSelectedAgain_data()
     {
         QTest::addColumn<QString>("backend");
-        addBackendRows([](const QString &b) { QTest::newRow(b.toUtf8()) << b; });
+        addBackendRows([](const QString &b) { QTest::newRow(qPrintable(b)) << b; });
     }
     void savedRowSelectedAgain()
     {
@@ -648,11 +643,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("column");
         addBackendRows([](const QString &b) {
-            QTest::newRow(rowName(b, "goods type"))
+            backendRow(b, "goods type")
                 << b << u"TformGoodsType"_s << u"edtName"_s << u"BGoodsType"_s << u"BGTName"_s;
-            QTest::newRow(rowName(b, "goods"))
-                << b << u"TformGoodsList"_s << u"BGLName"_s << u"BGoodsList"_s << u"BGLName"_s;
-            QTest::newRow(rowName(b, "supplier"))
+            backendRow(b, "goods") << b << u"TformGoodsList"_s << u"BGLName"_s << u"BGoodsList"_s
+                                   << u"BGLName"_s;
+            backendRow(b, "supplier")
                 << b << u"TformProviderList"_s << u"BPLName"_s << u"BProviderList"_s << u"BPLName"_s;
         });
     }
@@ -695,11 +690,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("nameBox");
         addBackendRows([](const QString &b) {
-            QTest::newRow(rowName(b, "goods type"))
+            backendRow(b, "goods type")
                 << b << u"TformGoodsType"_s << u"BGoodsType"_s << u"BGTNO"_s << u"edtName"_s;
-            QTest::newRow(rowName(b, "goods"))
-                << b << u"TformGoodsList"_s << u"BGoodsList"_s << u"BGLNO"_s << u"BGLName"_s;
-            QTest::newRow(rowName(b, "supplier"))
+            backendRow(b, "goods") << b << u"TformGoodsList"_s << u"BGoodsList"_s << u"BGLNO"_s
+                                   << u"BGLName"_s;
+            backendRow(b, "supplier")
                 << b << u"TformProviderList"_s << u"BProviderList"_s << u"BPLNO"_s << u"BPLName"_s;
         });
     }
@@ -737,9 +732,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("backend");
         QTest::addColumn<QString>("box");
         addBackendRows([](const QString &b) {
-            QTest::newRow(rowName(b, "retail price")) << b << u"BGLPrice"_s;
-            QTest::newRow(rowName(b, "purchase price")) << b << u"BGLPriceIn"_s;
-            QTest::newRow(rowName(b, "commission")) << b << u"BGLRate"_s;
+            backendRow(b, "retail price") << b << u"BGLPrice"_s;
+            backendRow(b, "purchase price") << b << u"BGLPriceIn"_s;
+            backendRow(b, "commission") << b << u"BGLRate"_s;
         });
     }
     void amountBoxesFiltered()

@@ -118,7 +118,7 @@ QVariant addEmployee(TformDbMain &db, const Staff &s, const QList<int> &speciali
         u"insert into BEmployeeList (BELCode, BELName, BELSpelling, BELSex, BELBirthday, BELInDate, "
         u"BELOutDate, BELStay, BELOffice, BELWTNO, BELLaborage, BELPhoneCode) "
         u"values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) returning BELNO"_s,
-        {u"E"_s + s.name, s.name, u"X"_s, s.sex, QDate(1990, 5, 1), QDate(2020, 9, 1), s.outDate,
+        {QString(u"E"_s + s.name), s.name, u"X"_s, s.sex, QDate(1990, 5, 1), QDate(2020, 9, 1), s.outDate,
          s.stay ? 1 : 0, s.office ? 1 : 0, s.workType, *Money::parse(u"3000"), u"139"_s});
     for (int type : specialities)
         db.exec(u"insert into BEmployeeServiceType (BESELNO, BESSTNO) values (?, ?)"_s, {key, type});

@@ -1,4 +1,4 @@
-#include "ui/pinyin.h"
+#include "core/pinyin.h"
 
 #include <QTest>
 
@@ -11,7 +11,7 @@ struct ReadingRun
     int length;
     const char *letters;
 };
-#include "ui/pinyintable.inc"
+#include "core/pinyintable.inc"
 } // namespace gbtable
 
 class TestPinyin : public QObject

@@ -1,4 +1,4 @@
-#include "ui/pinyin.h"
+#include "core/pinyin.h"
 
 #include <QChar>
 
@@ -17,7 +17,7 @@ struct ReadingRun
     const char *letters;
 };
 
-#include "ui/pinyintable.inc"
+#include "core/pinyintable.inc"
 
 constexpr char kNoReading = '-';
 
