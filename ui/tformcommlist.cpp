@@ -73,7 +73,23 @@ public:
         m_rows = std::move(rows);
         m_layout = std::move(layout);
         m_shown = std::move(shown);
+        m_keys.clear();
         endResetModel();
+    }
+
+    // One field of every row in upper case, read from the records once: typing narrows the list by
+    // comparing these, not by converting record values on every keystroke.
+    const QStringList &keys(int field) const
+    {
+        auto found = m_keys.find(field);
+        if (found == m_keys.end()) {
+            QStringList keys;
+            keys.reserve(m_rows.size());
+            for (const QSqlRecord &r : m_rows)
+                keys << r.value(field).toString().trimmed().toUpper();
+            found = m_keys.insert(field, keys);
+        }
+        return *found;
     }
 
     int rowCount(const QModelIndex &parent = {}) const override
@@ -121,6 +137,7 @@ private:
     QList<QSqlRecord> m_rows;
     QSqlRecord m_layout;
     QList<Shown> m_shown;
+    mutable QHash<int, QStringList> m_keys;
 };
 
 // Narrows the loaded rows in memory: a prefix of one field, or one field equal to a number.
@@ -133,14 +150,14 @@ public:
     {
         m_kind = Prefix;
         m_field = field;
-        m_prefix = prefix;
+        m_prefix = prefix.toUpper();
         invalidateFilter();
     }
     void setEqual(int field, qlonglong number)
     {
         m_kind = Equal;
         m_field = field;
-        m_number = number;
+        m_prefix = QString::number(number);
         invalidateFilter();
     }
     void clear()
@@ -154,21 +171,17 @@ protected:
     {
         if (m_kind == None || m_field < 0)
             return true;
-        const QVariant value =
-            static_cast<const RecordModel *>(sourceModel())->record(sourceRow).value(m_field);
-        if (m_kind == Prefix)
-            return value.toString().startsWith(m_prefix, Qt::CaseInsensitive);
-        bool ok = false;
-        const qlonglong number = value.toString().trimmed().toLongLong(&ok);
-        return ok && number == m_number;
+        const QString &key = model()->keys(m_field).at(sourceRow);
+        return m_kind == Prefix ? key.startsWith(m_prefix) : key == m_prefix;
     }
 
 private:
+    const RecordModel *model() const { return static_cast<const RecordModel *>(sourceModel()); }
+
     enum Kind { None, Prefix, Equal };
     Kind m_kind = None;
     int m_field = -1;
-    QString m_prefix;
-    qlonglong m_number = 0;
+    QString m_prefix; // upper case; the number's text for Equal
 };
 
 } // namespace CommList
