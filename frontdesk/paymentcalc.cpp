@@ -132,6 +132,12 @@ Money PaymentCalc::cashKept() const
 
 QString PaymentCalc::confirmRefusal() const
 {
+    // Each amount is checked before they are added up.
+    for (int k = 0; k < KindCount; ++k)
+        if (!amount(Kind(k)).isWithinLimit())
+            return Money::outOfLimit();
+    if (!m_fullDue.isWithinLimit() || !paid().isWithinLimit() || !balanceAfter().isWithinLimit())
+        return Money::outOfLimit();
     if (paid() < m_currentDue)
         return PaidTooLittle;
     // Change comes out of the cash drawer only.

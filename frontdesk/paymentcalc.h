@@ -64,7 +64,8 @@ public:
     // Cash the school keeps: cash tendered less the change, 0 without cash.
     Money cashKept() const;
 
-    // The checks of confirming, in order; empty when the payment may be settled.
+    // The checks of confirming, in order; empty when the payment may be settled. Amounts, the amount due,
+    // what is paid and the card's balance after it stay within Money::Limit.
     QString confirmRefusal() const;
 
     // The receipt: one line per non-zero amount (rounding-off, card, cash tendered, bank card, tokens,

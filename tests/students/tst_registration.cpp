@@ -147,7 +147,7 @@ QList<StudentText> studentTexts()
                            {&Student::artRecord, u"艺术简历"_s, 500, u"BMYSJL"_s},
                            {&Student::parentsWish, u"家长的希望和要求"_s, 500, u"BMXW"_s},
                            {&Student::memo, u"备注"_s, 500, u"BMLMemo"_s}}) {
-        out.append({{f.caption, f.limit},
+        out.append({{f.caption, f.limit, u"registration"_s},
                     u"BMemberList"_s,
                     u"select "_s + f.column + newest,
                     [member = f.member](TformDbMain &db, const Seeded &s, const QString &text) {
@@ -173,7 +173,7 @@ QList<StudentText> studentTexts()
                     const auto out = CardServiceOps::replaceCard(db, s.student, text);
                     return out.done ? QString() : out.message;
                 }});
-    out.append({{u"备注"_s, 500},
+    out.append({{u"备注"_s, 500, u"recharge"_s},
                 u"CMemberFund"_s,
                 u"select CMFMemo from CMemberFund"_s,
                 [](TformDbMain &db, const Seeded &s, const QString &text) {
@@ -183,7 +183,7 @@ QList<StudentText> studentTexts()
                         .refusal;
                 }});
     for (const bool name : {true, false})
-        out.append({{name ? u"等级名称"_s : u"备注"_s, name ? 50 : 500},
+        out.append({{name ? u"等级名称"_s : u"备注"_s, name ? 50 : 500, u"grade"_s},
                     u"BCardType"_s,
                     u"select "_s + (name ? u"BCTName"_s : u"BCTMemo"_s) +
                         u" from BCardType order by BCTNO desc limit 1"_s,
@@ -408,7 +408,7 @@ private Q_SLOTS:
         TestDb t(r.backend);
         fixClock(t.db());
         const Seeded s = seed(t.db());
-        TextLimits::verify(t.db(), s, r, studentTexts().at(r.at));
+        TextLimits::verify(t.db(), r, studentTexts().at(r.at), s);
     }
 
     // Refusals before the database is asked, in the order the operator is told.
