@@ -101,24 +101,18 @@ OpenBill openBill(TformDbMain &db)
 // The texts the front desk's operations store; each is read back from the newest row.
 QList<TextLimits::Stored<OpenBill>> frontDeskTexts()
 {
-    using CourseOps::CourseForm;
-    auto newest = [](const QString &column, const QString &table, const QString &key) {
-        return u"select "_s + column + u" from "_s + table + u" order by "_s + key + u" desc limit 1"_s;
-    };
+    using CourseOps::CourseForm, TextLimits::newest;
     QList<TextLimits::Stored<OpenBill>> out;
-    for (const auto &[box, caption, limit, column] :
-         {std::tuple{&CourseForm::code, u"课程编码"_s, 30, u"BSLCode"_s},
-          std::tuple{&CourseForm::name, u"课程名称"_s, 50, u"BSLName"_s},
-          std::tuple{&CourseForm::spelling, u"字首拼音"_s, 50, u"BSLSpelling"_s},
-          std::tuple{&CourseForm::memo, u"备注"_s, 500, u"BSLMemo"_s}})
-        out.append({{caption, limit},
-                    u"BServiceList"_s,
-                    newest(column, u"BServiceList"_s, u"BSLNO"_s),
-                    [box](TformDbMain &db, const OpenBill &, const QString &text) {
-                        CourseForm form = courseForm(db);
-                        form.*box = text;
-                        return CourseOps::saveSmallCourse(db, 0, form).refusal;
-                    }});
+    TextLimits::addBoxes<CourseForm>(out, u"BServiceList"_s, u"BSLNO"_s, u"course"_s,
+                                     {{&CourseForm::code, u"课程编码"_s, 30, u"BSLCode"_s},
+                                      {&CourseForm::name, u"课程名称"_s, 50, u"BSLName"_s},
+                                      {&CourseForm::spelling, u"字首拼音"_s, 50, u"BSLSpelling"_s},
+                                      {&CourseForm::memo, u"备注"_s, 500, u"BSLMemo"_s}},
+                                     [](TformDbMain &db, const OpenBill &, auto box, const QString &text) {
+                                         CourseForm form = courseForm(db);
+                                         form.*box = text;
+                                         return CourseOps::saveSmallCourse(db, 0, form).refusal;
+                                     });
     out.append({{u"教室"_s, 50, u"public-class lesson"_s},
                 u"BServiceCompose"_s,
                 newest(u"BSCRoom"_s, u"BServiceCompose"_s, u"BSCNO"_s),

@@ -168,34 +168,27 @@ QString saveGrade(TformDbMain &db, QString WorkTypeOps::WorkType::*field, const 
     return WorkTypeOps::save(db, {}, grade).refusal;
 }
 
-// The texts the staff operations store; each is read back from the newest row.
+// The texts the staff operations store.
 QList<TextLimits::Stored<>> staffTexts()
 {
-    using EmployeeOps::Employee;
+    using EmployeeOps::Employee, WorkTypeOps::WorkType;
     QList<TextLimits::Stored<>> out;
-    for (const auto &[field, caption, limit, column] :
-         {std::tuple{&Employee::code, u"员工工号"_s, 30, u"BELCode"_s},
-          std::tuple{&Employee::name, u"员工姓名"_s, 50, u"BELName"_s},
-          std::tuple{&Employee::idCard, u"身份证号"_s, 30, u"BELIDCard"_s},
-          std::tuple{&Employee::phone, u"联系电话"_s, 30, u"BELPhoneCode"_s},
-          std::tuple{&Employee::spelling, u"字首拼音"_s, 50, u"BELSpelling"_s},
-          std::tuple{&Employee::address, u"联系地址"_s, 200, u"BELAddress"_s},
-          std::tuple{&Employee::memo, u"简介"_s, 500, u"BELMemo"_s}})
-        out.append({{caption, limit},
-                    u"BEmployeeList"_s,
-                    u"select "_s + column + u" from BEmployeeList order by BELNO desc limit 1"_s,
-                    [field](TformDbMain &db, const std::monostate &, const QString &text) {
-                        return saveEmployee(db, field, text);
-                    }});
-    for (const auto &[field, caption, limit, column] :
-         {std::tuple{&WorkTypeOps::WorkType::name, u"等级名称"_s, 50, u"BWTName"_s},
-          std::tuple{&WorkTypeOps::WorkType::memo, u"备注"_s, 500, u"BWTMemo"_s}})
-        out.append({{caption, limit},
-                    u"BWorkType"_s,
-                    u"select "_s + column + u" from BWorkType order by BWTNO desc limit 1"_s,
-                    [field](TformDbMain &db, const std::monostate &, const QString &text) {
-                        return saveGrade(db, field, text);
-                    }});
+    TextLimits::addBoxes<Employee>(out, u"BEmployeeList"_s, u"BELNO"_s, u"employee"_s,
+                                   {{&Employee::code, u"员工工号"_s, 30, u"BELCode"_s},
+                                    {&Employee::name, u"员工姓名"_s, 50, u"BELName"_s},
+                                    {&Employee::idCard, u"身份证号"_s, 30, u"BELIDCard"_s},
+                                    {&Employee::phone, u"联系电话"_s, 30, u"BELPhoneCode"_s},
+                                    {&Employee::spelling, u"字首拼音"_s, 50, u"BELSpelling"_s},
+                                    {&Employee::address, u"联系地址"_s, 200, u"BELAddress"_s},
+                                    {&Employee::memo, u"简介"_s, 500, u"BELMemo"_s}},
+                                   [](TformDbMain &db, const std::monostate &, auto field,
+                                      const QString &text) { return saveEmployee(db, field, text); });
+    TextLimits::addBoxes<WorkType>(
+        out, u"BWorkType"_s, u"BWTNO"_s, u"grade"_s,
+        {{&WorkType::name, u"等级名称"_s, 50, u"BWTName"_s}, {&WorkType::memo, u"备注"_s, 500, u"BWTMemo"_s}},
+        [](TformDbMain &db, const std::monostate &, auto field, const QString &text) {
+            return saveGrade(db, field, text);
+        });
     return out;
 }
 

@@ -118,57 +118,46 @@ using StudentText = TextLimits::Stored<Seeded>;
 
 QList<StudentText> studentTexts()
 {
+    using TextLimits::newest;
     QList<StudentText> out;
-    const QString newest = u" from BMemberList order by BMLNO desc limit 1"_s;
-    struct Typed
-    {
-        QString Student::*member;
-        QString caption;
-        int limit;
-        QString column;
-    };
-    for (const Typed &f : {Typed{&Student::cardNo, u"卡号"_s, 30, u"BMLCardNO"_s},
-                           {&Student::password, u"密码"_s, 30, u"BMLpassword"_s},
-                           {&Student::name, u"学生姓名"_s, 50, u"BMLName"_s},
-                           {&Student::spelling, u"字首拼音"_s, 50, u"BMLSpelling"_s},
-                           {&Student::idCard, u"证件号"_s, 30, u"BMLIDCard"_s},
-                           {&Student::phone, u"联系电话"_s, 30, u"BMLPhoneCode"_s},
-                           {&Student::minZu, u"民族"_s, 50, u"BMMinZu"_s},
-                           {&Student::zhiDao, u"如何知道本校"_s, 500, u"BMZhiDao"_s},
-                           {&Student::address, u"家庭地址"_s, 200, u"BMLAddress"_s},
-                           {&Student::muDi, u"学习目的"_s, 500, u"BMMuDi"_s},
-                           {&Student::fatherName, u"父亲姓名"_s, 50, u"BMFQXM"_s},
-                           {&Student::fatherPhone, u"父亲联系电话"_s, 30, u"BMFQDH"_s},
-                           {&Student::fatherEmployer, u"父亲工作单位"_s, 200, u"BMFQDW"_s},
-                           {&Student::motherName, u"母亲姓名"_s, 50, u"BMMQXM"_s},
-                           {&Student::motherPhone, u"母亲联系电话"_s, 30, u"BMMQDH"_s},
-                           {&Student::motherEmployer, u"母亲工作单位"_s, 200, u"BMMQDW"_s},
-                           {&Student::studyRecord, u"学习简历"_s, 500, u"BMXXJL"_s},
-                           {&Student::artRecord, u"艺术简历"_s, 500, u"BMYSJL"_s},
-                           {&Student::parentsWish, u"家长的希望和要求"_s, 500, u"BMXW"_s},
-                           {&Student::memo, u"备注"_s, 500, u"BMLMemo"_s}}) {
-        out.append({{f.caption, f.limit, u"registration"_s},
-                    u"BMemberList"_s,
-                    u"select "_s + f.column + newest,
-                    [member = f.member](TformDbMain &db, const Seeded &s, const QString &text) {
-                        Registration r{student(s.grade), std::nullopt, u"张会计"_s};
-                        r.student.*member = text;
-                        if (member == &Student::password)
-                            r.student.confirmation = text;
-                        const Outcome out = save(db, r, true);
-                        return refusalText(out.refusal, r);
-                    }});
-    }
+    TextLimits::addBoxes<Student>(out, u"BMemberList"_s, u"BMLNO"_s, u"registration"_s,
+                                  {{&Student::cardNo, u"卡号"_s, 30, u"BMLCardNO"_s},
+                                   {&Student::password, u"密码"_s, 30, u"BMLpassword"_s},
+                                   {&Student::name, u"学生姓名"_s, 50, u"BMLName"_s},
+                                   {&Student::spelling, u"字首拼音"_s, 50, u"BMLSpelling"_s},
+                                   {&Student::idCard, u"证件号"_s, 30, u"BMLIDCard"_s},
+                                   {&Student::phone, u"联系电话"_s, 30, u"BMLPhoneCode"_s},
+                                   {&Student::minZu, u"民族"_s, 50, u"BMMinZu"_s},
+                                   {&Student::zhiDao, u"如何知道本校"_s, 500, u"BMZhiDao"_s},
+                                   {&Student::address, u"家庭地址"_s, 200, u"BMLAddress"_s},
+                                   {&Student::muDi, u"学习目的"_s, 500, u"BMMuDi"_s},
+                                   {&Student::fatherName, u"父亲姓名"_s, 50, u"BMFQXM"_s},
+                                   {&Student::fatherPhone, u"父亲联系电话"_s, 30, u"BMFQDH"_s},
+                                   {&Student::fatherEmployer, u"父亲工作单位"_s, 200, u"BMFQDW"_s},
+                                   {&Student::motherName, u"母亲姓名"_s, 50, u"BMMQXM"_s},
+                                   {&Student::motherPhone, u"母亲联系电话"_s, 30, u"BMMQDH"_s},
+                                   {&Student::motherEmployer, u"母亲工作单位"_s, 200, u"BMMQDW"_s},
+                                   {&Student::studyRecord, u"学习简历"_s, 500, u"BMXXJL"_s},
+                                   {&Student::artRecord, u"艺术简历"_s, 500, u"BMYSJL"_s},
+                                   {&Student::parentsWish, u"家长的希望和要求"_s, 500, u"BMXW"_s},
+                                   {&Student::memo, u"备注"_s, 500, u"BMLMemo"_s}},
+                                  [](TformDbMain &db, const Seeded &s, auto member, const QString &text) {
+                                      Registration r{student(s.grade), std::nullopt, u"张会计"_s};
+                                      r.student.*member = text;
+                                      if (member == &Student::password)
+                                          r.student.confirmation = text;
+                                      return refusalText(save(db, r, true).refusal, r);
+                                  });
     out.append({{u"新密码"_s, 30},
                 u"BMemberList"_s,
-                u"select BMLpassword"_s + newest,
+                newest(u"BMLpassword"_s, u"BMemberList"_s, u"BMLNO"_s),
                 [](TformDbMain &db, const Seeded &s, const QString &text) {
                     const auto out = CardServiceOps::changePassword(db, s.student, text, text);
                     return out.done ? QString() : out.message;
                 }});
     out.append({{u"新卡号"_s, 30},
                 u"BMemberList"_s,
-                u"select BMLCardNO"_s + newest,
+                newest(u"BMLCardNO"_s, u"BMemberList"_s, u"BMLNO"_s),
                 [](TformDbMain &db, const Seeded &s, const QString &text) {
                     const auto out = CardServiceOps::replaceCard(db, s.student, text);
                     return out.done ? QString() : out.message;
@@ -182,16 +171,15 @@ QList<StudentText> studentTexts()
                                       u"张会计"_s})
                         .refusal;
                 }});
-    for (const bool name : {true, false})
-        out.append({{name ? u"等级名称"_s : u"备注"_s, name ? 50 : 500, u"grade"_s},
-                    u"BCardType"_s,
-                    u"select "_s + (name ? u"BCTName"_s : u"BCTMemo"_s) +
-                        u" from BCardType order by BCTNO desc limit 1"_s,
-                    [name](TformDbMain &db, const Seeded &, const QString &text) {
-                        CardTypeOps::CardType grade{u"金卡"_s, u"90"_s, u"80"_s, {}};
-                        (name ? grade.name : grade.memo) = text;
-                        return CardTypeOps::save(db, {}, grade).refusal;
-                    }});
+    using CardTypeOps::CardType;
+    TextLimits::addBoxes<CardType>(
+        out, u"BCardType"_s, u"BCTNO"_s, u"grade"_s,
+        {{&CardType::name, u"等级名称"_s, 50, u"BCTName"_s}, {&CardType::memo, u"备注"_s, 500, u"BCTMemo"_s}},
+        [](TformDbMain &db, const Seeded &, auto field, const QString &text) {
+            CardType grade{u"金卡"_s, u"90"_s, u"80"_s, {}};
+            grade.*field = text;
+            return CardTypeOps::save(db, {}, grade).refusal;
+        });
     return out;
 }
 
