@@ -94,6 +94,9 @@ QString PaymentCalc::edit(Kind kind, const QString &text)
 {
     if (!m_ticked[kind])
         return {};
+    // An amount beyond the limit is not taken; the edit keeps what it held.
+    if (const std::optional<Money> typed = Money::parse(text); typed && !typed->isWithinLimit())
+        return Money::outOfLimit();
     m_text[kind] = text;
     if (kind == Dibs)
         return checkDibs();

@@ -46,7 +46,7 @@ public:
     // Unticks the kind and empties its edit.
     void untick(Kind kind);
     // The operator typed text into the kind's edit. Returns the warning to show; the text may then have
-    // been set back (read it with text()).
+    // been set back (read it with text()), as it is for an amount beyond Money::Limit.
     QString edit(Kind kind, const QString &text);
 
     Money fullDue() const { return m_fullDue; }
