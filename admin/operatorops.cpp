@@ -1,6 +1,7 @@
 #include "operatorops.h"
 
 #include "core/rights.h"
+#include "data/textlimit.h"
 
 using namespace Qt::StringLiterals;
 
@@ -87,6 +88,10 @@ Outcome save(TformDbMain &db, const Operator &op)
     const QString name = op.name.trimmed();
     if (name.isEmpty())
         return Outcome::refusedWith(NameMissing);
+    if (const QString tooLong =
+            TextLimit::refusal({{u"操作员"_s, name, TextLimit::Name}, {u"备注"_s, op.memo, TextLimit::Memo}});
+        !tooLong.isEmpty())
+        return Outcome::refusedWith(tooLong);
     if (op.no == 1 && !op.used)
         return Outcome::refusedWith(SuperUserMustBeEnabled);
 
@@ -103,7 +108,7 @@ Outcome save(TformDbMain &db, const Operator &op)
         const QList<QSqlRecord> found =
             db.rows(u"select "_s + RightColumns + u" from BOperator where BOPNO = ?"_s, {op.no});
         if (found.isEmpty())
-            return Outcome::refusedWith(u"此操作员已被其他用户删除。"_s);
+            return Outcome::refusedWith(Deleted);
         for (int i = 0; i < TOperator::RightGroups; ++i)
             stored[i] = found.first().value(i).toString();
     }
@@ -162,6 +167,9 @@ Outcome changePassword(TformDbMain &db, int operatorNo, const QString &oldPasswo
         return Outcome::refusedWith(u"失败,原密码错误！  "_s);
     if (newPassword != confirmation)
         return Outcome::refusedWith(u"失败,两次输入的密码不一致！  "_s);
+    if (const QString tooLong = TextLimit::refusal({{u"新密码"_s, newPassword, TextLimit::Password}});
+        !tooLong.isEmpty())
+        return Outcome::refusedWith(tooLong);
     const int no = found.first().value(0).toInt();
     db.exec(u"update BOperator set BOPPass = ? where BOPNO = ?"_s, {newPassword, no});
     tx.commit();

@@ -34,6 +34,7 @@ QString buildRights(const QList<bool> &ticks, const QString &kept = {});
 inline const QString NameMissing = QStringLiteral("名称不能为空！  ");
 inline const QString SuperUserMustBeEnabled = QStringLiteral("此用户为超级用户，必须选择启用。");
 inline const QString NameTaken = QStringLiteral("此用操作员户名存在。");
+inline const QString Deleted = QStringLiteral("此操作员已被其他用户删除。");
 
 // The outcome of one action: done (with the operator's number), or refused with the message to show.
 struct Outcome
@@ -55,9 +56,10 @@ struct Operator
     std::array<QList<bool>, TOperator::RightGroups> rights;
 };
 
-// Adds or changes an operator in one transaction. Refuses an empty name, disabling operator 1 and a name
-// another operator holds, also when that operator is being stored by another workstation at the same
-// moment. Operator 1 always keeps every right of page A. A new operator gets the default password.
+// Adds or changes an operator in one transaction. Refuses an empty name, a name or remark beyond its
+// TextLimit, disabling operator 1 and a name another operator holds, also when that operator is being
+// stored by another workstation at the same moment. Operator 1 always keeps every right of page A. A new
+// operator gets the default password.
 Outcome save(TformDbMain &db, const Operator &op);
 
 // Why the operator cannot be deleted (the super user, the built-in "admin"), or empty.
@@ -65,7 +67,7 @@ QString deleteRefusal(TformDbMain &db, int no, const QString &shownName);
 
 // The logged-in operator (by number: his name may have been changed since he logged in) changes his own
 // password: the old one must match exactly and the new one be typed twice alike (an empty new password
-// is allowed).
+// is allowed) and hold at most TextLimit::Password characters.
 Outcome changePassword(TformDbMain &db, int operatorNo, const QString &oldPassword,
                        const QString &newPassword, const QString &confirmation);
 

@@ -1,5 +1,7 @@
 #include "settingsops.h"
 
+#include "data/textlimit.h"
+
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
@@ -22,8 +24,22 @@ std::optional<Money> readWaiver(const QString &text)
     return amount;
 }
 
-void save(TformDbMain &db, const TIniRecord &v)
+QString save(TformDbMain &db, const TIniRecord &v)
 {
+    using TextLimit::Field;
+    if (const QString tooLong = TextLimit::refusal({Field{u"单位名称"_s, v.UnitName, TextLimit::Name},
+                                                    {u"联系人"_s, v.UnitMan, TextLimit::Name},
+                                                    {u"联系电话"_s, v.UnitTel, TextLimit::Phone},
+                                                    {u"传真"_s, v.UnitFax, TextLimit::Phone},
+                                                    {u"单位地址"_s, v.UnitAddr, TextLimit::Address},
+                                                    {u"打印广告"_s, v.BillString, TextLimit::Address},
+                                                    {u"签单密码"_s, v.FreePayPassWord, TextLimit::Password},
+                                                    {u"记帐密码"_s, v.ArrearPayPassWord, TextLimit::Password},
+                                                    {u"备份目录"_s, v.BakDir, TextLimit::Path}});
+        !tooLong.isEmpty())
+        return tooLong;
+    if (!v.DibsMax.isWithinLimit())
+        return Money::outOfLimit();
     QStringList sets{u"UnitName = ?"_s,    u"UnitMan = ?"_s,     u"UnitTel = ?"_s,
                      u"UnitFax = ?"_s,     u"UnitAddr = ?"_s,    u"BillString = ?"_s,
                      u"CardPayPass = ?"_s, u"FreePayPass = ?"_s, u"ArrearPayPass = ?"_s,
@@ -47,6 +63,7 @@ void save(TformDbMain &db, const TIniRecord &v)
     if (db.exec(u"update ini set "_s + sets.join(u", "_s), values) < 1)
         throw DbError(u"系统设置表 ini 中没有记录"_s);
     tx.commit();
+    return {};
 }
 
 } // namespace SettingsOps

@@ -22,7 +22,9 @@ std::optional<Money> readWaiver(const QString &text);
 
 // Writes every column of the row with one statement in one transaction. FreePayPassWord and
 // ArrearPayPassWord are written only when not empty, so that boxes left empty keep the stored passwords.
+// Returns the refusal (a text beyond its TextLimit, a waiver limit beyond Money::Limit), with nothing
+// written; empty when stored.
 // Throws DbError (also when the row is missing).
-void save(TformDbMain &db, const TIniRecord &values);
+QString save(TformDbMain &db, const TIniRecord &values);
 
 } // namespace SettingsOps

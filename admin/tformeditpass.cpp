@@ -1,6 +1,7 @@
 #include "tformeditpass.h"
 
 #include "admin/operatorops.h"
+#include "data/textlimit.h"
 #include "data/tformdbmain.h"
 #include "ui/prompt.h"
 
@@ -22,6 +23,7 @@ TformEditPass::TformEditPass(QWidget *parent, TformDbMain *db)
     auto makeBox = [this](const QString &name) {
         auto *box = new QLineEdit(this);
         box->setObjectName(name);
+        box->setMaxLength(TextLimit::Password);
         return box;
     };
     Edit1 = makeBox(u"Edit1"_s);

@@ -1,6 +1,7 @@
 #include "tformoperator.h"
 
 #include "admin/operatorops.h"
+#include "data/textlimit.h"
 #include "ui/gridlook.h"
 #include "ui/prompt.h"
 
@@ -30,8 +31,10 @@ TformOperator::TformOperator(QWidget *parent) : TformInheritBase(parent)
 
     edtName = new QLineEdit;
     edtName->setObjectName(u"edtName"_s);
+    edtName->setMaxLength(TextLimit::Name);
     edtmemo = new QLineEdit;
     edtmemo->setObjectName(u"edtmemo"_s);
+    edtmemo->setMaxLength(TextLimit::Memo);
     chbUsed = new QCheckBox(u"启用"_s);
     chbUsed->setObjectName(u"chbUsed"_s);
 
@@ -150,7 +153,10 @@ TformInheritBase::SaveResult TformOperator::save()
         return SaveResult::saved(outcome.no);
     if (outcome.refusal == OperatorOps::NameMissing)
         return SaveResult::refused(u"提示"_s, outcome.refusal, Prompt::Icon::Warning);
-    return SaveResult::refused(u"系统提示"_s, outcome.refusal, Prompt::Icon::Information);
+    if (outcome.refusal == OperatorOps::SuperUserMustBeEnabled || outcome.refusal == OperatorOps::NameTaken ||
+        outcome.refusal == OperatorOps::Deleted)
+        return SaveResult::refused(u"系统提示"_s, outcome.refusal, Prompt::Icon::Information);
+    return SaveResult::refused(u"系统提示"_s, outcome.refusal, Prompt::Icon::Warning);
 }
 
 void TformOperator::afterSave()

@@ -2,6 +2,7 @@
 
 #include "admin/settingsops.h"
 #include "admin/tformdir.h"
+#include "data/textlimit.h"
 #include "ui/decimalfilter.h"
 #include "ui/named.h"
 #include "ui/prompt.h"
@@ -127,6 +128,12 @@ TformSet::TformSet(QWidget *parent, TformDbMain *db)
     Edit5 = named<QLineEdit>(u"Edit5"_s);
     Edit6 = named<QLineEdit>(u"Edit6"_s);
     QGroupBox *unit = group(u"基本信息"_s, form);
+    Edit1->setMaxLength(TextLimit::Name);
+    Edit2->setMaxLength(TextLimit::Name);
+    Edit3->setMaxLength(TextLimit::Phone);
+    Edit4->setMaxLength(TextLimit::Phone);
+    Edit5->setMaxLength(TextLimit::Address);
+    Edit6->setMaxLength(TextLimit::Address);
     form->addRow(u"单位名称："_s, Edit1);
     form->addRow(u"联系人："_s, Edit2);
     form->addRow(u"联系电话："_s, Edit3);
@@ -139,6 +146,7 @@ TformSet::TformSet(QWidget *parent, TformDbMain *db)
 
     // 数据维护设置
     Edit7 = named<QLineEdit>(u"Edit7"_s);
+    Edit7->setMaxLength(TextLimit::Path);
     BitBtn3 = new QPushButton(u"浏览..."_s);
     BitBtn3->setObjectName(u"BitBtn3"_s);
     BitBtn3->setAutoDefault(false);
@@ -162,6 +170,7 @@ TformSet::TformSet(QWidget *parent, TformDbMain *db)
     edtArrearPayPassWord = named<QLineEdit>(u"edtArrearPayPassWord"_s);
     for (QLineEdit *pass : {edtFreePayPassWord, edtArrearPayPassWord}) {
         pass->setEchoMode(QLineEdit::Password);
+        pass->setMaxLength(TextLimit::Password);
         pass->setStyleSheet(u"lineedit-password-character: 42;"_s);
     }
     edtDibsMax = named<QLineEdit>(u"edtDibsMax"_s);
@@ -311,12 +320,17 @@ void TformSet::BitBtn1Click()
     v.OffDutyTime = SettingsOps::timeOfDayText(dtpOffDutyTime->time());
     v.PrintPage = cbbPrintPage->currentIndex();
     v.BakDir = Edit7->text();
+    QString refusal;
     try {
         if (!m_db)
             throw DbError(u"数据库未连接"_s);
-        SettingsOps::save(*m_db, v);
+        refusal = SettingsOps::save(*m_db, v);
     } catch (const DbError &e) {
         Prompt::databaseError(this, e);
+        return;
+    }
+    if (!refusal.isEmpty()) {
+        Prompt::warning(this, Caption, refusal);
         return;
     }
     Prompt::information(this, Caption, u"保存成功,重启本软件后设置生效"_s);
@@ -329,6 +343,12 @@ void TformSet::BitBtn3Click()
     if (chooser.exec() != QDialog::Accepted)
         return;
     const QString chosen = chooser.folder();
+    // The box would cut a longer folder short.
+    if (const QString tooLong = TextLimit::refusal({{u"备份目录"_s, chosen, TextLimit::Path}});
+        !tooLong.isEmpty()) {
+        Prompt::warning(this, Caption, tooLong);
+        return;
+    }
     if (!chosen.isEmpty())
         Edit7->setText(chosen);
 }

@@ -2,6 +2,7 @@
 
 #include "app/artwork.h"
 #include "app/login.h"
+#include "data/textlimit.h"
 #include "data/tformdbmain.h"
 #include "ui/prompt.h"
 
@@ -32,12 +33,14 @@ TformLogin::TformLogin(TformDbMain *db, QWidget *parent) : QDialog(parent), m_db
     edtUserName->setObjectName(u"edtUserName"_s);
     edtUserName->setEditable(true);
     edtUserName->setInsertPolicy(QComboBox::NoInsert);
+    edtUserName->lineEdit()->setMaxLength(TextLimit::Name);
     edtUserName->setEditText(u"admin"_s);
     lblPassWord = new QLabel(u"密  码："_s, this);
     lblPassWord->setObjectName(u"lblPassWord"_s);
     edtPassWord = new QLineEdit(this);
     edtPassWord->setObjectName(u"edtPassWord"_s);
     edtPassWord->setEchoMode(QLineEdit::Password);
+    edtPassWord->setMaxLength(TextLimit::Password);
     edtPassWord->setStyleSheet(u"lineedit-password-character: 42;"_s);
     edtPassWord->setText(QString::fromLatin1(DefaultPassword));
     Label1 = new QLabel(

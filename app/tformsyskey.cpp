@@ -1,5 +1,6 @@
 #include "tformsyskey.h"
 
+#include "data/textlimit.h"
 #include "data/tformdbmain.h"
 #include "ui/prompt.h"
 
@@ -24,6 +25,7 @@ TformSyskey::TformSyskey(TformDbMain *db, QWidget *parent) : QDialog(parent), m_
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(u"Edit1"_s);
     Edit1->setEchoMode(QLineEdit::Password);
+    Edit1->setMaxLength(TextLimit::Password);
     Edit1->setStyleSheet(u"lineedit-password-character: 42;"_s);
     BitBtn1 = new QPushButton(u"解锁(&K)"_s, this);
     BitBtn1->setObjectName(u"BitBtn1"_s);

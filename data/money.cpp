@@ -246,6 +246,16 @@ QVariant Money::toVariant() const
     return QVariant::fromValue(*this);
 }
 
+bool Money::isWithinLimit() const
+{
+    return -Limit <= *this && *this <= Limit;
+}
+
+QString Money::outOfLimit()
+{
+    return u"金额超出范围，最大 "_s + Limit.format(2);
+}
+
 bool Money::isZero() const
 {
     return m_units == 0;

@@ -17,6 +17,11 @@ class Money
 public:
     static constexpr qint64 Scale = 10000;
 
+    // The largest amount, either way, that a user may enter and an action may produce: 99,999,999.99
+    // yuan. SQLite keeps numbers as doubles, which hold every amount within it to the last of its four
+    // decimals; beyond it fen get lost, and PostgreSQL's numeric(19,4) ends not far above.
+    static const Money Limit;
+
     constexpr Money() = default;
     static constexpr Money fromUnits(qint64 tenThousandths);
     // Throws std::overflow_error beyond about 9.2e14 yuan.
@@ -48,6 +53,11 @@ public:
     QVariant toVariant() const;
     // Binds as a statement value directly: db.exec(sql, {amount}).
     operator QVariant() const { return toVariant(); }
+
+    // -Limit <= amount <= Limit.
+    bool isWithinLimit() const;
+    // The refusal of an amount or a result beyond the limit.
+    static QString outOfLimit();
 
     bool isZero() const;
     bool isNegative() const;
@@ -107,3 +117,6 @@ constexpr qint64 Money::units() const
 {
     return m_units;
 }
+
+// In fen, then in ten-thousandths.
+inline constexpr Money Money::Limit = Money::fromUnits(99'999'999'99 * (Scale / 100));

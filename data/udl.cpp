@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -34,7 +35,8 @@ QString decode(const QByteArray &bytes)
     return text;
 }
 
-// Splits "k=v;k2=\"v;2\"" into pairs; values may be quoted with " or ' to hold a ';'.
+// Splits "k=v;k2=\"v;2\"" into pairs. A value may be enclosed in double or single quotes, inside which
+// the enclosing quote is doubled; an unquoted value loses its surrounding blanks.
 QHash<QString, QString> splitPairs(const QString &line)
 {
     QHash<QString, QString> pairs;
@@ -58,12 +60,21 @@ QHash<QString, QString> splitPairs(const QString &line)
             ++i;
         QString value;
         if (i < n && (line[i] == u'"' || line[i] == u'\'')) {
-            const QChar quote = line[i];
-            const int close = line.indexOf(quote, i + 1);
-            if (close < 0)
-                throw UdlError(u"连接串格式错误：引号未闭合"_s);
-            value = line.mid(i + 1, close - i - 1);
-            i = close + 1;
+            const QChar quote = line[i++];
+            for (;;) {
+                if (i >= n)
+                    throw UdlError(u"连接串格式错误：引号未闭合"_s);
+                if (line[i] == quote) {
+                    if (i + 1 < n && line[i + 1] == quote) {
+                        value += quote;
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                value += line[i++];
+            }
             while (i < n && line[i] != u';') {
                 if (!line[i].isSpace())
                     throw UdlError(u"连接串格式错误：引号后有多余字符"_s);
@@ -77,6 +88,24 @@ QHash<QString, QString> splitPairs(const QString &line)
         pairs.insert(key, value);
     }
     return pairs;
+}
+
+// The form of a value that splitPairs() reads back as it is: plain when that is safe, else in double
+// quotes with inner double quotes doubled, or in single quotes when it holds double quotes only.
+QString quoted(const QString &value)
+{
+    // The file holds its connection string on one line.
+    if (value.contains(u'\n') || value.contains(u'\r'))
+        throw UdlError(u"连接参数中不能有换行"_s);
+    const bool hasDouble = value.contains(u'"');
+    const bool hasSingle = value.contains(u'\'');
+    if (!hasDouble && !hasSingle && !value.contains(u';') && value == value.trimmed())
+        return value;
+    if (hasDouble && !hasSingle)
+        return u'\'' + value + u'\'';
+    QString inner = value;
+    inner.replace(u"\""_s, u"\"\""_s);
+    return u'"' + inner + u'"';
 }
 
 } // namespace
@@ -109,7 +138,8 @@ ConnectionSettings parseUdl(const QByteArray &bytes, const QString &baseDir)
                        u"，请使用 Provider=SQLite 或 Provider=PostgreSQL"_s);
 
     ConnectionSettings settings;
-    const QString source = pairs.value(u"data source"_s).trimmed();
+    // Unquoted values come trimmed; blanks inside quotes belong to the value.
+    const QString source = pairs.value(u"data source"_s);
     if (base.compare(u"SQLite"_s, Qt::CaseInsensitive) == 0) {
         if (source.isEmpty())
             throw UdlError(u"连接串中没有 Data Source（数据库文件）"_s);
@@ -155,14 +185,14 @@ ConnectionSettings readUdl(const QString &path)
 
 QByteArray writeUdl(const ConnectionSettings &settings, const QString &baseDir)
 {
-    auto quoted = [](const QString &v) { return v.contains(u';') ? u"\""_s + v + u"\""_s : v; };
     QString line;
     if (settings.provider == ConnectionSettings::SQLite) {
         QString file = QDir(baseDir).relativeFilePath(settings.file);
         line = u"Provider=SQLite;Data Source="_s + quoted(file);
     } else {
         QString source = settings.host;
-        if (settings.port != 5432)
+        // The port goes after the last colon, so a host that holds colons itself needs it written.
+        if (settings.port != 5432 || source.contains(u':'))
             source += u":"_s + QString::number(settings.port);
         line = u"Provider=PostgreSQL;Data Source="_s + quoted(source) + u";Initial Catalog="_s +
                quoted(settings.database) + u";User ID="_s + quoted(settings.user) + u";Password="_s +
@@ -172,6 +202,19 @@ QByteArray writeUdl(const ConnectionSettings &settings, const QString &baseDir)
         u"[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n"_s + line + u"\r\n"_s;
     QStringEncoder encoder(QStringEncoder::Utf16LE);
     return QByteArray("\xFF\xFE", 2) + QByteArray(encoder(text));
+}
+
+void saveUdl(const ConnectionSettings &settings, const QString &path)
+{
+    const QByteArray bytes = writeUdl(settings, QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw UdlError(u"无法写入 "_s + path + u"："_s + file.errorString());
+    // It holds the database password: readable by its owner only, before a byte of it is written.
+    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        throw UdlError(u"无法设置 "_s + path + u" 的权限："_s + file.errorString());
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        throw UdlError(u"无法写入 "_s + path + u"："_s + file.errorString());
 }
 
 ConnectionSettings parseConninfo(const QString &text)

@@ -41,4 +41,8 @@ ConnectionSettings readUdl(const QString &path);
 // Throws UdlError on a part it does not know.
 ConnectionSettings parseConninfo(const QString &text);
 // The file content for the given settings, as UTF-16LE with BOM like the system's own tools write it.
+// Values are quoted as OLE DB quotes them, so parseUdl() reads back every value as it was. Throws
+// UdlError for a value with a line break, which the one-line format cannot hold.
 QByteArray writeUdl(const ConnectionSettings &settings, const QString &baseDir);
+// Writes the file at path (replacing it whole), readable and writable by its owner only. Throws UdlError.
+void saveUdl(const ConnectionSettings &settings, const QString &path);

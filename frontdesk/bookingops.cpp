@@ -1,10 +1,12 @@
 #include "bookingops.h"
 
+#include "data/textlimit.h"
 #include "data/tformdbmain.h"
 #include "frontdesk/cashops.h"
 #include "frontdesk/courseops.h"
 
 #include <QSqlField>
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -63,21 +65,35 @@ qint64 bookOne(TformDbMain &db, const Line &l, const QDateTime &at, const QStrin
 
 // Moves the line's lesson count by delta and recomputes its amount from the stored price and
 // discount. The relative update comes first so that it holds the row while the amount is computed.
-void adjustLine(TformDbMain &db, qint64 line, int delta)
+// False when the amount would be beyond Money::Limit; the caller then leaves without committing.
+bool adjustLine(TformDbMain &db, qint64 line, int delta)
 {
     db.exec(u"update CCashService set CCSAmount = coalesce(CCSAmount, 0) + ? where CCSNO = ?"_s,
             {delta, line});
     const QSqlRecord r =
         db.rows(u"select CCSAmount, CCSPrice, CCSDiscount from CCashService where CCSNO = ?"_s, {line})
             .first();
-    const Money subtotal = CashOps::lineAmount(r.value(0).toLongLong(), Money::fromVariant(r.value(1)),
-                                               Money::fromVariant(r.value(2)));
+    Money subtotal;
+    try {
+        subtotal = CashOps::lineAmount(r.value(0).toLongLong(), Money::fromVariant(r.value(1)),
+                                       Money::fromVariant(r.value(2)));
+    } catch (const std::overflow_error &) {
+        return false;
+    }
+    if (!subtotal.isWithinLimit())
+        return false;
     db.exec(u"update CCashService set CCSSubtotal = ? where CCSNO = ?"_s, {subtotal, line});
+    return true;
 }
 
 Outcome refused(const QString &message)
 {
     return {false, 0, 0, message};
+}
+
+QString roomTooLong(const QString &room)
+{
+    return TextLimit::refusal({{u"教室"_s, room.trimmed(), TextLimit::Name}});
 }
 
 // Appends the weekday of field BSCTime as SCWeek.
@@ -163,6 +179,8 @@ QList<QSqlRecord> lineBookings(TformDbMain &db, const QString &bill, qint64 line
 Outcome bookLesson(TformDbMain &db, const QString &bill, qint64 line, const QDate &date, const QTime &time,
                    const QString &room)
 {
+    if (const QString refusal = roomTooLong(room); !refusal.isEmpty())
+        return refused(refusal);
     return db.action([&]() -> Outcome {
         Transaction tx(db);
         const std::optional<Line> l = loadLine(db, bill, line);
@@ -173,7 +191,8 @@ Outcome bookLesson(TformDbMain &db, const QString &bill, qint64 line, const QDat
         if (const auto s = liveSession(db, l->course, at); s && !sameRoom(s->room, room))
             return refused(RoomDiffers);
         const qint64 key = bookOne(db, *l, at, room);
-        adjustLine(db, line, 1);
+        if (!adjustLine(db, line, 1))
+            return refused(Money::outOfLimit());
         tx.commit();
         return {true, key, 1, {}};
     });
@@ -192,6 +211,8 @@ Outcome bookSeries(TformDbMain &db, const QString &bill, qint64 line, const QDat
 {
     if (interval < 1 || count < 1)
         return refused(SeriesIncomplete);
+    if (const QString refusal = roomTooLong(room); !refusal.isEmpty())
+        return refused(refusal);
     return db.action([&]() -> Outcome {
         Transaction tx(db);
         const std::optional<Line> l = loadLine(db, bill, line);
@@ -207,7 +228,8 @@ Outcome bookSeries(TformDbMain &db, const QString &bill, qint64 line, const QDat
         qint64 key = 0;
         for (const QDate &d : dates)
             key = bookOne(db, *l, moment(d, time), room);
-        adjustLine(db, line, count);
+        if (!adjustLine(db, line, count))
+            return refused(Money::outOfLimit());
         tx.commit();
         return {true, key, count, {}};
     });
@@ -227,7 +249,8 @@ Outcome removeBooking(TformDbMain &db, const QString &bill, qint64 line, qint64 
             return refused(BookingGone);
         db.exec(u"delete from CCashServiceTime where CCTNO = ?"_s, {booking});
         CourseOps::removeUnusedSessions(db, l->course, session.toLongLong());
-        adjustLine(db, line, -1);
+        if (!adjustLine(db, line, -1))
+            return refused(Money::outOfLimit());
         tx.commit();
         return {true, booking, 1, {}};
     });

@@ -77,7 +77,8 @@ struct Outcome
 // One lesson at date and time in room: joins the course's live session at that moment when its room
 // matches, refuses when it does not, creates the session (course's teacher, typed room) when there is
 // none. Void sessions are never joined. The booking and the line's new count and amount are written
-// together. Throws DbError.
+// together; a room past TextLimit::Name and a line amount beyond Money::Limit are refused. Throws
+// DbError.
 Outcome bookLesson(TformDbMain &db, const QString &bill, qint64 line, const QDate &date, const QTime &time,
                    const QString &room);
 

@@ -1,5 +1,6 @@
 #include "cashcatalogue.h"
 
+#include "data/textlimit.h"
 #include "data/tformdbmain.h"
 #include "ui/prompt.h"
 
@@ -60,6 +61,8 @@ CashCatalogue::CashCatalogue(TformDbMain *db, const Setup &setup, QWidget *paren
     m_combo->setMinimumWidth(120);
     m_filter = new QLineEdit(this);
     m_filter->setObjectName(setup.filterName);
+    // Codes or initials.
+    m_filter->setMaxLength(TextLimit::Name);
     connect(m_filter, &QLineEdit::textEdited, this, [this](const QString &t) {
         // Initials and codes are kept in capitals.
         if (t != t.toUpper()) {

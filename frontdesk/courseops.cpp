@@ -1,5 +1,6 @@
 #include "courseops.h"
 
+#include "data/textlimit.h"
 #include "data/tformdbmain.h"
 
 #include <QDateTime>
@@ -57,6 +58,31 @@ std::optional<Values> readForm(const CourseForm &form, bool countRequired)
 Outcome refused(const QString &text)
 {
     return {false, 0, text};
+}
+
+// The first text of the course past its limit, as the operator is told; empty when all fit.
+QString tooLong(const CourseForm &form)
+{
+    return TextLimit::refusal({{u"课程编码"_s, form.code, TextLimit::Code},
+                               {u"课程名称"_s, form.name, TextLimit::Name},
+                               {u"字首拼音"_s, form.spelling, TextLimit::Name},
+                               {u"备注"_s, form.memo, TextLimit::Memo}});
+}
+
+bool withinLimit(const Values &v)
+{
+    return v.price.isWithinLimit() && v.rate.isWithinLimit();
+}
+
+// The fee of lessons at the price; none beyond Money::Limit.
+std::optional<Money> totalWithinLimit(int lessons, Money price)
+{
+    try {
+        const Money total = courseTotal(lessons, price);
+        return total.isWithinLimit() ? std::optional(total) : std::nullopt;
+    } catch (const std::overflow_error &) {
+        return std::nullopt;
+    }
 }
 
 // Updates course or inserts a new one (course 0) with columns/values; returns the key.
@@ -178,13 +204,16 @@ Outcome savePublicCourse(TformDbMain &db, qint64 course, const CourseForm &form,
         if (!s.date.isValid() || !s.time.isValid())
             return refused(Incomplete);
     }
+    if (const QString refusal = tooLong(form); !refusal.isEmpty())
+        return refused(refusal);
+    for (const Session &s : sessions)
+        if (const QString refusal = TextLimit::refusal({{u"教室"_s, s.room, TextLimit::Name}});
+            !refusal.isEmpty())
+            return refused(refusal);
     const int lessons = int(sessions.size());
-    Money total;
-    try {
-        total = courseTotal(lessons, v->price);
-    } catch (const std::overflow_error &) {
-        throw DbError(u"总学费超出范围。"_s);
-    }
+    std::optional<Money> total = totalWithinLimit(lessons, v->price);
+    if (!withinLimit(*v) || !total)
+        return refused(Money::outOfLimit());
 
     Transaction tx(db);
     const qint64 key =
@@ -192,7 +221,7 @@ Outcome savePublicCourse(TformDbMain &db, qint64 course, const CourseForm &form,
                     {u"BSLCode"_s, u"BSLName"_s, u"BSLType"_s, u"BSLForm"_s, u"BSLAmount"_s, u"BSLPrice"_s,
                      u"BSLSum"_s, u"BSLLong"_s, u"BSLCount"_s, u"BSLELNO"_s, u"BSLRate"_s, u"BSLRateType"_s,
                      u"BSLSpelling"_s, u"BSLMemo"_s},
-                    {form.code, form.name, *form.type, 0, lessons, v->price, total, v->minutes, v->count,
+                    {form.code, form.name, *form.type, 0, lessons, v->price, *total, v->minutes, v->count,
                      form.teacher, v->rate, form.rateKind, form.spelling.toUpper(), form.memo});
     // Read after the course row was written: on PostgreSQL that row is now locked against a settlement
     // recounting the enrolment until this transaction ends, and the lessons against the cashier booking
@@ -216,13 +245,11 @@ Outcome savePublicCourse(TformDbMain &db, qint64 course, const CourseForm &form,
             db.scalar(u"select count(*) from BServiceCompose where BSCSLNO = ? and BSCUnuseful = 0"_s, {key})
                 .toLongLong());
         if (stored != lessons) {
-            try {
-                total = courseTotal(stored, v->price);
-            } catch (const std::overflow_error &) {
-                throw DbError(u"总学费超出范围。"_s);
-            }
+            total = totalWithinLimit(stored, v->price);
+            if (!total)
+                return refused(Money::outOfLimit());
             db.exec(u"update BServiceList set BSLAmount = ?, BSLSum = ? where BSLNO = ?"_s,
-                    {stored, total, key});
+                    {stored, *total, key});
         }
     }
     tx.commit();
@@ -234,6 +261,10 @@ Outcome saveSmallCourse(TformDbMain &db, qint64 course, const CourseForm &form)
     const auto v = readForm(form, false);
     if (!v)
         return refused(Incomplete);
+    if (const QString refusal = tooLong(form); !refusal.isEmpty())
+        return refused(refusal);
+    if (!withinLimit(*v))
+        return refused(Money::outOfLimit());
     Transaction tx(db);
     const qint64 key = storeCourse(
         db, course,
@@ -294,6 +325,10 @@ Outcome saveServiceType(TformDbMain &db, qint64 type, const QString &name, const
 {
     if (blank(name))
         return refused(TypeNameMissing);
+    if (const QString refusal = TextLimit::refusal(
+            {{u"类型名称"_s, name, TextLimit::Name}, {u"专业介绍"_s, memo, TextLimit::Memo}});
+        !refusal.isEmpty())
+        return refused(refusal);
     Transaction tx(db);
     qint64 key = type;
     if (type == 0) {

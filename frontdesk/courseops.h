@@ -104,6 +104,8 @@ inline const QString TypeNameMissing = QStringLiteral("名称不能为空！  ")
 inline const QString ChooseTypeFirst = QStringLiteral("请先选择专业类型！");
 
 // Stores a public class (course 0: a new one) with its lesson count and total taken from sessions.
+// Its texts and the sessions' rooms stay within their TextLimit; price, commission and total within
+// Money::Limit.
 // While nobody has enrolled, the lessons not yet begun are written again from sessions; begun lessons
 // stay as they are and are not inserted twice. Once students have enrolled the stored lessons are left
 // alone. The course and its lessons are stored together or not at all. Throws DbError.
@@ -111,7 +113,8 @@ Outcome savePublicCourse(TformDbMain &db, qint64 course, const CourseForm &form,
                          const QList<Session> &sessions);
 
 // Stores a small class (course 0: a new one); its lessons are created by the bookings, none here.
-// The planned count may be empty. Throws DbError.
+// The planned count may be empty; the texts stay within their TextLimit, price and commission within
+// Money::Limit. Throws DbError.
 Outcome saveSmallCourse(TformDbMain &db, qint64 course, const CourseForm &form);
 
 // CourseInUse while a lesson of the course has attendance registered or any bill line (settled or not)
@@ -120,7 +123,8 @@ QString courseDeleteRefusal(TformDbMain &db, qint64 course);
 // Deletes the course and all its lessons together. Throws DbError.
 void deleteCourse(TformDbMain &db, qint64 course);
 
-// Course types: the name is required. type 0 stores a new one. Throws DbError.
+// Course types: the name is required; name and introduction stay within their TextLimit. type 0 stores
+// a new one. Throws DbError.
 Outcome saveServiceType(TformDbMain &db, qint64 type, const QString &name, const QString &memo);
 
 } // namespace CourseOps

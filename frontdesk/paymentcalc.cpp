@@ -94,6 +94,9 @@ QString PaymentCalc::edit(Kind kind, const QString &text)
 {
     if (!m_ticked[kind])
         return {};
+    // An amount beyond the limit is not taken; the edit keeps what it held.
+    if (const std::optional<Money> typed = Money::parse(text); typed && !typed->isWithinLimit())
+        return Money::outOfLimit();
     m_text[kind] = text;
     if (kind == Dibs)
         return checkDibs();
@@ -132,6 +135,12 @@ Money PaymentCalc::cashKept() const
 
 QString PaymentCalc::confirmRefusal() const
 {
+    // Each amount is checked before they are added up.
+    for (int k = 0; k < KindCount; ++k)
+        if (!amount(Kind(k)).isWithinLimit())
+            return Money::outOfLimit();
+    if (!m_fullDue.isWithinLimit() || !paid().isWithinLimit() || !balanceAfter().isWithinLimit())
+        return Money::outOfLimit();
     if (paid() < m_currentDue)
         return PaidTooLittle;
     // Change comes out of the cash drawer only.

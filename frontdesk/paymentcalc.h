@@ -46,7 +46,7 @@ public:
     // Unticks the kind and empties its edit.
     void untick(Kind kind);
     // The operator typed text into the kind's edit. Returns the warning to show; the text may then have
-    // been set back (read it with text()).
+    // been set back (read it with text()), as it is for an amount beyond Money::Limit.
     QString edit(Kind kind, const QString &text);
 
     Money fullDue() const { return m_fullDue; }
@@ -64,7 +64,8 @@ public:
     // Cash the school keeps: cash tendered less the change, 0 without cash.
     Money cashKept() const;
 
-    // The checks of confirming, in order; empty when the payment may be settled.
+    // The checks of confirming, in order; empty when the payment may be settled. Amounts, the amount due,
+    // what is paid and the card's balance after it stay within Money::Limit.
     QString confirmRefusal() const;
 
     // The receipt: one line per non-zero amount (rounding-off, card, cash tendered, bank card, tokens,

@@ -1,5 +1,6 @@
 #include "settlementops.h"
 
+#include "data/textlimit.h"
 #include "data/tformdbmain.h"
 #include "frontdesk/cashops.h"
 #include "frontdesk/paymentcalc.h"
@@ -22,6 +23,9 @@ Outcome settle(TformDbMain &db, const Request &request, const PaymentCalc &payme
     const QString refusal = payment.confirmRefusal();
     if (!refusal.isEmpty())
         return refused(refusal);
+    if (const QString tooLong = TextLimit::refusal({{u"帐单备注"_s, request.memo, TextLimit::Memo}});
+        !tooLong.isEmpty())
+        return refused(tooLong);
     using K = PaymentCalc::Kind;
     const Money card = payment.amount(K::Card);
     const Money arrear = payment.amount(K::Arrear);
@@ -38,18 +42,30 @@ Outcome settle(TformDbMain &db, const Request &request, const PaymentCalc &payme
         const CashOps::Totals totals = CashOps::readTotals(db, request.billNo).rounded();
         if (totals.discounted != payment.fullDue())
             return refused(BillChanged);
+        for (const Money m : {totals.goods, totals.service, totals.discount()})
+            if (!m.isWithinLimit())
+                return refused(Money::outOfLimit());
 
         // The card is charged only while it still holds the card amount: another workstation may have
-        // spent it since the dialog read the balance. On-account amounts may take it below zero.
-        QString charge = u"update BMemberList set BMLEndDate = ?, BMLTimes = coalesce(BMLTimes, 0) + 1,"
-                         u" BMLCash = round(coalesce(BMLCash, 0) - ? - ?, 4) where BMLNO = ?"_s;
-        QVariantList params{at.date(), card, arrear, request.member};
+        // spent it since the dialog read the balance. On-account amounts may take it below zero, but not
+        // beyond the limit.
+        QString charge =
+            u"update BMemberList set BMLEndDate = ?, BMLTimes = coalesce(BMLTimes, 0) + 1,"
+            u" BMLCash = round(coalesce(BMLCash, 0) - ? - ?, 4) where BMLNO = ?"
+            u" and coalesce(BMLCash, 0) - cast(? as numeric) - cast(? as numeric) >= cast(? as numeric)"_s;
+        QVariantList params{at.date(), card, arrear, request.member, card, arrear, -Money::Limit};
         if (card.isPositive()) {
             charge += u" and BMLCash >= ?"_s;
             params << card;
         }
-        if (db.exec(charge, params) == 0)
-            return refused(PaymentCalc::CardShort);
+        if (db.exec(charge, params) == 0) {
+            // Which condition failed; a row that is gone holds no money.
+            const QVariant stored = db.scalar(
+                u"select coalesce(BMLCash, 0) from BMemberList where BMLNO = ?"_s, {request.member});
+            const Money balance = Money::fromVariant(stored);
+            const bool beyond = stored.isValid() && !(balance - card - arrear).isWithinLimit();
+            return refused(beyond ? Money::outOfLimit() : PaymentCalc::CardShort);
+        }
 
         db.exec(
             u"update CCashMain set CCMGoods = ?, CCMService = ?, CCMDiscount = ?, CCMDibs = ?, CCMCardPay = "

@@ -1,5 +1,6 @@
 #include "tformcash.h"
 
+#include "data/textlimit.h"
 #include "data/tformdbmain.h"
 #include "frontdesk/cashcatalogue.h"
 #include "frontdesk/cashlinegrid.h"
@@ -130,6 +131,7 @@ void TformCash::buildRightPanel(QWidget *panel)
 {
     edtCardNo = new QLineEdit(panel);
     edtCardNo->setObjectName(u"edtCardNo"_s);
+    edtCardNo->setMaxLength(TextLimit::Code);
     btnMemberIn = new QPushButton(u"学员刷卡"_s, panel);
     btnMemberIn->setObjectName(u"btnMemberIn"_s);
     // A card reader types the number and Enter: Enter anywhere on the screen swipes.

@@ -1,5 +1,6 @@
 #include "tformcashservicetime.h"
 
+#include "data/textlimit.h"
 #include "data/tformdbmain.h"
 #include "ui/gridlook.h"
 #include "ui/prompt.h"
@@ -13,8 +14,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
-#include <QTableView>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
@@ -140,6 +141,7 @@ TformCashServiceTime::TformCashServiceTime(TformDbMain &db, const BookingOps::Li
     dtpBSCTime->setDisplayFormat(u"HH:mm"_s);
     edtBSCRoom = new QLineEdit(grp2);
     edtBSCRoom->setObjectName(u"edtBSCRoom"_s);
+    edtBSCRoom->setMaxLength(TextLimit::Name);
     btnSAdd = makeButton(grp2, u"btnSAdd"_s, u"新增"_s);
     btnSDel = makeButton(grp2, u"btnSDel"_s, u"删除"_s);
     edtJG = makeCount(grp2, u"edtJG"_s);

@@ -1,6 +1,7 @@
 #include "tformcoursebase.h"
 
 #include "core/pinyin.h"
+#include "data/textlimit.h"
 #include "data/tformdbmain.h"
 #include "staff/worktypeops.h"
 #include "ui/decimalfilter.h"
@@ -45,6 +46,10 @@ TformCourseBase::TformCourseBase(QWidget *parent) : TformInheritBase(parent)
     lblRateUnit->setObjectName(u"lblRateUnit"_s);
     BSLSpelling = named<QLineEdit>(u"BSLSpelling"_s, gbUserFile);
     BSLMemo = named<QLineEdit>(u"BSLMemo"_s, gbUserFile);
+    BSLCode->setMaxLength(TextLimit::Code);
+    BSLName->setMaxLength(TextLimit::Name);
+    BSLSpelling->setMaxLength(TextLimit::Name);
+    BSLMemo->setMaxLength(TextLimit::Memo);
 
     DecimalFilter::attach(BSLPrice);
     DecimalFilter::attach(BSLRate);

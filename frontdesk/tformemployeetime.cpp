@@ -1,5 +1,6 @@
 #include "tformemployeetime.h"
 
+#include "data/textlimit.h"
 #include "data/tformdbmain.h"
 #include "frontdesk/codenamedelegate.h"
 #include "frontdesk/courseops.h"
@@ -44,6 +45,7 @@ TformEmployeeTime::TformEmployeeTime(QWidget *parent) : TformInheritBase(parent)
     BETTime->setTime(QTime(9, 0));
     BETRoom = new QLineEdit(gbUserFile);
     BETRoom->setObjectName(u"BETRoom"_s);
+    BETRoom->setMaxLength(TextLimit::Name);
 
     auto *teacher = new QHBoxLayout;
     teacher->setContentsMargins(0, 0, 0, 0);

@@ -1,5 +1,6 @@
 #include "tformeservicecompose.h"
 
+#include "data/textlimit.h"
 #include "data/tformdbmain.h"
 #include "frontdesk/timetableops.h"
 #include "ui/footergrid.h"
@@ -16,6 +17,7 @@ TformEServiceCompose::TformEServiceCompose(QWidget *parent) : TformInheritSearch
 
     edtName = new QLineEdit;
     edtName->setObjectName(u"edtName"_s);
+    edtName->setMaxLength(TextLimit::Name);
     addCondition(u"员工姓名"_s, edtName);
     pctmp->setTabText(0, u"教师课程表"_s);
 

@@ -1,5 +1,6 @@
 #include "tformmcashservicetime.h"
 
+#include "data/textlimit.h"
 #include "data/tformdbmain.h"
 #include "frontdesk/bookingops.h"
 #include "ui/footergrid.h"
@@ -16,6 +17,7 @@ TformMCashServiceTime::TformMCashServiceTime(QWidget *parent) : TformInheritSear
 
     edtName = new QLineEdit;
     edtName->setObjectName(u"edtName"_s);
+    edtName->setMaxLength(TextLimit::Code);
     addCondition(u"学员卡号:"_s, edtName);
     pctmp->setTabText(0, u"学员课程表"_s);
 

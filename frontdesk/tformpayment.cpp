@@ -1,10 +1,12 @@
 #include "tformpayment.h"
 
+#include "data/textlimit.h"
 #include "data/tformdbmain.h"
 #include "frontdesk/settlementops.h"
 #include "frontdesk/tformpaypass.h"
 #include "ui/decimalfilter.h"
 #include "ui/gridlook.h"
+#include "ui/maxlength.h"
 #include "ui/prompt.h"
 #include "ui/report.h"
 
@@ -137,6 +139,7 @@ TformPayment::TformPayment(const PaymentBill &bill, QWidget *parent, TformDbMain
 
     CCMMemo = new QPlainTextEdit(TabSheet2);
     CCMMemo->setObjectName(u"CCMMemo"_s);
+    setMaxLength(CCMMemo, TextLimit::Memo);
     CCMMemo->setMaximumHeight(60);
 
     auto *right = new QVBoxLayout;

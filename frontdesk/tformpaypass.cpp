@@ -1,5 +1,7 @@
 #include "tformpaypass.h"
 
+#include "data/textlimit.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +20,7 @@ TformPayPass::TformPayPass(QWidget *parent) : QDialog(parent)
     edtPass = new QLineEdit(this);
     edtPass->setObjectName(u"edtPass"_s);
     edtPass->setEchoMode(QLineEdit::Password);
+    edtPass->setMaxLength(TextLimit::Password);
     btnOk = new QPushButton(u"确定(&Y)"_s, this);
     btnOk->setObjectName(u"btnOk"_s);
     btnOk->setDefault(true);

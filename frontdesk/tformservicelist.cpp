@@ -1,5 +1,6 @@
 #include "tformservicelist.h"
 
+#include "data/textlimit.h"
 #include "data/tformdbmain.h"
 #include "ui/footergrid.h"
 #include "ui/prompt.h"
@@ -78,6 +79,7 @@ TformServiceList::TformServiceList(QWidget *parent) : TformCourseBase(parent)
     dtpBSCTime->setTime(QTime(9, 0));
     edtBSCRoom = new QLineEdit(timetable);
     edtBSCRoom->setObjectName(u"edtBSCRoom"_s);
+    edtBSCRoom->setMaxLength(TextLimit::Name);
     btnSAdd = new QPushButton(u"新增"_s, timetable);
     btnSAdd->setObjectName(u"btnSAdd"_s);
     btnSAdd->setAutoDefault(false);

@@ -1,8 +1,10 @@
 #include "tformservicetype.h"
 
+#include "data/textlimit.h"
 #include "data/tformdbmain.h"
 #include "frontdesk/courseops.h"
 #include "ui/footergrid.h"
+#include "ui/maxlength.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -20,8 +22,10 @@ TformServiceType::TformServiceType(QWidget *parent) : TformInheritBase(parent)
 
     edtName = new QLineEdit(gbUserFile);
     edtName->setObjectName(u"edtName"_s);
+    edtName->setMaxLength(TextLimit::Name);
     edtMemo = new QPlainTextEdit(gbUserFile);
     edtMemo->setObjectName(u"edtMemo"_s);
+    setMaxLength(edtMemo, TextLimit::Memo);
     edtMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     edtMemo->setFixedHeight(90);
     auto *form = new QFormLayout(gbUserFile);

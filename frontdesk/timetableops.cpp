@@ -1,5 +1,6 @@
 #include "timetableops.h"
 
+#include "data/textlimit.h"
 #include "data/tformdbmain.h"
 
 using namespace Qt::StringLiterals;
@@ -43,6 +44,9 @@ CourseOps::Outcome saveSlot(TformDbMain &db, qint64 slot, const Slot &s)
     if (!s.type || s.teacher <= 0 || s.weekday < 1 || s.weekday > 7 || s.room.trimmed().isEmpty() ||
         !s.time.isValid())
         return {false, 0, CourseOps::Incomplete};
+    if (const QString refusal = TextLimit::refusal({{u"上课教室"_s, s.room, TextLimit::Name}});
+        !refusal.isEmpty())
+        return {false, 0, refusal};
     const QString time = s.time.toString(u"HH:mm:ss"_s);
     return db.action([&]() -> CourseOps::Outcome {
         Transaction tx(db);

@@ -1,5 +1,6 @@
 #include "goodsops.h"
 
+#include "data/textlimit.h"
 #include "data/tformdbmain.h"
 
 using namespace Qt::StringLiterals;
@@ -41,6 +42,10 @@ Outcome saveGoodsType(TformDbMain &db, const QVariant &key, const GoodsType &typ
 {
     if (type.name.isEmpty())
         return Outcome::refused(u"名称不能为空！  "_s);
+    if (const QString tooLong = TextLimit::refusal(
+            {{u"类型名称"_s, type.name, TextLimit::Name}, {u"说明"_s, type.memo, TextLimit::Memo}});
+        !tooLong.isEmpty())
+        return Outcome::refused(tooLong);
     Transaction tx(db);
     const QVariant stored =
         store(db, u"BGoodsType"_s, u"BGTNO"_s, key, {u"BGTName"_s, u"BGTMemo"_s}, {type.name, type.memo});
@@ -83,8 +88,18 @@ Outcome saveGoods(TformDbMain &db, const QVariant &key, const Goods &goods)
         const std::optional<Money> amount = Money::parse(text);
         if (!amount)
             return Outcome::refused(u"“%1”不是数字"_s.arg(text));
+        if (!amount->isWithinLimit())
+            return Outcome::refused(Money::outOfLimit());
         amounts << amount->toVariant();
     }
+    using TextLimit::Field;
+    if (const QString tooLong = TextLimit::refusal({Field{u"商品编码"_s, goods.code, TextLimit::Code},
+                                                    {u"商品名称"_s, goods.name, TextLimit::Name},
+                                                    {u"单位"_s, goods.specs, TextLimit::Name},
+                                                    {u"字首拼音"_s, goods.spelling, TextLimit::Name},
+                                                    {u"备注"_s, goods.memo, TextLimit::Memo}});
+        !tooLong.isEmpty())
+        return Outcome::refused(tooLong);
     Transaction tx(db);
     const QVariant stored =
         store(db, u"BGoodsList"_s, u"BGLNO"_s, key,
@@ -111,6 +126,19 @@ Outcome saveProvider(TformDbMain &db, const QVariant &key, const Provider &p)
 {
     if (p.name.isEmpty())
         return Outcome::refused(u"单位名称不能为空！  "_s);
+    using TextLimit::Field;
+    if (const QString tooLong = TextLimit::refusal({Field{u"单位名称"_s, p.name, TextLimit::Name},
+                                                    {u"联系人"_s, p.linkman, TextLimit::Name},
+                                                    {u"联系电话"_s, p.phoneCode, TextLimit::Phone},
+                                                    {u"开户行"_s, p.bank, TextLimit::Name},
+                                                    {u"帐号"_s, p.accounts, TextLimit::Code},
+                                                    {u"地址"_s, p.address, TextLimit::Address},
+                                                    {u"邮编"_s, p.postcode, TextLimit::Code},
+                                                    {u"电子邮箱"_s, p.email, TextLimit::Address},
+                                                    {u"字首拼音"_s, p.spelling, TextLimit::Name},
+                                                    {u"备注"_s, p.memo, TextLimit::Memo}});
+        !tooLong.isEmpty())
+        return Outcome::refused(tooLong);
     Transaction tx(db);
     const QVariant stored =
         store(db, u"BProviderList"_s, u"BPLNO"_s, key,

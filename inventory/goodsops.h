@@ -30,7 +30,7 @@ struct GoodsType
     QString memo;
 };
 
-// Adds a type (key invalid) or stores the type with key BGTNO.
+// Adds a type (key invalid) or stores the type with key BGTNO. Texts beyond their TextLimit are refused.
 Outcome saveGoodsType(TformDbMain &db, const QVariant &key, const GoodsType &type);
 // The warning against deleting the type, or empty when nothing refers to it.
 QString goodsTypeDeleteRefusal(TformDbMain &db, const QVariant &key);
@@ -64,7 +64,8 @@ struct Goods
 };
 
 // Adds an article (key invalid; its stock starts at the column's default) or stores the article with
-// key BGLNO (its stock left alone).
+// key BGLNO (its stock left alone). Prices and commission beyond Money::Limit and texts beyond their
+// TextLimit are refused.
 Outcome saveGoods(TformDbMain &db, const QVariant &key, const Goods &goods);
 QString goodsDeleteRefusal(TformDbMain &db, const QVariant &key);
 
@@ -84,6 +85,8 @@ struct Provider
     QString memo;
 };
 
+// Adds a supplier (key invalid) or stores the supplier with key BPLNO. Texts beyond their TextLimit are
+// refused.
 Outcome saveProvider(TformDbMain &db, const QVariant &key, const Provider &provider);
 QString providerDeleteRefusal(TformDbMain &db, const QVariant &key);
 

@@ -1,6 +1,7 @@
 #include "tformgoodslist.h"
 
 #include "core/pinyin.h"
+#include "data/textlimit.h"
 #include "data/tformdbmain.h"
 #include "inventory/goodsops.h"
 #include "ui/decimalfilter.h"
@@ -43,6 +44,10 @@ TformGoodsList::TformGoodsList(QWidget *parent) : TformInheritBase(parent)
     BGLMemo = named<QLineEdit>(u"BGLMemo"_s, gbUserFile);
     for (QLineEdit *e : {BGLPrice, BGLPriceIn, BGLRate})
         DecimalFilter::attach(e);
+    BGLCode->setMaxLength(TextLimit::Code);
+    for (QLineEdit *e : {BGLName, BGLSpecs, BGLSpelling})
+        e->setMaxLength(TextLimit::Name);
+    BGLMemo->setMaxLength(TextLimit::Memo);
 
     auto *rate = new QHBoxLayout;
     rate->setContentsMargins(0, 0, 0, 0);

@@ -1,5 +1,6 @@
 #include "tformgoodstype.h"
 
+#include "data/textlimit.h"
 #include "data/tformdbmain.h"
 #include "inventory/goodsops.h"
 #include "ui/gridlook.h"
@@ -22,6 +23,8 @@ TformGoodsType::TformGoodsType(QWidget *parent) : TformInheritBase(parent)
     edtName->setObjectName(u"edtName"_s);
     edtMemo = new QLineEdit(gbUserFile);
     edtMemo->setObjectName(u"edtMemo"_s);
+    edtName->setMaxLength(TextLimit::Name);
+    edtMemo->setMaxLength(TextLimit::Memo);
     auto *form = new QGridLayout(gbUserFile);
     form->addWidget(new QLabel(u"类型名称:"_s, gbUserFile), 0, 0);
     form->addWidget(edtName, 0, 1);

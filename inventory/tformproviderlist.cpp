@@ -1,6 +1,7 @@
 #include "tformproviderlist.h"
 
 #include "core/pinyin.h"
+#include "data/textlimit.h"
 #include "data/tformdbmain.h"
 #include "inventory/goodsops.h"
 #include "ui/gridlook.h"
@@ -22,24 +23,25 @@ TformProviderList::TformProviderList(QWidget *parent) : TformInheritBase(parent)
     // The edits carry their columns' names, so the base fills them from the current row.
     auto *form = new QGridLayout(gbUserFile);
     int at = 0;
-    auto add = [&](const QString &caption, const QString &name) {
+    auto add = [&](const QString &caption, const QString &name, int limit) {
         auto *e = new QLineEdit(gbUserFile);
         e->setObjectName(name);
+        e->setMaxLength(limit);
         form->addWidget(new QLabel(caption, gbUserFile), at / 2, (at % 2) * 2);
         form->addWidget(e, at / 2, (at % 2) * 2 + 1);
         ++at;
         return e;
     };
-    BPLName = add(u"单位名称:"_s, u"BPLName"_s);
-    BPLLinkman = add(u"联 系 人:"_s, u"BPLLinkman"_s);
-    BPLPhoneCode = add(u"联系电话:"_s, u"BPLPhoneCode"_s);
-    BPLBank = add(u"开 户 行:"_s, u"BPLBank"_s);
-    BPLAccounts = add(u"帐    号:"_s, u"BPLAccounts"_s);
-    BPLAddress = add(u"地    址:"_s, u"BPLAddress"_s);
-    BPLPostcode = add(u"邮    编:"_s, u"BPLPostcode"_s);
-    BPLEmail = add(u"电子邮箱:"_s, u"BPLEmail"_s);
-    BPLSpelling = add(u"字首拼音:"_s, u"BPLSpelling"_s);
-    BPLMemo = add(u"备    注:"_s, u"BPLMemo"_s);
+    BPLName = add(u"单位名称:"_s, u"BPLName"_s, TextLimit::Name);
+    BPLLinkman = add(u"联 系 人:"_s, u"BPLLinkman"_s, TextLimit::Name);
+    BPLPhoneCode = add(u"联系电话:"_s, u"BPLPhoneCode"_s, TextLimit::Phone);
+    BPLBank = add(u"开 户 行:"_s, u"BPLBank"_s, TextLimit::Name);
+    BPLAccounts = add(u"帐    号:"_s, u"BPLAccounts"_s, TextLimit::Code);
+    BPLAddress = add(u"地    址:"_s, u"BPLAddress"_s, TextLimit::Address);
+    BPLPostcode = add(u"邮    编:"_s, u"BPLPostcode"_s, TextLimit::Code);
+    BPLEmail = add(u"电子邮箱:"_s, u"BPLEmail"_s, TextLimit::Address);
+    BPLSpelling = add(u"字首拼音:"_s, u"BPLSpelling"_s, TextLimit::Name);
+    BPLMemo = add(u"备    注:"_s, u"BPLMemo"_s, TextLimit::Memo);
     form->setColumnStretch(1, 1);
     form->setColumnStretch(3, 1);
 

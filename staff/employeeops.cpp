@@ -1,5 +1,6 @@
 #include "employeeops.h"
 
+#include "data/textlimit.h"
 #include "data/tformdbmain.h"
 
 #include <QMetaType>
@@ -59,6 +60,18 @@ Saved save(TformDbMain &db, const QVariant &key, const Employee &e, const QList<
     const auto laborage = Money::parse(e.laborage);
     if (!laborage || laborage->isNegative())
         return {{}, MissingNameOrSalary};
+    if (!laborage->isWithinLimit())
+        return {{}, Money::outOfLimit()};
+    using TextLimit::Field;
+    if (const QString tooLong = TextLimit::refusal({Field{u"员工工号"_s, e.code, TextLimit::Code},
+                                                    {u"员工姓名"_s, e.name, TextLimit::Name},
+                                                    {u"身份证号"_s, e.idCard, TextLimit::Code},
+                                                    {u"联系电话"_s, e.phone, TextLimit::Phone},
+                                                    {u"字首拼音"_s, e.spelling, TextLimit::Name},
+                                                    {u"联系地址"_s, e.address, TextLimit::Address},
+                                                    {u"简介"_s, e.memo, TextLimit::Memo}});
+        !tooLong.isEmpty())
+        return {{}, tooLong};
 
     const QVariant photo =
         e.photo.isEmpty() ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(e.photo);

@@ -61,9 +61,9 @@ struct Saved
 };
 
 // Stores the employee (key invalid: a new one) and replaces his specialities (BSTNO of each course type he
-// teaches) with the given ones, all in one transaction. Refused when the name or the salary is missing or
-// the salary is no number. The initials are stored upper-cased; someone employed keeps no out-date. Throws
-// DbError; nothing is written then.
+// teaches) with the given ones, all in one transaction. Refused when the name or the salary is missing,
+// the salary is no number or beyond Money::Limit, or a text is beyond its TextLimit. The initials are stored
+// upper-cased; someone employed keeps no out-date. Throws DbError; nothing is written then.
 Saved save(TformDbMain &db, const QVariant &key, const Employee &employee, const QList<int> &specialities);
 
 // The course types the employee teaches, in BSTNO order.

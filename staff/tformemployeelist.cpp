@@ -1,10 +1,12 @@
 #include "tformemployeelist.h"
 
 #include "core/pinyin.h"
+#include "data/textlimit.h"
 #include "data/tformdbmain.h"
 #include "staff/employeeops.h"
 #include "ui/decimalfilter.h"
 #include "ui/footergrid.h"
+#include "ui/maxlength.h"
 #include "ui/named.h"
 #include "ui/photo.h"
 #include "ui/prompt.h"
@@ -75,6 +77,15 @@ TformEmployeeList::TformEmployeeList(QWidget *parent) : TformInheritBase(parent)
     BELMemo->setObjectName(u"BELMemo"_s);
     BELMemo->setTabChangesFocus(true);
     BELMemo->setFixedHeight(60);
+    for (const auto &[edit, limit] :
+         std::initializer_list<std::pair<QLineEdit *, int>>{{BELCode, TextLimit::Code},
+                                                            {BELName, TextLimit::Name},
+                                                            {BELIDCard, TextLimit::Code},
+                                                            {BELPhoneCode, TextLimit::Phone},
+                                                            {BELSpelling, TextLimit::Name},
+                                                            {BELAddress, TextLimit::Address}})
+        edit->setMaxLength(limit);
+    setMaxLength(BELMemo, TextLimit::Memo);
     Image1 = new QLabel(box);
     Image1->setObjectName(u"Image1"_s);
     Image1->setFixedSize(Photo::BoxSize);

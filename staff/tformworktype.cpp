@@ -1,5 +1,6 @@
 #include "tformworktype.h"
 
+#include "data/textlimit.h"
 #include "data/tformdbmain.h"
 #include "staff/worktypeops.h"
 #include "ui/decimalfilter.h"
@@ -51,6 +52,8 @@ TformWorkType::TformWorkType(QWidget *parent) : TformInheritBase(parent)
     cbbRateType->setCurrentIndex(WorkTypeOps::PerLesson);
     BWTMemo = new QLineEdit(gbUserFile);
     BWTMemo->setObjectName(u"BWTMemo"_s);
+    BWTName->setMaxLength(TextLimit::Name);
+    BWTMemo->setMaxLength(TextLimit::Memo);
 
     auto *form = new QGridLayout(gbUserFile);
     form->addWidget(new QLabel(u"等级名称:"_s, gbUserFile), 0, 0);

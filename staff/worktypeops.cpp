@@ -1,5 +1,6 @@
 #include "worktypeops.h"
 
+#include "data/textlimit.h"
 #include "data/tformdbmain.h"
 
 using namespace Qt::StringLiterals;
@@ -33,6 +34,12 @@ Saved save(TformDbMain &db, const QVariant &key, const WorkType &grade)
     const auto rate = Money::parse(grade.rate);
     if (!rate || rate->isNegative())
         return {{}, MissingNameOrRate};
+    if (!rate->isWithinLimit())
+        return {{}, Money::outOfLimit()};
+    if (const QString tooLong = TextLimit::refusal(
+            {{u"等级名称"_s, grade.name, TextLimit::Name}, {u"备注"_s, grade.memo, TextLimit::Memo}});
+        !tooLong.isEmpty())
+        return {{}, tooLong};
     if (grade.rateType < PerLesson || grade.rateType > ShareOfFee)
         return {{}, MissingRateType};
 

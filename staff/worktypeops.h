@@ -43,7 +43,8 @@ struct Saved
 };
 
 // Inserts the grade (key invalid) or updates the grade key. Refused when the name or the rate is missing
-// (or the rate is no number), or no rule is chosen. Throws DbError.
+// (or the rate is no number), the rate is beyond Money::Limit, a text is beyond its TextLimit, or no rule
+// is chosen. Throws DbError.
 Saved save(TformDbMain &db, const QVariant &key, const WorkType &grade);
 
 // Why the grade cannot be deleted (employees hold it), or empty. Throws DbError.

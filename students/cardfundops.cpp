@@ -1,5 +1,6 @@
 #include "cardfundops.h"
 
+#include "data/textlimit.h"
 #include "data/tformdbmain.h"
 
 #include <stdexcept>
@@ -72,9 +73,9 @@ Outcome apply(TformDbMain &db, const Movement &m)
     try {
         return move(db, m);
     } catch (const std::overflow_error &) {
-        // The balance would leave the range of an amount; the transaction was rolled back on the way out.
+        // A stored balance beyond any amount; the transaction was rolled back on the way out.
         Outcome out;
-        out.refusal = texts(m.direction).refusal;
+        out.refusal = Money::outOfLimit();
         return out;
     }
 }
@@ -90,6 +91,13 @@ Outcome move(TformDbMain &db, const Movement &m)
         out.refusal = texts(m.direction).refusal;
         return out;
     }
+    if (!amount->isWithinLimit()) {
+        out.refusal = Money::outOfLimit();
+        return out;
+    }
+    out.refusal = TextLimit::refusal({{u"备注"_s, m.memo, TextLimit::Memo}});
+    if (!out.refusal.isEmpty())
+        return out;
     const bool withdraw = m.direction == Direction::Withdraw;
     Transaction tx(db);
     // Relative to the stored balance, so that movements from several workstations add up; a withdrawal
@@ -117,9 +125,14 @@ Outcome move(TformDbMain &db, const Movement &m)
     db.exec(u"insert into CMemberFund (CMFMLNO, CMFCash, CMFType, CMFDate, CMFOPName, CMFMemo, CMFSort)"
             u" values (?, ?, ?, ?, ?, ?, ?)"_s,
             {m.student, *amount, m.kind, db.today(), m.operatorName, m.memo, withdraw ? 1 : 0});
-    // Read and worked out before the commit, so that a balance out of range undoes the movement.
-    out.after =
+    // Read and checked before the commit, so that a balance beyond the limit undoes the movement.
+    const Money after =
         Money::fromVariant(db.scalar(u"select BMLCash from BMemberList where BMLNO = ?"_s, {m.student}));
+    if (!after.isWithinLimit()) {
+        out.refusal = Money::outOfLimit();
+        return out;
+    }
+    out.after = after;
     out.before = withdraw ? out.after + *amount : out.after - *amount;
     out.amount = *amount;
     tx.commit();

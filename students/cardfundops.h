@@ -65,9 +65,10 @@ struct Outcome
     Money after;  // the stored balance right after it
 };
 
-// Refuses (writing nothing) without a verified card, an amount that is not a positive number, a card
-// that was disabled or removed meanwhile, a withdrawal beyond the stored balance, and a recharge that
-// would carry the balance beyond what an amount can hold. Throws DbError; nothing is written then.
+// Refuses (writing nothing) without a verified card, an amount that is not a positive number, an amount
+// beyond Money::Limit, a remark beyond TextLimit::Memo, a card that was disabled or removed meanwhile, a
+// withdrawal beyond the stored balance, and a recharge that would carry the balance beyond Money::Limit.
+// Throws DbError; nothing is written then.
 Outcome apply(TformDbMain &db, const Movement &movement);
 
 } // namespace CardFundOps

@@ -1,5 +1,6 @@
 #include "cardserviceops.h"
 
+#include "data/textlimit.h"
 #include "data/tformdbmain.h"
 #include "students/cardnumber.h"
 
@@ -68,6 +69,10 @@ Outcome changePassword(TformDbMain &db, qint64 student, const QString &newPasswo
 {
     if (newPassword.trimmed() != confirmation.trimmed())
         return {false, TextPasswordsDiffer};
+    if (const QString tooLong =
+            TextLimit::refusal({{u"新密码"_s, newPassword.trimmed(), TextLimit::Password}});
+        !tooLong.isEmpty())
+        return {false, tooLong};
     Transaction tx(db);
     if (db.exec(u"update BMemberList set BMLpassword = ?"_s + StillListed,
                 {newPassword.trimmed(), student}) != 1)
@@ -90,6 +95,9 @@ Outcome replaceCard(TformDbMain &db, qint64 student, const QString &newCardNo)
     const QString number = newCardNo.trimmed();
     if (number.isEmpty())
         return {false, TextNewCardMissing};
+    if (const QString tooLong = TextLimit::refusal({{u"新卡号"_s, number, TextLimit::Code}});
+        !tooLong.isEmpty())
+        return {false, tooLong};
     try {
         Transaction tx(db);
         if (CardNumber::taken(db, number))

@@ -59,15 +59,15 @@ struct Outcome
     QString message;
 };
 
-// The verified student's password becomes the trimmed new one (empty allowed) when it was typed twice
-// alike. Throws DbError.
+// The verified student's password becomes the trimmed new one (empty allowed, at most
+// TextLimit::Password characters) when it was typed twice alike. Throws DbError.
 Outcome changePassword(TformDbMain &db, qint64 student, const QString &newPassword,
                        const QString &confirmation);
 // Disables (lost) or enables the verified student's card. Throws DbError.
 Outcome setLost(TformDbMain &db, qint64 student, bool lost);
-// Gives the verified student the trimmed new card number; balance, grade, history and the enabled flag
-// stay as they are. A number held by any row (the student's own current one included, also one stored
-// by another workstation a moment ago) is refused. Throws DbError.
+// Gives the verified student the trimmed new card number (at most TextLimit::Code characters); balance,
+// grade, history and the enabled flag stay as they are. A number held by any row (the student's own current
+// one included, also one stored by another workstation a moment ago) is refused. Throws DbError.
 Outcome replaceCard(TformDbMain &db, qint64 student, const QString &newCardNo);
 
 } // namespace CardServiceOps

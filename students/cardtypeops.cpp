@@ -1,6 +1,7 @@
 #include "cardtypeops.h"
 
 #include "data/money.h"
+#include "data/textlimit.h"
 #include "data/tformdbmain.h"
 
 #include <optional>
@@ -26,6 +27,12 @@ Saved save(TformDbMain &db, const QVariant &key, const CardType &grade)
     const auto service = rate(grade.serviceRate);
     if (!goods || !service)
         return {{}, MissingNameOrRate};
+    if (const QString tooLong = TextLimit::refusal(
+            {{u"等级名称"_s, grade.name, TextLimit::Name}, {u"备注"_s, grade.memo, TextLimit::Memo}});
+        !tooLong.isEmpty())
+        return {{}, tooLong};
+    if (!goods->isWithinLimit() || !service->isWithinLimit())
+        return {{}, Money::outOfLimit()};
 
     Transaction tx(db);
     QVariant stored = key;

@@ -27,8 +27,9 @@ struct Saved
     bool done() const { return refusal.isEmpty(); }
 };
 
-// Inserts the grade (key invalid) or updates grade key. Refused when the name or a rate is missing or a
-// rate is no number; any non-negative rate is taken, above 100 too. Throws DbError.
+// Inserts the grade (key invalid) or updates grade key. Refused when the name or a rate is missing, a
+// text is beyond its TextLimit or a rate is no number; any non-negative rate up to Money::Limit is taken,
+// above 100 too. Throws DbError.
 Saved save(TformDbMain &db, const QVariant &key, const CardType &grade);
 
 // Why the grade cannot be deleted (a student holds it, whatever the card's state), or empty.

@@ -1,5 +1,6 @@
 #include "registrationops.h"
 
+#include "data/textlimit.h"
 #include "data/tformdbmain.h"
 #include "frontdesk/courseops.h"
 #include "students/cardnumber.h"
@@ -243,13 +244,41 @@ std::optional<Money> Enrolment::receivedAmount() const
     return m;
 }
 
-QString refusalText(Refusal refusal)
+QString tooLong(const Student &s)
+{
+    using TextLimit::Field;
+    // As stored: trimmed.
+    return TextLimit::refusal({Field{u"卡号"_s, s.cardNo.trimmed(), TextLimit::Code},
+                               {u"密码"_s, s.password.trimmed(), TextLimit::Password},
+                               {u"学生姓名"_s, s.name.trimmed(), TextLimit::Name},
+                               {u"字首拼音"_s, s.spelling.trimmed(), TextLimit::Name},
+                               {u"证件号"_s, s.idCard.trimmed(), TextLimit::Code},
+                               {u"联系电话"_s, s.phone.trimmed(), TextLimit::Phone},
+                               {u"民族"_s, s.minZu.trimmed(), TextLimit::Name},
+                               {u"如何知道本校"_s, s.zhiDao.trimmed(), TextLimit::Memo},
+                               {u"家庭地址"_s, s.address.trimmed(), TextLimit::Address},
+                               {u"学习目的"_s, s.muDi.trimmed(), TextLimit::Memo},
+                               {u"父亲姓名"_s, s.fatherName.trimmed(), TextLimit::Name},
+                               {u"父亲联系电话"_s, s.fatherPhone.trimmed(), TextLimit::Phone},
+                               {u"父亲工作单位"_s, s.fatherEmployer.trimmed(), TextLimit::Address},
+                               {u"母亲姓名"_s, s.motherName.trimmed(), TextLimit::Name},
+                               {u"母亲联系电话"_s, s.motherPhone.trimmed(), TextLimit::Phone},
+                               {u"母亲工作单位"_s, s.motherEmployer.trimmed(), TextLimit::Address},
+                               {u"学习简历"_s, s.studyRecord.trimmed(), TextLimit::Memo},
+                               {u"艺术简历"_s, s.artRecord.trimmed(), TextLimit::Memo},
+                               {u"家长的希望和要求"_s, s.parentsWish.trimmed(), TextLimit::Memo},
+                               {u"备注"_s, s.memo.trimmed(), TextLimit::Memo}});
+}
+
+QString refusalText(Refusal refusal, const Registration &registration)
 {
     switch (refusal) {
     case Refusal::None:
         return {};
     case Refusal::Incomplete:
         return TextIncomplete;
+    case Refusal::TooLong:
+        return tooLong(registration.student);
     case Refusal::PasswordMismatch:
         return TextPassword;
     case Refusal::CourseIncomplete:
@@ -258,6 +287,8 @@ QString refusalText(Refusal refusal)
         return TextArrears;
     case Refusal::CardUsed:
         return TextCardUsed;
+    case Refusal::AmountOutOfLimit:
+        return Money::outOfLimit();
     }
     return {};
 }
@@ -272,6 +303,8 @@ Refusal check(const Registration &registration)
     const Student &s = registration.student;
     if (s.cardNo.trimmed().isEmpty() || s.name.trimmed().isEmpty() || s.grade == 0)
         return Refusal::Incomplete;
+    if (!tooLong(s).isEmpty())
+        return Refusal::TooLong;
     if (s.password.trimmed() != s.confirmation.trimmed())
         return Refusal::PasswordMismatch;
     if (const auto &e = registration.enrolment) {
@@ -285,6 +318,9 @@ Refusal check(const Registration &registration)
         for (const Lesson &l : lessons)
             if (!l.moment().isValid())
                 return Refusal::CourseIncomplete;
+        for (const Money m : {*e->receivedAmount(), a.listValue(), a.due(), a.discount()})
+            if (!m.isWithinLimit())
+                return Refusal::AmountOutOfLimit;
     }
     return Refusal::None;
 }

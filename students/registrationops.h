@@ -193,12 +193,17 @@ struct Registration
 enum class Refusal {
     None,
     Incomplete,       // card number, name or grade missing
+    TooLong,          // a text beyond its TextLimit
     PasswordMismatch, // focus the password box
     CourseIncomplete,
-    ArrearsDeclined, // received less than due and the operator did not agree to arrears
-    CardUsed,        // empty and focus the card box
+    ArrearsDeclined,  // received less than due and the operator did not agree to arrears
+    CardUsed,         // empty and focus the card box
+    AmountOutOfLimit, // the amount received or the course's amounts beyond Money::Limit
 };
-QString refusalText(Refusal refusal);
+// The first text of the student beyond its limit, as the operator is told; empty when all fit.
+QString tooLong(const Student &student);
+// What the operator is told; a TooLong refusal names the text of the registration it is about.
+QString refusalText(Refusal refusal, const Registration &registration);
 QString refusalCaption(Refusal refusal);
 
 // What can be refused before the database is asked, in the order the operator is told.

@@ -1,5 +1,6 @@
 #include "tformcardtype.h"
 
+#include "data/textlimit.h"
 #include "data/tformdbmain.h"
 #include "ui/decimalfilter.h"
 #include "ui/gridlook.h"
@@ -28,6 +29,8 @@ TformCardType::TformCardType(QWidget *parent) : TformInheritBase(parent)
     BCTGoodsRate = edit(u"BCTGoodsRate"_s);
     BCTServiceRate = edit(u"BCTServiceRate"_s);
     BCTMemo = edit(u"BCTMemo"_s);
+    BCTName->setMaxLength(TextLimit::Name);
+    BCTMemo->setMaxLength(TextLimit::Memo);
     DecimalFilter::attach(BCTGoodsRate);
     DecimalFilter::attach(BCTServiceRate);
 

@@ -1,5 +1,6 @@
 #include "tformmebcardfund.h"
 
+#include "data/textlimit.h"
 #include "data/tformdbmain.h"
 #include "ui/decimalfilter.h"
 #include "ui/prompt.h"
@@ -28,6 +29,7 @@ TformMebCardFund::TformMebCardFund(Direction direction, QWidget *parent, TformDb
     QWidget *box = TabSheet2;
     edtKH = new QLineEdit(box);
     edtKH->setObjectName(u"edtKH"_s);
+    edtKH->setMaxLength(TextLimit::Code);
     btnYZ = new QPushButton(u"验 证"_s, box);
     btnYZ->setObjectName(u"btnYZ"_s);
     btnYZ->setAutoDefault(false);
@@ -45,6 +47,7 @@ TformMebCardFund::TformMebCardFund(Direction direction, QWidget *parent, TformDb
     CMFType->addItems({u"现金"_s, u"银行卡"_s});
     CMFMemo = new QLineEdit(box);
     CMFMemo->setObjectName(u"CMFMemo"_s);
+    CMFMemo->setMaxLength(TextLimit::Memo);
     CMFMLNO = new QLineEdit(box);
     CMFMLNO->setObjectName(u"CMFMLNO"_s);
     CMFMLNO->hide();

@@ -1,5 +1,6 @@
 #include "tformmebpassword.h"
 
+#include "data/textlimit.h"
 #include "data/tformdbmain.h"
 #include "students/cardserviceops.h"
 #include "ui/prompt.h"
@@ -20,10 +21,11 @@ namespace {
 
 const QString CardNote = u"说明:卡号和证件号至少要输入一种"_s;
 
-QLineEdit *makeEdit(QWidget *page, const QString &name, bool masked = false)
+QLineEdit *makeEdit(QWidget *page, const QString &name, int limit, bool masked = false)
 {
     auto *e = new QLineEdit(page);
     e->setObjectName(name);
+    e->setMaxLength(limit);
     if (masked)
         e->setEchoMode(QLineEdit::Password);
     return e;
@@ -92,10 +94,10 @@ TformMebPassWord::TformMebPassWord(QWidget *parent, TformDbMain *db)
 
     QWidget *p = buildPage(u"TabSheetA"_s, u"密码获得"_s);
     m_pages[Retrieval] = p;
-    edtAKH = makeEdit(p, u"edtAKH"_s);
-    edtAZJH = makeEdit(p, u"edtAZJH"_s);
+    edtAKH = makeEdit(p, u"edtAKH"_s, TextLimit::Code);
+    edtAZJH = makeEdit(p, u"edtAZJH"_s, TextLimit::Code);
     lblACKR = makeName(p, u"lblACKR"_s);
-    edtAMM = makeEdit(p, u"edtAMM"_s);
+    edtAMM = makeEdit(p, u"edtAMM"_s, TextLimit::Password);
     edtAMM->setReadOnly(true);
     btnAYZ = makeButton(p, u"btnAYZ"_s, u"验 证"_s);
     btnAHQ = makeButton(p, u"btnAHQ"_s, u"获 取"_s, false);
@@ -108,11 +110,11 @@ TformMebPassWord::TformMebPassWord(QWidget *parent, TformDbMain *db)
 
     p = buildPage(u"TabSheetB"_s, u"密码修改"_s);
     m_pages[Change] = p;
-    edtBKH = makeEdit(p, u"edtBKH"_s);
-    edtBJMM = makeEdit(p, u"edtBJMM"_s, true);
+    edtBKH = makeEdit(p, u"edtBKH"_s, TextLimit::Code);
+    edtBJMM = makeEdit(p, u"edtBJMM"_s, TextLimit::Password, true);
     labBCKR = makeName(p, u"labBCKR"_s);
-    edtBXMM = makeEdit(p, u"edtBXMM"_s, true);
-    edtBQRMM = makeEdit(p, u"edtBQRMM"_s, true);
+    edtBXMM = makeEdit(p, u"edtBXMM"_s, TextLimit::Password, true);
+    edtBQRMM = makeEdit(p, u"edtBQRMM"_s, TextLimit::Password, true);
     btnBYZ = makeButton(p, u"btnBYZ"_s, u"验 证"_s);
     btnBXG = makeButton(p, u"btnBXG"_s, u"修 改"_s, false);
     layOut(p,
@@ -125,9 +127,9 @@ TformMebPassWord::TformMebPassWord(QWidget *parent, TformDbMain *db)
 
     p = buildPage(u"TabSheetC"_s, u" 挂 矢"_s);
     m_pages[Loss] = p;
-    edtCKH = makeEdit(p, u"edtCKH"_s);
-    edtCZJH = makeEdit(p, u"edtCZJH"_s);
-    edtCMM = makeEdit(p, u"edtCMM"_s, true);
+    edtCKH = makeEdit(p, u"edtCKH"_s, TextLimit::Code);
+    edtCZJH = makeEdit(p, u"edtCZJH"_s, TextLimit::Code);
+    edtCMM = makeEdit(p, u"edtCMM"_s, TextLimit::Password, true);
     labCCKR = makeName(p, u"labCCKR"_s);
     btnCYZ = makeButton(p, u"btnCYZ"_s, u"验 证"_s);
     btnCGS = makeButton(p, u"btnCGS"_s, u"挂 矢"_s, false);
@@ -141,11 +143,11 @@ TformMebPassWord::TformMebPassWord(QWidget *parent, TformDbMain *db)
 
     p = buildPage(u"TabSheetD"_s, u"换\\补卡"_s);
     m_pages[Replacement] = p;
-    edtDKH = makeEdit(p, u"edtDKH"_s);
-    edtDZJH = makeEdit(p, u"edtDZJH"_s);
-    edtDMM = makeEdit(p, u"edtDMM"_s, true);
+    edtDKH = makeEdit(p, u"edtDKH"_s, TextLimit::Code);
+    edtDZJH = makeEdit(p, u"edtDZJH"_s, TextLimit::Code);
+    edtDMM = makeEdit(p, u"edtDMM"_s, TextLimit::Password, true);
     labDCKR = makeName(p, u"labDCKR"_s);
-    edtDXKH = makeEdit(p, u"edtDXKH"_s);
+    edtDXKH = makeEdit(p, u"edtDXKH"_s, TextLimit::Code);
     btnDYZ = makeButton(p, u"btnDYZ"_s, u"验 证"_s);
     btnDBC = makeButton(p, u"btnDBC"_s, u"保 存"_s, false);
     layOut(p,

@@ -1,6 +1,7 @@
 #include "tformmemberadd.h"
 
 #include "core/pinyin.h"
+#include "data/textlimit.h"
 #include "data/tformdbmain.h"
 #include "frontdesk/timetableprint.h"
 #include "ui/decimalfilter.h"
@@ -244,6 +245,20 @@ void TformMemberAdd::buildStudentPage()
     card->addWidget(BMLBeginDate, row++, 1);
     card->setRowStretch(row, 1);
     GroupBox1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+
+    for (const auto &[edit, limit] : std::initializer_list<std::pair<QLineEdit *, int>>{
+             {BMLCardNO, TextLimit::Code},        {BMLpassword, TextLimit::Password},
+             {BMLpassword2, TextLimit::Password}, {BMLName, TextLimit::Name},
+             {BMLSpelling, TextLimit::Name},      {BMLIDCard, TextLimit::Code},
+             {BMLPhoneCode, TextLimit::Phone},    {BMMinZu->lineEdit(), TextLimit::Name},
+             {BMZhiDao, TextLimit::Memo},         {BMLAddress, TextLimit::Address},
+             {BMMuDi, TextLimit::Memo},           {BMFQXM, TextLimit::Name},
+             {BMFQDH, TextLimit::Phone},          {BMFQDW, TextLimit::Address},
+             {BMMQXM, TextLimit::Name},           {BMMQDH, TextLimit::Phone},
+             {BMMQDW, TextLimit::Address},        {BMXXJL, TextLimit::Memo},
+             {BMYSJL, TextLimit::Memo},           {BMXW, TextLimit::Memo},
+             {BMLMemo, TextLimit::Memo}})
+        edit->setMaxLength(limit);
     GroupBox2->setMaximumWidth(280);
 }
 
@@ -545,7 +560,7 @@ void TformMemberAdd::btnSaveClick()
     const Registration r = collect();
     const Refusal refused = check(r);
     if (refused != Refusal::None) {
-        Prompt::warning(this, refusalCaption(refused), refusalText(refused));
+        Prompt::warning(this, refusalCaption(refused), refusalText(refused, r));
         if (refused == Refusal::PasswordMismatch) {
             PageControl1->setCurrentWidget(TabSheet1);
             BMLpassword->setFocus();
@@ -555,7 +570,8 @@ void TformMemberAdd::btnSaveClick()
     if (r.enrolment) {
         const PaymentSplit pay =
             PaymentSplit::of(*r.enrolment->receivedAmount(), r.enrolment->amounts().due(), r.enrolment->kind);
-        if (pay.isShort() && !Prompt::question(this, CaptionSystem, TextArrears, false, Prompt::Icon::Warning))
+        if (pay.isShort() &&
+            !Prompt::question(this, CaptionSystem, TextArrears, false, Prompt::Icon::Warning))
             return;
         if (pay.change().isPositive())
             Prompt::warning(this, CaptionSystem, TextChange + pay.change().toString());
@@ -568,7 +584,7 @@ void TformMemberAdd::btnSaveClick()
         return;
     }
     if (!saved.done()) {
-        Prompt::warning(this, refusalCaption(saved.refusal), refusalText(saved.refusal));
+        Prompt::warning(this, refusalCaption(saved.refusal), refusalText(saved.refusal, r));
         if (saved.refusal == Refusal::CardUsed) {
             BMLCardNO->clear();
             PageControl1->setCurrentWidget(TabSheet1);

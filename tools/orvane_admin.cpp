@@ -3,8 +3,6 @@
 #include "data/udl.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -22,15 +20,6 @@ int usage()
            "  orvane-admin upgrade (--sqlite FILE | --postgres \"...\")\n"
            "  orvane-admin udl (--sqlite FILE | --postgres \"...\") --udl PATH\n";
     return 2;
-}
-
-void writeUdlFile(const ConnectionSettings &settings, const QString &path)
-{
-    QFile f(path);
-    const QString dir = QFileInfo(path).absolutePath();
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw UdlError(u"无法写入 "_s + path + u"："_s + f.errorString());
-    f.write(writeUdl(settings, dir));
 }
 
 } // namespace
@@ -89,7 +78,7 @@ int main(int argc, char *argv[])
             return usage();
         }
         if (!udlPath.isEmpty()) {
-            writeUdlFile(settings, udlPath);
+            saveUdl(settings, udlPath);
             QTextStream(stdout) << "wrote " << udlPath << "\n";
         }
     } catch (const DbError &e) {

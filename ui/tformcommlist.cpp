@@ -1,6 +1,7 @@
 #include "tformcommlist.h"
 
 #include "data/money.h"
+#include "data/textlimit.h"
 #include "data/tformdbmain.h"
 #include "ui/prompt.h"
 
@@ -223,6 +224,8 @@ TformCommList::TformCommList(QWidget *parent, TformDbMain *db)
     edtPY = new QLineEdit(this);
     edtPY->setObjectName(u"edtPY"_s);
     edtPY->setValidator(new UpperCaseValidator(edtPY));
+    // Initials, codes or card numbers.
+    edtPY->setMaxLength(TextLimit::Name);
     cbbType = new QComboBox(this);
     cbbType->setObjectName(u"cbbType"_s);
     cbbType->hide();

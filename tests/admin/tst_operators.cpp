@@ -8,6 +8,7 @@
 #include "tests/fixtures/race.h"
 #include "tests/fixtures/scriptedprompts.h"
 #include "tests/fixtures/testdb.h"
+#include "tests/fixtures/textlimits.h"
 #include "tests/fixtures/typing.h"
 #include "ui/screenregistry.h"
 
@@ -28,14 +29,7 @@ const QString Ideo = QString(QChar(0x3000));
 // Every operator row as text, to show that a refused action changed nothing.
 QStringList operatorRows(TformDbMain &db)
 {
-    QStringList out;
-    for (const QSqlRecord &r : db.rows(u"select * from BOperator order by BOPNO"_s)) {
-        QStringList fields;
-        for (int i = 0; i < r.count(); ++i)
-            fields << (r.isNull(i) ? u"<null>"_s : r.value(i).toString());
-        out << fields.join(u'|');
-    }
-    return out;
+    return TextLimits::tableRows(db, u"BOperator"_s);
 }
 
 int addOperator(TformDbMain &db, const QString &name, const QString &pass = u"p"_s,
@@ -528,6 +522,36 @@ private Q_SLOTS:
         QCOMPARE(stored(t.db(), u"BOPPass"_s, me), changed ? newPass : u"p'1"_s);
         QCOMPARE(stored(t.db(), u"BOPPass"_s, other), u"p'1"_s);
         QCOMPARE(Login::check(t.db(), u"王老师(前台)"_s, newPass), changed);
+    }
+
+    // An operator's name (indexed: PostgreSQL once failed on a long one with its own index error), remark
+    // and new password: at the limit stored, one character more refused with nothing written.
+    void textLimits_data() { TextLimits::addRows({{u"操作员"_s, 50}, {u"备注"_s, 500}, {u"新密码"_s, 30}}); }
+    void textLimits()
+    {
+        const TextLimits::Row r = TextLimits::row();
+        TestDb t(r.backend);
+        const int me = addOperator(t.db(), u"王老师"_s, u"p"_s);
+        const QStringList before = operatorRows(t.db());
+        const QString text = r.text();
+        OperatorOps::Operator op;
+        op.no = me;
+        op.name = u"王老师"_s;
+        const QString column[] = {u"BOPName"_s, u"BOPMemo"_s, u"BOPPass"_s};
+        OperatorOps::Outcome out;
+        if (r.at == 2) {
+            out = OperatorOps::changePassword(t.db(), me, u"p"_s, text, text);
+        } else {
+            (r.at == 0 ? op.name : op.memo) = text;
+            out = OperatorOps::save(t.db(), op);
+        }
+        if (r.over) {
+            QCOMPARE(out.refusal, r.refusal());
+            QCOMPARE(operatorRows(t.db()), before);
+        } else {
+            QVERIFY2(out.done, qPrintable(out.refusal));
+            QCOMPARE(stored(t.db(), column[r.at], me), text);
+        }
     }
 
     void screensRegistered()

@@ -3,6 +3,7 @@
 #include "admin/tformset.h"
 #include "tests/fixtures/scriptedprompts.h"
 #include "tests/fixtures/testdb.h"
+#include "tests/fixtures/textlimits.h"
 #include "tests/fixtures/typing.h"
 
 #include <QApplication>
@@ -38,6 +39,19 @@ void storeKnownSettings(TformDbMain &db, const QString &onDuty = u"8:05:00"_s,
          0, u"fp'1"_s, 1, u"ap'1"_s, *Money::parse(u"12.5"), 0, 1, onDuty, offDuty, 1, 1, u"/srv/backup"_s});
     db.LoadIniRecord();
 }
+
+// The texts of the settings screen, as the refusals name them.
+const std::pair<QString TIniRecord::*, TextLimits::Case> SettingsTexts[] = {
+    {&TIniRecord::UnitName, {u"单位名称"_s, 50}},
+    {&TIniRecord::UnitMan, {u"联系人"_s, 50}},
+    {&TIniRecord::UnitTel, {u"联系电话"_s, 30}},
+    {&TIniRecord::UnitFax, {u"传真"_s, 30}},
+    {&TIniRecord::UnitAddr, {u"单位地址"_s, 200}},
+    {&TIniRecord::BillString, {u"打印广告"_s, 200}},
+    {&TIniRecord::FreePayPassWord, {u"签单密码"_s, 30}},
+    {&TIniRecord::ArrearPayPassWord, {u"记帐密码"_s, 30}},
+    {&TIniRecord::BakDir, {u"备份目录"_s, 255}},
+};
 
 // Every field of a settings record, to compare whole records.
 QStringList fields(const TIniRecord &r)
@@ -216,22 +230,27 @@ private Q_SLOTS:
         QCOMPARE(IniRecord.FreePayPassWord, u"fp'1"_s);
     }
 
-    // The waiver box takes the decimal entry filter; an empty box stores 0.
+    // The waiver box takes the decimal entry filter; an empty box stores 0; an amount stays within the
+    // money limit.
     void waiverLimit_data()
     {
         QTest::addColumn<QString>("backend");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("pasted");    // set as a whole, past the key filter
         QTest::addColumn<QString>("stored"); // empty: refused
+        QTest::addColumn<QString>("refusal");
+        const QString notAmount = u"抹零金额不正确，请重新输入！"_s;
         for (const QString &b : TestDb::backends()) {
             auto row = [&](const char *tag) -> QTestData & {
                 return QTest::newRow(qPrintable(b + u": "_s + QLatin1StringView(tag)));
             };
-            row("empty") << b << u""_s << false << u"0"_s;
-            row("decimal") << b << u"5.5"_s << false << u"5.5"_s;
-            row("letters and second point dropped") << b << u"a0.5x.1"_s << false << u"0.51"_s;
-            row("point alone becomes 0.") << b << u"."_s << false << u"0"_s;
-            row("lone point pasted") << b << u"."_s << true << QString();
+            row("empty") << b << u""_s << false << u"0"_s << QString();
+            row("decimal") << b << u"5.5"_s << false << u"5.5"_s << QString();
+            row("letters and second point dropped") << b << u"a0.5x.1"_s << false << u"0.51"_s << QString();
+            row("point alone becomes 0.") << b << u"."_s << false << u"0"_s << QString();
+            row("lone point pasted") << b << u"."_s << true << QString() << notAmount;
+            row("the money limit") << b << u"99999999.99"_s << false << u"99999999.99"_s << QString();
+            row("a fen beyond it") << b << u"100000000"_s << false << QString() << Money::outOfLimit();
         }
     }
     void waiverLimit()
@@ -253,12 +272,38 @@ private Q_SLOTS:
             typeText(box, typed);
         clickSave(f);
         if (stored.isEmpty()) {
-            QCOMPARE(prompts.texts(), QStringList{u"抹零金额不正确，请重新输入！"_s});
+            QTEST(prompts.texts().join(u'|'), "refusal");
             QCOMPARE(t.db().readIniRecord().DibsMax.toString(), u"12.5"_s);
             return;
         }
         QCOMPARE(prompts.texts(), QStringList{u"保存成功,重启本软件后设置生效"_s});
         QCOMPARE(t.db().readIniRecord().DibsMax.toString(), stored);
+    }
+
+    // Each text of the settings: at its limit stored, one character more refused with nothing written.
+    void textLimits_data()
+    {
+        QList<TextLimits::Case> cases;
+        for (const auto &[member, c] : SettingsTexts)
+            cases << c;
+        TextLimits::addRows(cases);
+    }
+    void textLimits()
+    {
+        const TextLimits::Row r = TextLimits::row();
+        TestDb t(r.backend);
+        storeKnownSettings(t.db());
+        const QStringList before = fields(t.db().readIniRecord());
+        TIniRecord values = t.db().readIniRecord();
+        values.*SettingsTexts[r.at].first = r.text();
+        const QString refusal = SettingsOps::save(t.db(), values);
+        if (r.over) {
+            QCOMPARE(refusal, r.refusal());
+            QCOMPARE(fields(t.db().readIniRecord()), before);
+        } else {
+            QCOMPARE(refusal, QString());
+            QCOMPARE(t.db().readIniRecord().*SettingsTexts[r.at].first, r.text());
+        }
     }
 
     // A stored office-hours text that is no time of day: the screen opens all the same, says so, shows

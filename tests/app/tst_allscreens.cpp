@@ -1,10 +1,17 @@
 #include "app/screens.h"
+#include "data/textlimit.h"
 #include "data/tformdbmain.h"
 #include "tests/fixtures/scriptedprompts.h"
 #include "tests/fixtures/testdb.h"
 #include "ui/screenregistry.h"
+#include "ui/tforminheritbase.h"
 
+#include <QAbstractSpinBox>
 #include <QDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
 #include <QtTest>
 #include <memory>
 
@@ -34,6 +41,19 @@ class TestAllScreens : public QObject
             u"insert into BMemberList (BMLCardNO, BMLName, BMLCTNO, BMLCash) values ('1001', '张三', 1, 100)"_s);
     }
 
+    static const QStringList &screens()
+    {
+        static const QStringList names{
+            u"TformSet"_s,          u"TformOperator"_s,        u"TformEditPass"_s,
+            u"TformWorkType"_s,     u"TformCardType"_s,        u"TformProviderList"_s,
+            u"TformGoodsType"_s,    u"TformGoodsList"_s,       u"TformServiceType"_s,
+            u"TformServiceList"_s,  u"TformServiceList2"_s,    u"TformEmployeeTime"_s,
+            u"TformEmployeeList"_s, u"TformEServiceCompose"_s, u"TformMemberAdd"_s,
+            u"TformMebChongZhi"_s,  u"TformMebQuKuan"_s,       u"TformMCashServiceTime"_s,
+            u"TformCash"_s};
+        return names;
+    }
+
 private Q_SLOTS:
     void initTestCase() { registerAllScreens(); }
 
@@ -43,18 +63,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("filled");
         QTest::addColumn<QString>("screen");
         QTest::addColumn<int>("page");
-        const QStringList screens{
-            u"TformSet"_s,          u"TformOperator"_s,        u"TformEditPass"_s,
-            u"TformWorkType"_s,     u"TformCardType"_s,        u"TformProviderList"_s,
-            u"TformGoodsType"_s,    u"TformGoodsList"_s,       u"TformServiceType"_s,
-            u"TformServiceList"_s,  u"TformServiceList2"_s,    u"TformEmployeeTime"_s,
-            u"TformEmployeeList"_s, u"TformEServiceCompose"_s, u"TformMemberAdd"_s,
-            u"TformMebChongZhi"_s,  u"TformMebQuKuan"_s,       u"TformMCashServiceTime"_s,
-            u"TformCash"_s};
         for (const QString &b : TestDb::backends()) {
             for (const bool filled : {false, true}) {
                 const QString state = filled ? u"filled"_s : u"new"_s;
-                for (const QString &s : screens)
+                for (const QString &s : screens())
                     QTest::newRow(qPrintable(b + u" "_s + state + u" "_s + s)) << b << filled << s << 0;
                 for (int page = 0; page < 4; ++page)
                     QTest::newRow(
@@ -83,6 +95,54 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QVERIFY2(!w->windowTitle().isEmpty(), qPrintable(screen));
         QVERIFY2(prompts.texts().isEmpty(), qPrintable(prompts.texts().join(u" | "_s)));
+        if (auto *dialog = qobject_cast<QDialog *>(w.get()))
+            dialog->reject();
+        else
+            w->close();
+    }
+
+    // No box the operator can type into takes more than the longest text the operations store: a
+    // box without a limit lets through what the save then refuses, or what an index cannot hold.
+    void textBoxesLimited_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<int>("page");
+        for (const QString &s : screens())
+            QTest::newRow(qPrintable(s)) << s << 0;
+        for (int page = 0; page < 4; ++page)
+            QTest::newRow(qPrintable(u"TformMebPassWord "_s + QString::number(page)))
+                << u"TformMebPassWord"_s << page;
+    }
+    void textBoxesLimited()
+    {
+        QFETCH(QString, screen);
+        QFETCH(int, page);
+        TestDb t(u"sqlite"_s);
+        ScriptedPrompts prompts;
+        std::unique_ptr<QWidget> w(ScreenRegistry::find(screen)->create(nullptr, page));
+        w->show();
+        // A list/edit screen's boxes take typing while a new row is added.
+        if (qobject_cast<TformInheritBase *>(w.get()))
+            w->findChild<QPushButton *>(u"btnAdd"_s)->click();
+        // Longer than any limit; boxes for numbers refuse it whole.
+        const QString typed(TextLimit::Memo + 1, QChar(u'字'));
+        QStringList unlimited;
+        for (QLineEdit *e : w->findChildren<QLineEdit *>()) {
+            if (e->isReadOnly() || e->isHidden() || qobject_cast<QAbstractSpinBox *>(e->parentWidget()))
+                continue;
+            e->insert(typed);
+            if (e->text().size() > TextLimit::Memo)
+                unlimited << e->objectName();
+        }
+        for (QPlainTextEdit *e : w->findChildren<QPlainTextEdit *>()) {
+            if (e->isReadOnly() || e->isHidden())
+                continue;
+            e->insertPlainText(typed);
+            if (e->toPlainText().size() > TextLimit::Memo)
+                unlimited << e->objectName();
+        }
+        QVERIFY(w->findChildren<QTextEdit *>().isEmpty());
+        QVERIFY2(unlimited.isEmpty(), qPrintable(unlimited.join(u", "_s)));
         if (auto *dialog = qobject_cast<QDialog *>(w.get()))
             dialog->reject();
         else

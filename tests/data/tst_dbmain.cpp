@@ -291,6 +291,31 @@ private Q_SLOTS:
     }
 
     // An empty box's text is stored as empty text, NULL only when asked for.
+    // Amounts up to the bound keep every digit on both databases, stored and changed relatively.
+    void amountsAtTheBound_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("amount");
+        for (const QString &b : TestDb::backends())
+            for (const QString &a : {u"99999999.99"_s, u"-99999999.99"_s, u"99999999.9899"_s, u"0.0001"_s})
+                QTest::newRow(qPrintable(b + u": "_s + a)) << b << a;
+    }
+    void amountsAtTheBound()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, amount);
+        TestDb t(backend);
+        TformDbMain &db = t.db();
+        const Money m = Money::parse(amount).value();
+        db.exec(u"insert into BMemberList (BMLCardNO, BMLCash) values ('m', ?)"_s, {m});
+        QCOMPARE(Money::fromVariant(db.scalar(u"select BMLCash from BMemberList where BMLCardNO = 'm'"_s)),
+                 m);
+        const Money step = Money::parse(u"0.0001").value();
+        db.exec(u"update BMemberList set BMLCash = round(BMLCash - ?, 4) where BMLCardNO = 'm'"_s, {step});
+        QCOMPARE(Money::fromVariant(db.scalar(u"select BMLCash from BMemberList where BMLCardNO = 'm'"_s)),
+                 m - step);
+    }
+
     void emptyTextIsNotNull_data() { backendRows(); }
     void emptyTextIsNotNull()
     {
@@ -298,7 +323,8 @@ private Q_SLOTS:
         TestDb t(backend);
         TformDbMain &db = t.db();
         db.exec(u"insert into BOperator (BOPName, BOPPass, BOPUsed) values (?, ?, 1)"_s, {u"e"_s, QString()});
-        db.exec(u"insert into BOperator (BOPName, BOPPass, BOPUsed) values (?, ?, 1)"_s, {u"n"_s, QVariant()});
+        db.exec(u"insert into BOperator (BOPName, BOPPass, BOPUsed) values (?, ?, 1)"_s,
+                {u"n"_s, QVariant()});
         QCOMPARE(db.scalar(u"select count(*) from BOperator where BOPPass = ''"_s).toInt(), 1);
         QCOMPARE(db.scalar(u"select count(*) from BOperator where BOPPass is null"_s).toInt(), 1);
         QCOMPARE(db.LookupValue(u"BOperator"_s, u"BOPName"_s, u"BOPPass"_s, QString()), u"e"_s);

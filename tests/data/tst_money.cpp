@@ -65,6 +65,8 @@ private Q_SLOTS:
     void operatorsAndComparison();
     void overflowThrows();
     void divisionByZeroThrows();
+    void limit_data();
+    void limit();
 };
 
 void TestMoney::parse_data()
@@ -537,6 +539,27 @@ void TestMoney::divisionByZeroThrows()
     const Money m = Money::fromInt(100);
     QVERIFY_THROWS_EXCEPTION(std::domain_error, m.div(qint64(0)));
     QVERIFY_THROWS_EXCEPTION(std::domain_error, m.div(Money()));
+}
+
+void TestMoney::limit_data()
+{
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<bool>("within");
+    QTest::newRow("the bound") << u"99999999.99"_s << true;
+    QTest::newRow("one fen beyond") << u"100000000.00"_s << false;
+    QTest::newRow("a ten-thousandth beyond") << u"99999999.9901"_s << false;
+    QTest::newRow("the negative bound") << u"-99999999.99"_s << true;
+    QTest::newRow("one fen below it") << u"-100000000"_s << false;
+    QTest::newRow("zero") << u"0"_s << true;
+    QTest::newRow("thirteen digits") << u"1234567890123.4567"_s << false;
+}
+
+void TestMoney::limit()
+{
+    QFETCH(QString, amount);
+    QFETCH(bool, within);
+    QCOMPARE(money(amount).isWithinLimit(), within);
+    QCOMPARE(Money::outOfLimit(), u"金额超出范围，最大 99999999.99"_s);
 }
 
 QTEST_APPLESS_MAIN(TestMoney)

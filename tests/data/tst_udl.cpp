@@ -15,6 +15,15 @@ private:
         QStringEncoder enc(QStringEncoder::Utf16LE);
         return QByteArray("\xFF\xFE", 2) + QByteArray(enc(text));
     }
+    // A PostgreSQL data link with its two required values.
+    static ConnectionSettings postgres()
+    {
+        ConnectionSettings s;
+        s.provider = ConnectionSettings::PostgreSQL;
+        s.host = u"db"_s;
+        s.database = u"Orvane"_s;
+        return s;
+    }
     static QString oledb(const QString &line)
     {
         return u"[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n"_s + line + u"\r\n"_s;
@@ -173,6 +182,109 @@ private Q_SLOTS:
             QCOMPARE(back.database, s.database);
             QCOMPARE(back.password, s.password);
         }
+    }
+
+    // Values an operator or a password generator may well produce; each must read back as it was.
+    void awkwardValuesReadBack_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("single quotes around") << u"'pw'"_s;
+        QTest::newRow("double quotes around") << u"\"pw\""_s;
+        QTest::newRow("leading double quote") << u"\"pw"_s;
+        QTest::newRow("leading single quote") << u"'pw"_s;
+        QTest::newRow("double quote and semicolon") << u"a\"b;c"_s;
+        QTest::newRow("both quotes") << u"a'b\"c"_s;
+        QTest::newRow("both quotes, doubled") << u"''\"\"'"_s;
+        QTest::newRow("semicolon") << u"p;w"_s;
+        QTest::newRow("equals signs") << u"=a=b=="_s;
+        QTest::newRow("leading and trailing blanks") << u"  pw "_s;
+        QTest::newRow("tab and ideographic space") << u"\tpw\u3000"_s;
+        QTest::newRow("only blanks") << u"   "_s;
+        QTest::newRow("chinese") << u"密码;“学校”"_s;
+        QTest::newRow("empty") << QString();
+    }
+    void awkwardValuesReadBack()
+    {
+        QFETCH(QString, value);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"conon.udl"_s);
+
+        ConnectionSettings pg = postgres();
+        // A catalogue name may not be empty; the prefix keeps the awkward part.
+        pg.database = u"库"_s + value;
+        pg.user = value;
+        pg.password = value;
+        saveUdl(pg, path);
+        const ConnectionSettings pgBack = readUdl(path);
+        QCOMPARE(pgBack.database, pg.database);
+        QCOMPARE(pgBack.user, value);
+        QCOMPARE(pgBack.password, value);
+
+        ConnectionSettings lite;
+        lite.file = dir.filePath(u"库"_s + value);
+        saveUdl(lite, path);
+        QCOMPARE(readUdl(path).file, lite.file);
+    }
+
+    void hostWithColonsKeepsItsPort_data()
+    {
+        QTest::addColumn<int>("port");
+        QTest::newRow("default port") << 5432;
+        QTest::newRow("other port") << 6543;
+    }
+    void hostWithColonsKeepsItsPort()
+    {
+        QFETCH(int, port);
+        ConnectionSettings s = postgres();
+        s.host = u"fd00::5"_s;
+        s.port = port;
+        const ConnectionSettings back = parseUdl(writeUdl(s, u"/srv"_s), u"/srv"_s);
+        QCOMPARE(back.host, s.host);
+        QCOMPARE(back.port, port);
+    }
+
+    void lineBreakInValueRefused()
+    {
+        ConnectionSettings s = postgres();
+        s.password = u"p\nw"_s;
+        try {
+            writeUdl(s, u"/srv"_s);
+            QFAIL("wrote a value the one-line format cannot hold");
+        } catch (const UdlError &e) {
+            QVERIFY2(e.reason().contains(u"换行"_s), qPrintable(e.reason()));
+            QVERIFY(!e.reason().contains(s.password));
+        }
+    }
+
+    // The file holds the database password.
+    void savedForOwnerOnly_data()
+    {
+        QTest::addColumn<bool>("existing");
+        QTest::newRow("new file") << false;
+        QTest::newRow("over a world-readable file") << true;
+    }
+    void savedForOwnerOnly()
+    {
+        QFETCH(bool, existing);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"conon.udl"_s);
+        if (existing) {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("old");
+            old.close();
+            QVERIFY(old.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                       QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        }
+        ConnectionSettings s = postgres();
+        s.password = u"secret"_s;
+        saveUdl(s, path);
+        const QFileDevice::Permissions all =
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+            QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        QCOMPARE(QFile::permissions(path) & all, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QCOMPARE(readUdl(path).password, s.password);
     }
 };
 

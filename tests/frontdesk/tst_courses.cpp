@@ -174,6 +174,8 @@ private Q_SLOTS:
     void publicCourseSaved();
     void totalIsLessonsTimesPrice_data();
     void totalIsLessonsTimesPrice();
+    void moneyLimit_data();
+    void moneyLimit();
     void rewriteKeepsBegunSessions_data() { backendRows(); }
     void rewriteKeepsBegunSessions();
     void sessionsFollowEnrolment_data();
@@ -538,6 +540,64 @@ void TestCourses::totalIsLessonsTimesPrice()
     QCOMPARE(Money::fromVariant(t.db().scalar(u"select BSLSum from BServiceList"_s)), money(total));
     QCOMPARE(t.db().scalar(u"select BSLAmount from BServiceList"_s).toInt(), lessons);
     QCOMPARE(edit(&f, u"BSLSum"_s)->text(), total);
+}
+
+// Prices, commissions and a public class's total fee: at the money limit stored, one fen beyond refused
+// with nothing stored.
+void TestCourses::moneyLimit_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<int>("lessons"); // 0: a small class
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<bool>("stored");
+    for (const QString &b : TestDb::backends()) {
+        auto row = [&](const char *tag) -> QTestData & {
+            return QTest::newRow(qPrintable(b + u": "_s + QLatin1StringView(tag)));
+        };
+        row("small class at the bound") << b << 0 << u"99999999.99"_s << u"99999999.99"_s << true;
+        row("price a fen beyond") << b << 0 << u"100000000"_s << u"5"_s << false;
+        row("commission a fen beyond") << b << 0 << u"40"_s << u"100000000"_s << false;
+        row("total fee at the bound") << b << 3 << u"33333333.33"_s << u"5"_s << true;
+        row("total fee beyond") << b << 3 << u"33333333.34"_s << u"5"_s << false;
+    }
+}
+
+void TestCourses::moneyLimit()
+{
+    QFETCH(QString, backend);
+    QFETCH(int, lessons);
+    QFETCH(QString, price);
+    QFETCH(QString, rate);
+    QFETCH(bool, stored);
+    TestDb t(backend);
+    seed(t.db());
+    const CourseOps::CourseForm form{u"C10"_s,
+                                     u"油画"_s,
+                                     typeNo(t.db(), u"美术"_s),
+                                     price,
+                                     u"90"_s,
+                                     u"12"_s,
+                                     teacherNo(t.db(), u"E01"_s),
+                                     0,
+                                     rate,
+                                     u"YH"_s,
+                                     {}};
+    QList<CourseOps::Session> sessions;
+    for (int i = 0; i < lessons; ++i)
+        sessions.append({QDate(2024, 3, 4).addDays(7 * i), QTime(9, 0), u"A1"_s, {}});
+    const CourseOps::Outcome out = lessons == 0 ? CourseOps::saveSmallCourse(t.db(), 0, form)
+                                                : CourseOps::savePublicCourse(t.db(), 0, form, sessions);
+    if (!stored) {
+        QCOMPARE(out.refusal, Money::outOfLimit());
+        QCOMPARE(count(t.db(), u"select count(*) from BServiceList"_s), 0);
+        QCOMPARE(count(t.db(), u"select count(*) from BServiceCompose"_s), 0);
+        return;
+    }
+    QVERIFY2(out.done, qPrintable(out.refusal));
+    QCOMPARE(Money::fromVariant(t.db().scalar(u"select BSLPrice from BServiceList"_s)), money(price));
+    if (lessons > 0)
+        QCOMPARE(Money::fromVariant(t.db().scalar(u"select BSLSum from BServiceList"_s)), Money::Limit);
 }
 
 void TestCourses::rewriteKeepsBegunSessions()

@@ -122,6 +122,14 @@ private Q_SLOTS:
         QTest::newRow("change of cash tendered")
             << u"30"_s << u"0"_s << u"0"_s << QStringList{u"tick Cash"_s, u"edit Cash 100"_s} << u"30.00"_s
             << u"100.00"_s << u"70.00"_s << QStringList{u"Cash=100"_s} << QStringList{};
+        QTest::newRow("cash at the money limit is taken")
+            << u"30"_s << u"0"_s << u"0"_s << QStringList{u"tick Cash"_s, u"edit Cash 99999999.99"_s}
+            << u"30.00"_s << u"99999999.99"_s << u"99999969.99"_s << QStringList{u"Cash=99999999.99"_s}
+            << QStringList{};
+        QTest::newRow("cash a fen beyond the money limit keeps what was typed before")
+            << u"30"_s << u"0"_s << u"0"_s
+            << QStringList{u"tick Cash"_s, u"edit Cash 100"_s, u"edit Cash 100000000"_s} << u"30.00"_s
+            << u"100.00"_s << u"70.00"_s << QStringList{u"Cash=100"_s} << QStringList{Money::outOfLimit()};
         QTest::newRow("no payment ticked shows no change")
             << u"30"_s << u"0"_s << u"0"_s << QStringList{u"tick Cash"_s, u"untick Cash"_s} << u"30.00"_s
             << u"0.00"_s << u"0.00"_s << QStringList{u"Cash="_s} << QStringList{};

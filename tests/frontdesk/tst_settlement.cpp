@@ -1,6 +1,10 @@
+#include "frontdesk/bookingops.h"
 #include "frontdesk/cashops.h"
+#include "frontdesk/courseops.h"
 #include "frontdesk/paymentcalc.h"
 #include "frontdesk/settlementops.h"
+#include "frontdesk/timetableops.h"
+#include "tests/fixtures/textlimits.h"
 #include "tests/frontdesk/cashfixture.h"
 
 #include <QtTest>
@@ -61,6 +65,97 @@ Snapshot snapshot(TformDbMain &db, const CashOps::Bill &bill)
     s.enrolled = db.scalar(u"select BSLSElCount from BServiceList where BSLCode = 'P01'"_s).toString();
     s.enrolled += u'|' + QString::number(count(db, u"select count(*) from CCashGoods where CCGEnd = 1"_s));
     return s;
+}
+
+// A course of the fixture's type taught by E02, 10 planned lessons at 60.
+CourseOps::CourseForm courseForm(TformDbMain &db)
+{
+    return {u"K01"_s,
+            u"油画"_s,
+            key(db, u"select BSTNO from BServiceType"_s),
+            u"60"_s,
+            u"90"_s,
+            u"10"_s,
+            staff(db, u"E02"_s),
+            0,
+            u"5"_s,
+            u"YH"_s,
+            QString()};
+}
+
+// 1001's bill with a pencil and a small-class line, to book into and to settle.
+struct OpenBill
+{
+    CashOps::Bill bill;
+    qint64 smallClass = 0;
+};
+
+OpenBill openBill(TformDbMain &db)
+{
+    OpenBill open{openFor(db, u"1001"_s)};
+    must(CashOps::addGoodsLine(db, open.bill, goods(db, u"G01"_s)));
+    open.smallClass = must(CashOps::addSmallCourseLine(db, open.bill, course(db, u"S01"_s)));
+    return open;
+}
+
+// The texts the front desk's operations store; each is read back from the newest row.
+QList<TextLimits::Stored<OpenBill>> frontDeskTexts()
+{
+    using CourseOps::CourseForm, TextLimits::newest;
+    QList<TextLimits::Stored<OpenBill>> out;
+    TextLimits::addBoxes<CourseForm>(out, u"BServiceList"_s, u"BSLNO"_s, u"course"_s,
+                                     {{&CourseForm::code, u"课程编码"_s, 30, u"BSLCode"_s},
+                                      {&CourseForm::name, u"课程名称"_s, 50, u"BSLName"_s},
+                                      {&CourseForm::spelling, u"字首拼音"_s, 50, u"BSLSpelling"_s},
+                                      {&CourseForm::memo, u"备注"_s, 500, u"BSLMemo"_s}},
+                                     [](TformDbMain &db, const OpenBill &, auto box, const QString &text) {
+                                         CourseForm form = courseForm(db);
+                                         form.*box = text;
+                                         return CourseOps::saveSmallCourse(db, 0, form).refusal;
+                                     });
+    out.append({{u"教室"_s, 50, u"public-class lesson"_s},
+                u"BServiceCompose"_s,
+                newest(u"BSCRoom"_s, u"BServiceCompose"_s, u"BSCNO"_s),
+                [](TformDbMain &db, const OpenBill &, const QString &text) {
+                    return CourseOps::savePublicCourse(db, 0, courseForm(db),
+                                                       {{QDate(2024, 4, 1), QTime(9, 0), text, QString()}})
+                        .refusal;
+                }});
+    for (const bool name : {true, false})
+        out.append({{name ? u"类型名称"_s : u"专业介绍"_s, name ? 50 : 500},
+                    u"BServiceType"_s,
+                    newest(name ? u"BSTName"_s : u"BSTMemo"_s, u"BServiceType"_s, u"BSTNO"_s),
+                    [name](TformDbMain &db, const OpenBill &, const QString &text) {
+                        return CourseOps::saveServiceType(db, 0, name ? text : u"雕塑"_s,
+                                                          name ? QString() : text)
+                            .refusal;
+                    }});
+    out.append({{u"上课教室"_s, 50},
+                u"BEmployeeTime"_s,
+                newest(u"BETRoom"_s, u"BEmployeeTime"_s, u"BETNO"_s),
+                [](TformDbMain &db, const OpenBill &, const QString &text) {
+                    return TimetableOps::saveSlot(db, 0,
+                                                  {key(db, u"select BSTNO from BServiceType"_s),
+                                                   staff(db, u"E02"_s), 3, QTime(18, 0), text})
+                        .refusal;
+                }});
+    out.append({{u"教室"_s, 50, u"booked lesson"_s},
+                u"BServiceCompose"_s,
+                newest(u"BSCRoom"_s, u"BServiceCompose"_s, u"BSCNO"_s),
+                [](TformDbMain &db, const OpenBill &open, const QString &text) {
+                    return BookingOps::bookLesson(db, open.bill.no, open.smallClass, QDate(2024, 3, 12),
+                                                  QTime(10, 0), text)
+                        .refusal;
+                }});
+    out.append({{u"帐单备注"_s, 500},
+                u"CCashMain"_s,
+                u"select CCMMemo from CCashMain"_s,
+                [](TformDbMain &db, const OpenBill &open, const QString &text) {
+                    return SettlementOps::settle(db, request(open.bill, text),
+                                                 pay(db, open.bill, {{Kind::Cash, {}}}))
+                        .refusal;
+                }});
+    return out;
 }
 
 } // namespace
@@ -290,6 +385,63 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(DbError, SettlementOps::settle(db, request(bill), calc));
         QVERIFY(snapshot(db, bill) == before);
         QVERIFY(!db.inTransaction());
+    }
+
+    // Every text the front desk's operations store: at its limit stored, one character more refused with
+    // nothing written.
+    void textLimits_data() { TextLimits::addRows(frontDeskTexts()); }
+    void textLimits()
+    {
+        const TextLimits::Row r = TextLimits::row();
+        TestDb t(r.backend);
+        seed(t.db());
+        TextLimits::verify(t.db(), r, frontDeskTexts().at(r.at), openBill(t.db()));
+    }
+
+    // A bill's total and the balance an on-account payment leaves stay within the money limit: at the
+    // bound it is settled, one fen beyond refused with nothing settled.
+    void moneyLimit_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("card");  // empty: the walk-in customer pays cash
+        QTest::addColumn<QString>("price"); // of G02, bought twice
+        QTest::addColumn<QString>("balance");
+        QTest::addColumn<bool>("settled");
+        for (const QString &b : TestDb::backends()) {
+            auto row = [&](const char *tag) -> QTestData & {
+                return QTest::newRow(qPrintable(b + u": "_s + QLatin1StringView(tag)));
+            };
+            row("bill of the bound") << b << QString() << u"49999999.995"_s << u"0"_s << true;
+            row("bill a fen beyond") << b << QString() << u"50000000"_s << u"0"_s << false;
+            // 1001 pays 90 % of goods, on account: 2 × 50 × 90 % = 90.
+            row("on account down to the bound") << b << u"1001"_s << u"50"_s << u"-99999909.99"_s << true;
+            row("on account a fen beyond") << b << u"1001"_s << u"50"_s << u"-99999910"_s << false;
+        }
+    }
+    void moneyLimit()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, card);
+        QFETCH(QString, price);
+        QFETCH(QString, balance);
+        QFETCH(bool, settled);
+        TestDb t(backend);
+        TformDbMain &db = t.db();
+        seed(db);
+        db.exec(u"update BGoodsList set BGLPrice = ? where BGLCode = 'G02'"_s, {*Money::parse(price)});
+        db.exec(u"update BMemberList set BMLCash = ? where BMLCardNO = '1001'"_s, {*Money::parse(balance)});
+        const CashOps::Bill bill = openFor(db, card);
+        const qint64 line = must(CashOps::addGoodsLine(db, bill, goods(db, u"G02"_s)));
+        must(CashOps::changeGoodsQuantity(db, bill, line, u"2"_s));
+        const Snapshot before = snapshot(db, bill);
+        const PaymentCalc calc = pay(db, bill, {{card.isEmpty() ? Kind::Cash : Kind::Arrear, {}}});
+        const SettlementOps::Outcome out = SettlementOps::settle(db, request(bill), calc);
+        if (settled) {
+            QVERIFY2(out.done, qPrintable(out.refusal));
+            return;
+        }
+        QCOMPARE(out.refusal, Money::outOfLimit());
+        QVERIFY(snapshot(db, bill) == before);
     }
 
     void walkInCustomer_data() { backendRows(); }

@@ -1,6 +1,8 @@
+#include "inventory/goodsops.h"
 #include "inventory/inventoryscreens.h"
 #include "tests/fixtures/scriptedprompts.h"
 #include "tests/fixtures/testdb.h"
+#include "tests/fixtures/textlimits.h"
 #include "tests/fixtures/typing.h"
 #include "ui/gridlook.h"
 #include "ui/screenregistry.h"
@@ -151,6 +153,67 @@ void addBackendRows(const std::function<void(const QString &backend)> &addRows)
 {
     for (const QString &backend : TestDb::backends())
         addRows(backend);
+}
+
+// An article G100 of the first type at 3 (bought at 2, 1 yuan commission), with one field set.
+GoodsOps::Outcome saveGoods(TformDbMain &db, QString GoodsOps::Goods::*field, const QString &text)
+{
+    GoodsOps::Goods g{u"G100"_s, u"画板"_s, db.scalar(u"select min(BGTNO) from BGoodsType"_s).toInt(),
+                      u"块"_s,   u"3"_s,    u"2"_s,
+                      u"1"_s,    u"元"_s,   u"HB"_s,
+                      QString()};
+    g.*field = text;
+    return GoodsOps::saveGoods(db, {}, g);
+}
+
+// The amounts of an article, by column.
+const std::pair<QString, QString GoodsOps::Goods::*> AmountBoxes[] = {
+    {u"BGLPrice"_s, &GoodsOps::Goods::price},
+    {u"BGLPriceIn"_s, &GoodsOps::Goods::priceIn},
+    {u"BGLRate"_s, &GoodsOps::Goods::rate}};
+
+// The texts the inventory's catalogues store.
+QList<TextLimits::Stored<>> inventoryTexts()
+{
+    using GoodsOps::Goods, GoodsOps::GoodsType, GoodsOps::Provider;
+    QList<TextLimits::Stored<>> out;
+    TextLimits::addBoxes<GoodsType>(
+        out, u"BGoodsType"_s, u"BGTNO"_s, u"type"_s,
+        {{&GoodsType::name, u"类型名称"_s, 50, u"BGTName"_s},
+         {&GoodsType::memo, u"说明"_s, 500, u"BGTMemo"_s}},
+        [](TformDbMain &db, const std::monostate &, auto field, const QString &text) {
+            GoodsType type{u"纸张"_s, {}};
+            type.*field = text;
+            return GoodsOps::saveGoodsType(db, {}, type).warning;
+        });
+    TextLimits::addBoxes<Goods>(out, u"BGoodsList"_s, u"BGLNO"_s, u"goods"_s,
+                                {{&Goods::code, u"商品编码"_s, 30, u"BGLCode"_s},
+                                 {&Goods::name, u"商品名称"_s, 50, u"BGLName"_s},
+                                 {&Goods::specs, u"单位"_s, 50, u"BGLSpecs"_s},
+                                 {&Goods::spelling, u"字首拼音"_s, 50, u"BGLSpelling"_s},
+                                 {&Goods::memo, u"备注"_s, 500, u"BGLMemo"_s}},
+                                [](TformDbMain &db, const std::monostate &, auto field, const QString &text) {
+                                    return saveGoods(db, field, text).warning;
+                                });
+    TextLimits::addBoxes<Provider>(
+        out, u"BProviderList"_s, u"BPLNO"_s, u"supplier"_s,
+        {{&Provider::name, u"单位名称"_s, 50, u"BPLName"_s},
+         {&Provider::linkman, u"联系人"_s, 50, u"BPLLinkman"_s},
+         {&Provider::phoneCode, u"联系电话"_s, 30, u"BPLPhoneCode"_s},
+         {&Provider::bank, u"开户行"_s, 50, u"BPLBank"_s},
+         {&Provider::accounts, u"帐号"_s, 30, u"BPLAccounts"_s},
+         {&Provider::address, u"地址"_s, 200, u"BPLAddress"_s},
+         {&Provider::postcode, u"邮编"_s, 30, u"BPLPostcode"_s},
+         {&Provider::email, u"电子邮箱"_s, 200, u"BPLEmail"_s},
+         {&Provider::spelling, u"字首拼音"_s, 50, u"BPLSpelling"_s},
+         {&Provider::memo, u"备注"_s, 500, u"BPLMemo"_s}},
+        [](TformDbMain &db, const std::monostate &, auto field, const QString &text) {
+            Provider p;
+            p.name = u"纸业公司"_s;
+            p.*field = text;
+            return GoodsOps::saveProvider(db, {}, p).warning;
+        });
+    return out;
 }
 
 QTestData &backendRow(const QString &backend, const char *name)
@@ -752,6 +815,56 @@ private Q_SLOTS:
         // The name and code boxes are plain.
         typeText(edit(s.get(), u"BGLCode"_s), u"a.5."_s);
         QCOMPARE(edit(s.get(), u"BGLCode"_s)->text(), u"a.5."_s);
+    }
+
+    // Every text the catalogues store: at its limit stored, one character more refused with nothing
+    // written.
+    void textLimits_data() { TextLimits::addRows(inventoryTexts()); }
+    void textLimits()
+    {
+        const TextLimits::Row r = TextLimits::row();
+        TestDb t(r.backend);
+        seed(t.db());
+        TextLimits::verify(t.db(), r, inventoryTexts().at(r.at));
+    }
+
+    // An article's prices and commission: at the money limit stored, one fen beyond refused.
+    void amountLimits_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<int>("at"); // in AmountBoxes
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<bool>("stored");
+        addBackendRows([](const QString &b) {
+            for (int at = 0; at < int(std::size(AmountBoxes)); ++at) {
+                const QString column = AmountBoxes[at].first;
+                QTest::newRow(qPrintable(b + u": "_s + column + u" at the bound"_s))
+                    << b << at << u"99999999.99"_s << true;
+                QTest::newRow(qPrintable(b + u": "_s + column + u" a fen beyond"_s))
+                    << b << at << u"100000000"_s << false;
+            }
+        });
+    }
+    void amountLimits()
+    {
+        QFETCH(QString, backend);
+        QFETCH(int, at);
+        QFETCH(QString, amount);
+        QFETCH(bool, stored);
+        TestDb t(backend);
+        seed(t.db());
+        const auto &[column, field] = AmountBoxes[at];
+        const GoodsOps::Outcome out = saveGoods(t.db(), field, amount);
+        requireIdentifier(column);
+        const QVariant read =
+            t.db().scalar(u"select "_s + column + u" from BGoodsList where BGLCode = 'G100'"_s);
+        if (stored) {
+            QVERIFY2(out.done, qPrintable(out.warning));
+            QCOMPARE(Money::fromVariant(read), *Money::parse(amount));
+        } else {
+            QCOMPARE(out.warning, Money::outOfLimit());
+            QVERIFY(!read.isValid());
+        }
     }
 };
 

@@ -5,6 +5,7 @@
 #include "staff/worktypeops.h"
 #include "tests/fixtures/scriptedprompts.h"
 #include "tests/fixtures/testdb.h"
+#include "tests/fixtures/textlimits.h"
 #include "tests/fixtures/typing.h"
 #include "ui/gridlook.h"
 #include "ui/screenregistry.h"
@@ -149,6 +150,47 @@ qint64 count(TformDbMain &db, const QString &sql, const QVariantList &params = {
     return db.scalar(sql, params).toLongLong();
 }
 
+// A new employee 赵六 at 4500, with one field set.
+QString saveEmployee(TformDbMain &db, QString EmployeeOps::Employee::*field, const QString &text)
+{
+    EmployeeOps::Employee e = EmployeeOps::Employee::fresh(Today);
+    e.name = u"赵六"_s;
+    e.laborage = u"4500"_s;
+    e.*field = text;
+    return EmployeeOps::save(db, {}, e, {}).refusal;
+}
+
+// A teacher grade 高级 at 30 per lesson, with one field set.
+QString saveGrade(TformDbMain &db, QString WorkTypeOps::WorkType::*field, const QString &text)
+{
+    WorkTypeOps::WorkType grade{u"高级"_s, u"30"_s, WorkTypeOps::PerLesson, {}};
+    grade.*field = text;
+    return WorkTypeOps::save(db, {}, grade).refusal;
+}
+
+// The texts the staff operations store.
+QList<TextLimits::Stored<>> staffTexts()
+{
+    using EmployeeOps::Employee, WorkTypeOps::WorkType;
+    QList<TextLimits::Stored<>> out;
+    TextLimits::addBoxes<Employee>(out, u"BEmployeeList"_s, u"BELNO"_s, u"employee"_s,
+                                   {{&Employee::code, u"员工工号"_s, 30, u"BELCode"_s},
+                                    {&Employee::name, u"员工姓名"_s, 50, u"BELName"_s},
+                                    {&Employee::idCard, u"身份证号"_s, 30, u"BELIDCard"_s},
+                                    {&Employee::phone, u"联系电话"_s, 30, u"BELPhoneCode"_s},
+                                    {&Employee::spelling, u"字首拼音"_s, 50, u"BELSpelling"_s},
+                                    {&Employee::address, u"联系地址"_s, 200, u"BELAddress"_s},
+                                    {&Employee::memo, u"简介"_s, 500, u"BELMemo"_s}},
+                                   [](TformDbMain &db, const std::monostate &, auto field,
+                                      const QString &text) { return saveEmployee(db, field, text); });
+    TextLimits::addBoxes<WorkType>(
+        out, u"BWorkType"_s, u"BWTNO"_s, u"grade"_s,
+        {{&WorkType::name, u"等级名称"_s, 50, u"BWTName"_s}, {&WorkType::memo, u"备注"_s, 500, u"BWTMemo"_s}},
+        [](TformDbMain &db, const std::monostate &, auto field, const QString &text) {
+            return saveGrade(db, field, text);
+        });
+    return out;
+}
 
 QByteArray readAll(const QString &path)
 {
@@ -191,6 +233,10 @@ private Q_SLOTS:
     void employeeDelete();
     void failedSaveWritesNothing_data();
     void failedSaveWritesNothing();
+    void textLimits_data();
+    void textLimits();
+    void amountLimits_data();
+    void amountLimits();
 };
 
 void TestStaffLists::registration()
@@ -1022,6 +1068,60 @@ void TestStaffLists::failedSaveWritesNothing()
         t.db().rows(u"select BELName, BELLaborage from BEmployeeList where BELNO = ?"_s, {key}).first();
     QCOMPARE(r.value(0).toString(), u"甲"_s);
     QCOMPARE(Money::fromVariant(r.value(1)), *Money::parse(u"3000"));
+}
+
+// Every text the staff operations store: at its limit stored, one character more refused with nothing
+// written.
+void TestStaffLists::textLimits_data()
+{
+    TextLimits::addRows(staffTexts());
+}
+
+void TestStaffLists::textLimits()
+{
+    const TextLimits::Row r = TextLimits::row();
+    TestDb t(r.backend);
+    fixClock(t.db());
+    TextLimits::verify(t.db(), r, staffTexts().at(r.at));
+}
+
+// A basic salary and a grade's commission: at the money limit stored, one fen beyond refused.
+void TestStaffLists::amountLimits_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<bool>("salary"); // else a grade's commission
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<bool>("stored");
+    for (const QString &b : TestDb::backends()) {
+        for (const bool salary : {true, false}) {
+            const QString what = salary ? u"salary"_s : u"commission"_s;
+            QTest::newRow(qPrintable(b + u": "_s + what + u" at the bound"_s))
+                << b << salary << u"99999999.99"_s << true;
+            QTest::newRow(qPrintable(b + u": "_s + what + u" a fen beyond"_s))
+                << b << salary << u"100000000"_s << false;
+        }
+    }
+}
+
+void TestStaffLists::amountLimits()
+{
+    QFETCH(QString, backend);
+    QFETCH(bool, salary);
+    QFETCH(QString, amount);
+    QFETCH(bool, stored);
+    TestDb t(backend);
+    fixClock(t.db());
+    const QString refusal = salary ? saveEmployee(t.db(), &EmployeeOps::Employee::laborage, amount)
+                                   : saveGrade(t.db(), &WorkTypeOps::WorkType::rate, amount);
+    const QString read = salary ? u"select BELLaborage from BEmployeeList where BELName = '赵六'"_s
+                                : u"select BWTRate from BWorkType"_s;
+    if (stored) {
+        QCOMPARE(refusal, QString());
+        QCOMPARE(Money::fromVariant(t.db().scalar(read)), *Money::parse(amount));
+    } else {
+        QCOMPARE(refusal, Money::outOfLimit());
+        QVERIFY(t.db().scalar(read).isNull());
+    }
 }
 
 QTEST_MAIN(TestStaffLists)

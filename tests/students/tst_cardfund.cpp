@@ -189,7 +189,7 @@ private Q_SLOTS:
                 << b << int(Direction::Withdraw) << u"120.51"_s << u"C100"_s << TextShortOfMoney;
             // Beyond the range of an amount the movement is undone instead of ending the program.
             QTest::newRow(qPrintable(b + u": recharge carrying the balance out of range"_s))
-                << b << int(Direction::Recharge) << u"922337203685477"_s << u"C100"_s << recharge;
+                << b << int(Direction::Recharge) << u"922337203685477"_s << u"C100"_s << Money::outOfLimit();
             QTest::newRow(qPrintable(b + u": card disabled since it was verified"_s))
                 << b << int(Direction::Recharge) << u"10"_s << u"lost"_s << TextNoCard;
         }
@@ -214,6 +214,54 @@ private Q_SLOTS:
         QCOMPARE(count(t.db(), u"CMemberFund"_s), 0);
         QCOMPARE(balanceOf(t.db(), s.student), *Money::parse(u"120.5"));
         QVERIFY(!t.db().inTransaction());
+    }
+
+    // Amounts and the balances they leave stay within Money::Limit, where both databases keep every fen:
+    // a recharge of 1234567890123.4567 once moved the balance and the journal by different amounts.
+    void limit_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<QString>("balance");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("after"); // empty: refused beyond the limit
+        const int in = int(Direction::Recharge), out = int(Direction::Withdraw);
+        for (const QString &b : TestDb::backends()) {
+            auto row = [&b](const char *name) -> QTestData & {
+                return QTest::newRow(qPrintable(b + u": "_s + QLatin1StringView(name)));
+            };
+            row("recharge of the bound") << b << in << u"0"_s << u"99999999.99"_s << u"99999999.99"_s;
+            row("recharge of a fen beyond") << b << in << u"0"_s << u"100000000"_s << QString();
+            row("recharge of thirteen digits") << b << in << u"0"_s << u"1234567890123.4567"_s << QString();
+            row("recharge up to the bound") << b << in << u"120.5"_s << u"99999879.49"_s << u"99999999.99"_s;
+            row("recharge a fen past the bound") << b << in << u"120.5"_s << u"99999879.5"_s << QString();
+            row("withdrawal of the bound") << b << out << u"99999999.99"_s << u"99999999.99"_s << u"0"_s;
+            row("withdrawal of a fen beyond") << b << out << u"99999999.99"_s << u"100000000"_s << QString();
+        }
+    }
+    void limit()
+    {
+        QFETCH(QString, backend);
+        QFETCH(int, direction);
+        QFETCH(QString, balance);
+        QFETCH(QString, amount);
+        QFETCH(QString, after);
+        TestDb t(backend);
+        fixClock(t.db());
+        const Seeded s = seed(t.db());
+        t.db().exec(u"update BMemberList set BMLCash = ? where BMLNO = ?"_s,
+                    {*Money::parse(balance), s.student});
+        const Outcome result = apply(t.db(), movement(Direction(direction), s.student, amount));
+        if (after.isEmpty()) {
+            QVERIFY(!result.done);
+            QCOMPARE(result.refusal, Money::outOfLimit());
+            QCOMPARE(count(t.db(), u"CMemberFund"_s), 0);
+            QCOMPARE(balanceOf(t.db(), s.student), *Money::parse(balance));
+            return;
+        }
+        QVERIFY2(result.done, qPrintable(result.refusal));
+        QCOMPARE(balanceOf(t.db(), s.student), *Money::parse(after));
+        QCOMPARE(money(t.db().scalar(u"select CMFCash from CMemberFund"_s)), *Money::parse(amount));
     }
 
     // A card whose balance was never set holds 0: a recharge reaches it (adding to NULL kept NULL, and
@@ -410,7 +458,7 @@ private Q_SLOTS:
         QCOMPARE(cash->text(), u"922337203685477"_s);
         QVERIFY(part<QLabel>(&screen, u"labCashNew"_s)->text().isEmpty());
         part<QPushButton>(&screen, u"btnSave"_s)->click();
-        QCOMPARE(prompts.texts(), QStringList{texts(Direction::Recharge).refusal});
+        QCOMPARE(prompts.texts(), QStringList{Money::outOfLimit()});
         QCOMPARE(count(t.db(), u"CMemberFund"_s), 0);
         QCOMPARE(balanceOf(t.db(), s.student), *Money::parse(u"120.5"));
         QVERIFY(screen.isVisible());

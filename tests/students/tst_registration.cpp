@@ -1,9 +1,13 @@
-#include "students/cardscreens.h"
 #include "frontdesk/bookingops.h"
 #include "frontdesk/courseops.h"
+#include "students/cardfundops.h"
+#include "students/cardscreens.h"
+#include "students/cardserviceops.h"
+#include "students/cardtypeops.h"
 #include "students/registrationops.h"
 #include "students/tformmemberadd.h"
 #include "tests/fixtures/scriptedprompts.h"
+#include "tests/fixtures/textlimits.h"
 #include "tests/fixtures/typing.h"
 #include "tests/students/cardfixture.h"
 #include "ui/report.h"
@@ -107,6 +111,76 @@ void refuseFailRoom(TestDb &t)
         u" if new.BSCRoom = 'FAIL' then raise exception 'room refused'; end if; return new; end $$"_s);
     t.db().exec(u"create trigger fail_room before insert on BServiceCompose for each row"
                 u" execute function fail_room()"_s);
+}
+
+// The texts the students' operations store; each is read back from the newest row.
+using StudentText = TextLimits::Stored<Seeded>;
+
+QList<StudentText> studentTexts()
+{
+    using TextLimits::newest;
+    QList<StudentText> out;
+    TextLimits::addBoxes<Student>(out, u"BMemberList"_s, u"BMLNO"_s, u"registration"_s,
+                                  {{&Student::cardNo, u"卡号"_s, 30, u"BMLCardNO"_s},
+                                   {&Student::password, u"密码"_s, 30, u"BMLpassword"_s},
+                                   {&Student::name, u"学生姓名"_s, 50, u"BMLName"_s},
+                                   {&Student::spelling, u"字首拼音"_s, 50, u"BMLSpelling"_s},
+                                   {&Student::idCard, u"证件号"_s, 30, u"BMLIDCard"_s},
+                                   {&Student::phone, u"联系电话"_s, 30, u"BMLPhoneCode"_s},
+                                   {&Student::minZu, u"民族"_s, 50, u"BMMinZu"_s},
+                                   {&Student::zhiDao, u"如何知道本校"_s, 500, u"BMZhiDao"_s},
+                                   {&Student::address, u"家庭地址"_s, 200, u"BMLAddress"_s},
+                                   {&Student::muDi, u"学习目的"_s, 500, u"BMMuDi"_s},
+                                   {&Student::fatherName, u"父亲姓名"_s, 50, u"BMFQXM"_s},
+                                   {&Student::fatherPhone, u"父亲联系电话"_s, 30, u"BMFQDH"_s},
+                                   {&Student::fatherEmployer, u"父亲工作单位"_s, 200, u"BMFQDW"_s},
+                                   {&Student::motherName, u"母亲姓名"_s, 50, u"BMMQXM"_s},
+                                   {&Student::motherPhone, u"母亲联系电话"_s, 30, u"BMMQDH"_s},
+                                   {&Student::motherEmployer, u"母亲工作单位"_s, 200, u"BMMQDW"_s},
+                                   {&Student::studyRecord, u"学习简历"_s, 500, u"BMXXJL"_s},
+                                   {&Student::artRecord, u"艺术简历"_s, 500, u"BMYSJL"_s},
+                                   {&Student::parentsWish, u"家长的希望和要求"_s, 500, u"BMXW"_s},
+                                   {&Student::memo, u"备注"_s, 500, u"BMLMemo"_s}},
+                                  [](TformDbMain &db, const Seeded &s, auto member, const QString &text) {
+                                      Registration r{student(s.grade), std::nullopt, u"张会计"_s};
+                                      r.student.*member = text;
+                                      if (member == &Student::password)
+                                          r.student.confirmation = text;
+                                      return refusalText(save(db, r, true).refusal, r);
+                                  });
+    out.append({{u"新密码"_s, 30},
+                u"BMemberList"_s,
+                newest(u"BMLpassword"_s, u"BMemberList"_s, u"BMLNO"_s),
+                [](TformDbMain &db, const Seeded &s, const QString &text) {
+                    const auto out = CardServiceOps::changePassword(db, s.student, text, text);
+                    return out.done ? QString() : out.message;
+                }});
+    out.append({{u"新卡号"_s, 30},
+                u"BMemberList"_s,
+                newest(u"BMLCardNO"_s, u"BMemberList"_s, u"BMLNO"_s),
+                [](TformDbMain &db, const Seeded &s, const QString &text) {
+                    const auto out = CardServiceOps::replaceCard(db, s.student, text);
+                    return out.done ? QString() : out.message;
+                }});
+    out.append({{u"备注"_s, 500, u"recharge"_s},
+                u"CMemberFund"_s,
+                u"select CMFMemo from CMemberFund"_s,
+                [](TformDbMain &db, const Seeded &s, const QString &text) {
+                    using namespace CardFundOps;
+                    return apply(db, {Direction::Recharge, s.student, u"C100"_s, u"10"_s, u"现金"_s, text,
+                                      u"张会计"_s})
+                        .refusal;
+                }});
+    using CardTypeOps::CardType;
+    TextLimits::addBoxes<CardType>(
+        out, u"BCardType"_s, u"BCTNO"_s, u"grade"_s,
+        {{&CardType::name, u"等级名称"_s, 50, u"BCTName"_s}, {&CardType::memo, u"备注"_s, 500, u"BCTMemo"_s}},
+        [](TformDbMain &db, const Seeded &, auto field, const QString &text) {
+            CardType grade{u"金卡"_s, u"90"_s, u"80"_s, {}};
+            grade.*field = text;
+            return CardTypeOps::save(db, {}, grade).refusal;
+        });
+    return out;
 }
 
 QByteArray readAll(const QString &path)
@@ -313,6 +387,18 @@ private Q_SLOTS:
         QTEST(got, "moments");
     }
 
+    // Every text the students' operations store: at its limit stored, one character more refused with
+    // nothing written.
+    void textLimits_data() { TextLimits::addRows(studentTexts()); }
+    void textLimits()
+    {
+        const TextLimits::Row r = TextLimits::row();
+        TestDb t(r.backend);
+        fixClock(t.db());
+        const Seeded s = seed(t.db());
+        TextLimits::verify(t.db(), r, studentTexts().at(r.at), s);
+    }
+
     // Refusals before the database is asked, in the order the operator is told.
     void refusals_data()
     {
@@ -327,6 +413,11 @@ private Q_SLOTS:
         QTest::newRow("course without amount received") << u"received"_s << int(Refusal::CourseIncomplete);
         QTest::newRow("course with fractional lessons") << u"fraction"_s << int(Refusal::CourseIncomplete);
         QTest::newRow("course without lessons") << u"none"_s << int(Refusal::CourseIncomplete);
+        QTest::newRow("name past its limit") << u"long name"_s << int(Refusal::TooLong);
+        QTest::newRow("amount received at the money limit") << u"received at"_s << int(Refusal::None);
+        QTest::newRow("amount received a fen beyond")
+            << u"received beyond"_s << int(Refusal::AmountOutOfLimit);
+        QTest::newRow("course fee beyond the limit") << u"fee beyond"_s << int(Refusal::AmountOutOfLimit);
     }
     void refusals()
     {
@@ -352,6 +443,15 @@ private Q_SLOTS:
             e.bought = u"2.5"_s;
         else if (what == u"none")
             e.bought = e.free = u"0"_s;
+        else if (what == u"long name")
+            s.name = QString(51, u'名');
+        else if (what == u"received at")
+            e.received = u"99999999.99"_s;
+        else if (what == u"received beyond")
+            e.received = u"100000000"_s;
+        else if (what == u"fee beyond")
+            e.course.price =
+                *Money::parse(u"10000000"); // ten lessons at 90 %: 90000000 due, 100000000 listed
         QFETCH(int, refusal);
         QCOMPARE(int(check(r)), refusal);
     }

@@ -1,0 +1,7 @@
+#pragma once
+
+class QPlainTextEdit;
+
+// QLineEdit::setMaxLength for a memo box: whatever is typed or pasted past limit characters is dropped
+// where it came in.
+void setMaxLength(QPlainTextEdit *edit, int limit);
