@@ -4,6 +4,7 @@
 
 #include <QSqlError>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 // What differs between the two databases, chosen once by driver name.
@@ -15,8 +16,12 @@ public:
     static std::unique_ptr<Dialect> forDriver(const QString &driverName);
 
     virtual Kind kind() const = 0;
-    // Resource holding the schema that creates a fresh database.
-    virtual QString schemaResource() const = 0;
+    // Resource holding the one schema source both databases are created from.
+    static QString schemaResource();
+    // The statements of a schema source for this database, in order: comment lines left out, every
+    // {placeholder} replaced by this database's column type, and a statement marked {sqlite} or
+    // {postgres} kept on that database only. Throws DbError on a placeholder it does not know.
+    QStringList schemaStatements(const QString &source) const;
     // Starts a transaction that will write: SQLite takes the write lock at once so that two
     // workstations never both read a value they then both write.
     virtual QString beginWrite() const = 0;

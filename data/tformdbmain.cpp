@@ -603,24 +603,13 @@ QDateTime TformDbMain::now() const
 
 void TformDbMain::createSchema(int version)
 {
-    QFile file(m_dialect->schemaResource());
+    QFile file(Dialect::schemaResource());
     if (!file.open(QIODevice::ReadOnly))
         throw DbError(u"找不到建库脚本 "_s + file.fileName());
-    const QString text = QString::fromUtf8(file.readAll());
+    const QStringList statements = m_dialect->schemaStatements(QString::fromUtf8(file.readAll()));
     Transaction tx(*this);
-    QString statement;
-    for (const QString &line : text.split(u'\n')) {
-        const QString trimmed = line.trimmed();
-        if (trimmed.isEmpty() || trimmed.startsWith(u"--"_s))
-            continue;
-        statement += line + u'\n';
-        if (trimmed.endsWith(u';')) {
-            exec(statement.trimmed().chopped(1));
-            statement.clear();
-        }
-    }
-    if (!statement.trimmed().isEmpty())
-        exec(statement.trimmed());
+    for (const QString &statement : statements)
+        exec(statement);
     // A new database takes the same steps as one brought up from the first version.
     SchemaUpgrade::run(*this, 1, version == 0 ? SchemaUpgrade::Current : version);
     tx.commit();

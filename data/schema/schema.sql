@@ -1,425 +1,435 @@
--- Database schema for SQLite (3.40 or later).
--- Dates are stored as text 'yyyy-MM-dd', date-times as 'yyyy-MM-dd HH:mm:ss'.
+-- Database schema, the one source of both databases: SQLite (3.40 or later) and PostgreSQL (15 or later).
+-- The data module's dialect fills in each database's column types for the placeholders ({key}, {int},
+-- {money}, {text}, {code}, {date}, {datetime}, {blob}); a statement that starts with {sqlite} or
+-- {postgres} runs on that database only. See README.md.
+-- SQLite: dates are stored as text 'yyyy-MM-dd', date-times as 'yyyy-MM-dd HH:mm:ss'.
+-- PostgreSQL: creates every table in the first schema of the search_path, then the indexes and the
+-- reserved rows.
 -- Runs as one transaction; each statement ends with ';' at the end of a line.
 
 -- Settings: exactly one row, read at start-up and edited on the settings screen.
 create table ini (
-    UnitName          TEXT NOT NULL,
-    UnitMan           TEXT NOT NULL,
-    UnitTel           TEXT NOT NULL,
-    UnitFax           TEXT NOT NULL,
-    UnitAddr          TEXT NOT NULL,
-    BillString        TEXT NOT NULL,
-    CardPayPass       INTEGER NOT NULL,
-    FreePayPass       INTEGER NOT NULL,
-    FreePayPassWord   TEXT NOT NULL,
-    ArrearPayPass     INTEGER NOT NULL,
-    ArrearPayPassWord TEXT NOT NULL,
-    DibsMax           NUMERIC NOT NULL,
-    ServiceTC         INTEGER NOT NULL,
-    ServicePresentTC  INTEGER NOT NULL,
-    OnDutyTime        TEXT NOT NULL,
-    OffDutyTime       TEXT NOT NULL,
-    PrintPage         INTEGER NOT NULL,
-    Remind            INTEGER NOT NULL,
-    BakDir            TEXT NOT NULL
+    UnitName          {text} NOT NULL,
+    UnitMan           {text} NOT NULL,
+    UnitTel           {text} NOT NULL,
+    UnitFax           {text} NOT NULL,
+    UnitAddr          {text} NOT NULL,
+    BillString        {text} NOT NULL,
+    CardPayPass       {int} NOT NULL,
+    FreePayPass       {int} NOT NULL,
+    FreePayPassWord   {text} NOT NULL,
+    ArrearPayPass     {int} NOT NULL,
+    ArrearPayPassWord {text} NOT NULL,
+    DibsMax           {money} NOT NULL,
+    ServiceTC         {int} NOT NULL,
+    ServicePresentTC  {int} NOT NULL,
+    OnDutyTime        {text} NOT NULL,
+    OffDutyTime       {text} NOT NULL,
+    PrintPage         {int} NOT NULL,
+    Remind            {int} NOT NULL,
+    BakDir            {text} NOT NULL
 );
 
 -- Emptied by initialisation and clean-up; nothing else uses it.
 create table LOG (
-    LOGNO   INTEGER PRIMARY KEY AUTOINCREMENT,
-    LOGMemo TEXT
+    LOGNO   {key},
+    LOGMemo {text}
 );
 
 -- Operators. BOPNO 1 is the built-in admin. Rights: one '1'/'0' per menu item, one string per menu group.
 create table BOperator (
-    BOPNO     INTEGER PRIMARY KEY AUTOINCREMENT,
-    BOPName   TEXT,
-    BOPPass   TEXT,
-    BOPUsed   INTEGER,
-    BOPRightA TEXT,
-    BOPRightB TEXT,
-    BOPRightC TEXT,
-    BOPRightD TEXT,
-    BOPRightE TEXT,
-    BOPRightF TEXT,
-    BOPRightG TEXT,
-    BOPMemo   TEXT
+    BOPNO     {key},
+    BOPName   {text},
+    BOPPass   {text},
+    BOPUsed   {int},
+    BOPRightA {text},
+    BOPRightB {text},
+    BOPRightC {text},
+    BOPRightD {text},
+    BOPRightE {text},
+    BOPRightF {text},
+    BOPRightG {text},
+    BOPMemo   {text}
 );
 
 -- Student grades; rates are the percentage of the list price paid (100 = full price).
 create table BCardType (
-    BCTNO          INTEGER PRIMARY KEY AUTOINCREMENT,
-    BCTName        TEXT,
-    BCTGoodsRate   NUMERIC,
-    BCTServiceRate NUMERIC,
-    BCTMemo        TEXT
+    BCTNO          {key},
+    BCTName        {text},
+    BCTGoodsRate   {money},
+    BCTServiceRate {money},
+    BCTMemo        {text}
 );
 
 -- Students, one row per card. BMLNO 1 is the walk-in customer.
 -- Registration leaves balance, count and the two flags to these defaults.
 create table BMemberList (
-    BMLNO        INTEGER PRIMARY KEY AUTOINCREMENT,
-    BMLCardNO    TEXT,
-    BMLpassword  TEXT,
-    BMLName      TEXT,
-    BMLSpelling  TEXT,
-    BMLSex       TEXT,
-    BMLIDCard    TEXT,
-    BMLBirthday  TEXT,
-    BMLPhoneCode TEXT,
-    BMLAddress   TEXT,
-    BMLCTNO      INTEGER,
-    BMLBeginDate TEXT,
-    BMLEndDate   TEXT,
-    BMLCash      NUMERIC DEFAULT 0,
-    BMLTimes     INTEGER DEFAULT 0,
-    BMLUse       INTEGER DEFAULT 1,
-    BMLNotDel    INTEGER DEFAULT 1,
-    BMLMemo      TEXT,
-    BMMinZu      TEXT,
-    BMZhiDao     TEXT,
-    BMMuDi       TEXT,
-    BMFQXM       TEXT,
-    BMFQDW       TEXT,
-    BMFQDH       TEXT,
-    BMMQXM       TEXT,
-    BMMQDW       TEXT,
-    BMMQDH       TEXT,
-    BMXXJL       TEXT,
-    BMYSJL       TEXT,
-    BMXW         TEXT,
-    BMPhoto      BLOB
+    BMLNO        {key},
+    BMLCardNO    {code},
+    BMLpassword  {text},
+    BMLName      {text},
+    BMLSpelling  {code},
+    BMLSex       {text},
+    BMLIDCard    {text},
+    BMLBirthday  {date},
+    BMLPhoneCode {text},
+    BMLAddress   {text},
+    BMLCTNO      {int},
+    BMLBeginDate {date},
+    BMLEndDate   {date},
+    BMLCash      {money} DEFAULT 0,
+    BMLTimes     {int} DEFAULT 0,
+    BMLUse       {int} DEFAULT 1,
+    BMLNotDel    {int} DEFAULT 1,
+    BMLMemo      {text},
+    BMMinZu      {text},
+    BMZhiDao     {text},
+    BMMuDi       {text},
+    BMFQXM       {text},
+    BMFQDW       {text},
+    BMFQDH       {text},
+    BMMQXM       {text},
+    BMMQDW       {text},
+    BMMQDH       {text},
+    BMXXJL       {text},
+    BMYSJL       {text},
+    BMXW         {text},
+    BMPhoto      {blob}
 );
 
 -- Teacher grades. BWTRateTyp: 0 per lesson, 1 per student, 2 percentage of the fee.
 create table BWorkType (
-    BWTNO      INTEGER PRIMARY KEY AUTOINCREMENT,
-    BWTName    TEXT,
-    BWTRateTyp INTEGER,
-    BWTRate    NUMERIC,
-    BWTMemo    TEXT
+    BWTNO      {key},
+    BWTName    {text},
+    BWTRateTyp {int},
+    BWTRate    {money},
+    BWTMemo    {text}
 );
 
 -- Staff, teachers included. BELNO 1 stands for nobody; 9999-12-30 means no date.
 create table BEmployeeList (
-    BELNO        INTEGER PRIMARY KEY AUTOINCREMENT,
-    BELCode      TEXT,
-    BELName      TEXT,
-    BELSpelling  TEXT,
-    BELSex       TEXT,
-    BELBirthday  TEXT,
-    BELIDCard    TEXT,
-    BELPhoneCode TEXT,
-    BELAddress   TEXT,
-    BELInDate    TEXT,
-    BELOutDate   TEXT,
-    BELStay      INTEGER,
-    BELOffice    INTEGER,
-    BELWTNO      INTEGER,
-    BELLaborage  NUMERIC,
-    BELPhoto     BLOB,
-    BELMemo      TEXT
+    BELNO        {key},
+    BELCode      {code},
+    BELName      {text},
+    BELSpelling  {code},
+    BELSex       {text},
+    BELBirthday  {date},
+    BELIDCard    {text},
+    BELPhoneCode {text},
+    BELAddress   {text},
+    BELInDate    {date},
+    BELOutDate   {date},
+    BELStay      {int},
+    BELOffice    {int},
+    BELWTNO      {int},
+    BELLaborage  {money},
+    BELPhoto     {blob},
+    BELMemo      {text}
 );
 
 -- Course types (specialities).
 create table BServiceType (
-    BSTNO   INTEGER PRIMARY KEY AUTOINCREMENT,
-    BSTName TEXT,
-    BSTMemo TEXT
+    BSTNO   {key},
+    BSTName {text},
+    BSTMemo {text}
 );
 
 -- Course types a teacher teaches. No key and no unique constraint:
 -- saving a staff record deletes the teacher's rows and writes them again.
 create table BEmployeeServiceType (
-    BESELNO INTEGER,
-    BESSTNO INTEGER
+    BESELNO {int},
+    BESSTNO {int}
 );
 
 -- Teachers' weekly timetable; BETWeek 1 = Sunday ... 7 = Saturday.
 create table BEmployeeTime (
-    BETNO   INTEGER PRIMARY KEY AUTOINCREMENT,
-    BETELNO INTEGER,
-    BETSTNO INTEGER,
-    BETWeek INTEGER,
-    BETTime TEXT,
-    BETRoom TEXT
+    BETNO   {key},
+    BETELNO {int},
+    BETSTNO {int},
+    BETWeek {int},
+    BETTime {text},
+    BETRoom {text}
 );
 
 -- Courses: BSLForm 0 public class, 1 small class. BSLSElCount stays NULL until the first settlement.
 create table BServiceList (
-    BSLNO       INTEGER PRIMARY KEY AUTOINCREMENT,
-    BSLCode     TEXT,
-    BSLName     TEXT,
-    BSLSpelling TEXT,
-    BSLType     INTEGER,
-    BSLForm     INTEGER,
-    BSLELNO     INTEGER,
-    BSLPrice    NUMERIC,
-    BSLAmount   INTEGER,
-    BSLSum      NUMERIC,
-    BSLCount    INTEGER,
-    BSLSElCount INTEGER,
-    BSLLong     INTEGER,
-    BSLRate     NUMERIC,
-    BSLRateType INTEGER,
-    BSLStart    INTEGER DEFAULT 0,
-    BSLEnd      INTEGER DEFAULT 0,
-    BSLMemo     TEXT
+    BSLNO       {key},
+    BSLCode     {code},
+    BSLName     {text},
+    BSLSpelling {code},
+    BSLType     {int},
+    BSLForm     {int},
+    BSLELNO     {int},
+    BSLPrice    {money},
+    BSLAmount   {int},
+    BSLSum      {money},
+    BSLCount    {int},
+    BSLSElCount {int},
+    BSLLong     {int},
+    BSLRate     {money},
+    BSLRateType {int},
+    BSLStart    {int} DEFAULT 0,
+    BSLEnd      {int} DEFAULT 0,
+    BSLMemo     {text}
 );
 
 -- Scheduled lessons with the teacher's attendance. New sessions are inserted with
 -- course, date, time, room and teacher only; the rest must start live and untaught.
 -- BSCFromNO: on a void row split off a moved or handed-over lesson, that lesson's BSCNO.
 create table BServiceCompose (
-    BSCNO       INTEGER PRIMARY KEY AUTOINCREMENT,
-    BSCSLNO     INTEGER,
-    BSCDate     TEXT,
-    BSCTime     TEXT,
-    BSCRoom     TEXT,
-    BSCELNO     INTEGER,
-    BSCDutyTime TEXT,
-    BSCAssess   TEXT,
-    BSCAmerce   NUMERIC DEFAULT 0,
-    BSCUnuseful INTEGER DEFAULT 0,
-    BSCOPName   TEXT,
-    BSCMemo     TEXT,
-    BSCEnd      INTEGER DEFAULT 0,
-    BSCRate     NUMERIC DEFAULT 0,
-    BSCFromNO   INTEGER NOT NULL DEFAULT 0
+    BSCNO       {key},
+    BSCSLNO     {int},
+    BSCDate     {date},
+    BSCTime     {datetime},
+    BSCRoom     {text},
+    BSCELNO     {int},
+    BSCDutyTime {datetime},
+    BSCAssess   {text},
+    BSCAmerce   {money} DEFAULT 0,
+    BSCUnuseful {int} DEFAULT 0,
+    BSCOPName   {text},
+    BSCMemo     {text},
+    BSCEnd      {int} DEFAULT 0,
+    BSCRate     {money} DEFAULT 0,
+    BSCFromNO   {int} NOT NULL DEFAULT 0
 );
 
 -- Goods categories.
 create table BGoodsType (
-    BGTNO   INTEGER PRIMARY KEY AUTOINCREMENT,
-    BGTName TEXT,
-    BGTMemo TEXT
+    BGTNO   {key},
+    BGTName {text},
+    BGTMemo {text}
 );
 
 -- Goods. Stock may hold decimals; it is only ever changed relative to itself, so it needs a start value.
 -- BGLRateType is the unit text of the commission: '元' or '%'.
 create table BGoodsList (
-    BGLNO        INTEGER PRIMARY KEY AUTOINCREMENT,
-    BGLCode      TEXT,
-    BGLName      TEXT,
-    BGLSpelling  TEXT,
-    BGLType      INTEGER,
-    BGLSpecs     TEXT,
-    BGLPrice     NUMERIC,
-    BGLPriceIn   NUMERIC,
-    BGLStockpile NUMERIC DEFAULT 0,
-    BGLRate      NUMERIC,
-    BGLRateType  TEXT,
-    BGLMemo      TEXT
+    BGLNO        {key},
+    BGLCode      {code},
+    BGLName      {text},
+    BGLSpelling  {code},
+    BGLType      {int},
+    BGLSpecs     {text},
+    BGLPrice     {money},
+    BGLPriceIn   {money},
+    BGLStockpile {money} DEFAULT 0,
+    BGLRate      {money},
+    BGLRateType  {text},
+    BGLMemo      {text}
 );
 
 -- Suppliers.
 create table BProviderList (
-    BPLNO        INTEGER PRIMARY KEY AUTOINCREMENT,
-    BPLName      TEXT,
-    BPLSpelling  TEXT,
-    BPLLinkman   TEXT,
-    BPLPhoneCode TEXT,
-    BPLAddress   TEXT,
-    BPLPostcode  TEXT,
-    BPLEmail     TEXT,
-    BPLBank      TEXT,
-    BPLAccounts  TEXT,
-    BPLMemo      TEXT
+    BPLNO        {key},
+    BPLName      {text},
+    BPLSpelling  {code},
+    BPLLinkman   {text},
+    BPLPhoneCode {text},
+    BPLAddress   {text},
+    BPLPostcode  {text},
+    BPLEmail     {text},
+    BPLBank      {text},
+    BPLAccounts  {text},
+    BPLMemo      {text}
 );
 
 -- Salary items (shares the BST prefix with BServiceType).
 create table BSalaryType (
-    BSTNO   INTEGER PRIMARY KEY AUTOINCREMENT,
-    BSTName TEXT,
-    BSTMemo TEXT
+    BSTNO   {key},
+    BSTName {text},
+    BSTMemo {text}
 );
 
 -- Emptied by initialisation; nothing else uses it.
 create table BEmployeeWorkTypt (
-    BEWNO   INTEGER PRIMARY KEY AUTOINCREMENT,
-    BEWName TEXT
+    BEWNO   {key},
+    BEWName {text}
 );
 
 -- Bills. The key is assigned by the program: yyyyMMdd and a serial, text so it may grow past 999 a day.
 -- A bill is opened with only its number and student; amounts start at 0 and the bill open.
 create table CCashMain (
-    CCMNO       TEXT NOT NULL PRIMARY KEY,
-    CCMMLNO     INTEGER,
-    CCMGoods    NUMERIC DEFAULT 0,
-    CCMService  NUMERIC DEFAULT 0,
-    CCMDiscount NUMERIC DEFAULT 0,
-    CCMDibs     NUMERIC DEFAULT 0,
-    CCMCardPay  NUMERIC DEFAULT 0,
-    CCMCashPay  NUMERIC DEFAULT 0,
-    CCMBankPay  NUMERIC DEFAULT 0,
-    CCMTokenPay NUMERIC DEFAULT 0,
-    CCMFree     NUMERIC DEFAULT 0,
-    CCMArrear   NUMERIC DEFAULT 0,
-    CCMCashTime TEXT,
-    CCMEnd      INTEGER DEFAULT 0,
-    CCMOPName   TEXT,
-    CCMMemo     TEXT
+    CCMNO       {code} NOT NULL PRIMARY KEY,
+    CCMMLNO     {int},
+    CCMGoods    {money} DEFAULT 0,
+    CCMService  {money} DEFAULT 0,
+    CCMDiscount {money} DEFAULT 0,
+    CCMDibs     {money} DEFAULT 0,
+    CCMCardPay  {money} DEFAULT 0,
+    CCMCashPay  {money} DEFAULT 0,
+    CCMBankPay  {money} DEFAULT 0,
+    CCMTokenPay {money} DEFAULT 0,
+    CCMFree     {money} DEFAULT 0,
+    CCMArrear   {money} DEFAULT 0,
+    CCMCashTime {datetime},
+    CCMEnd      {int} DEFAULT 0,
+    CCMOPName   {text},
+    CCMMemo     {text}
 );
 
 -- Goods lines of a bill; CCGEnd 0 while the bill is open.
 create table CCashGoods (
-    CCGNO       INTEGER PRIMARY KEY AUTOINCREMENT,
-    CCGCMNO     TEXT,
-    CCGMLNO     INTEGER,
-    CCGGLNO     INTEGER,
-    CCGAmount   INTEGER,
-    CCGPrice    NUMERIC,
-    CCGDiscount NUMERIC,
-    CCGSubtotal NUMERIC,
-    CCGELNO     INTEGER,
-    CCGRate     NUMERIC,
-    CCGDate     TEXT,
-    CCGEnd      INTEGER DEFAULT 0
+    CCGNO       {key},
+    CCGCMNO     {text},
+    CCGMLNO     {int},
+    CCGGLNO     {int},
+    CCGAmount   {int},
+    CCGPrice    {money},
+    CCGDiscount {money},
+    CCGSubtotal {money},
+    CCGELNO     {int},
+    CCGRate     {money},
+    CCGDate     {datetime},
+    CCGEnd      {int} DEFAULT 0
 );
 
 -- Course lines of a bill; CCSEnd 0 while the bill is open.
 create table CCashService (
-    CCSNO       INTEGER PRIMARY KEY AUTOINCREMENT,
-    CCSCMNO     TEXT,
-    CCSMLNO     INTEGER,
-    CCSSLNO     INTEGER,
-    CCSPrice    NUMERIC,
-    CCSAmount   INTEGER,
-    CCSPresent  INTEGER DEFAULT 0,
-    CCSDiscount NUMERIC,
-    CCSSubtotal NUMERIC,
-    CCSDate     TEXT,
-    CCSEnd      INTEGER DEFAULT 0
+    CCSNO       {key},
+    CCSCMNO     {text},
+    CCSMLNO     {int},
+    CCSSLNO     {int},
+    CCSPrice    {money},
+    CCSAmount   {int},
+    CCSPresent  {int} DEFAULT 0,
+    CCSDiscount {money},
+    CCSSubtotal {money},
+    CCSDate     {datetime},
+    CCSEnd      {int} DEFAULT 0
 );
 
 -- Lessons booked by students, with their attendance. Sums subtract the refund, so it is never NULL.
 create table CCashServiceTime (
-    CCTNO         INTEGER PRIMARY KEY AUTOINCREMENT,
-    CCTCMNO       TEXT,
-    CCTCSNO       INTEGER,
-    CCTMLNO       INTEGER,
-    CCTSCNO       INTEGER,
-    CCTPrice      NUMERIC,
-    CCTDutyTime   TEXT,
-    CCTDutyAssess TEXT,
-    CCTRefundment NUMERIC NOT NULL DEFAULT 0,
-    CCTOPName     TEXT,
-    CCTMemo       TEXT
+    CCTNO         {key},
+    CCTCMNO       {text},
+    CCTCSNO       {int},
+    CCTMLNO       {int},
+    CCTSCNO       {int},
+    CCTPrice      {money},
+    CCTDutyTime   {datetime},
+    CCTDutyAssess {text},
+    CCTRefundment {money} NOT NULL DEFAULT 0,
+    CCTOPName     {text},
+    CCTMemo       {text}
 );
 
 -- Money movements on cards; amount always positive, CMFSort 0 in, 1 out.
 -- CMFCTNO: the booked lesson (CCTNO) a refund belongs to, 0 otherwise.
 create table CMemberFund (
-    CMFNO     INTEGER PRIMARY KEY AUTOINCREMENT,
-    CMFMLNO   INTEGER,
-    CMFCash   NUMERIC,
-    CMFType   TEXT,
-    CMFSort   INTEGER DEFAULT 0,
-    CMFDate   TEXT,
-    CMFCTNO   INTEGER DEFAULT 0,
-    CMFOPName TEXT,
-    CMFMemo   TEXT
+    CMFNO     {key},
+    CMFMLNO   {int},
+    CMFCash   {money},
+    CMFType   {text},
+    CMFSort   {int} DEFAULT 0,
+    CMFDate   {date},
+    CMFCTNO   {int} DEFAULT 0,
+    CMFOPName {text},
+    CMFMemo   {text}
 );
 
 -- Running expenses.
 create table CRunningExpenses (
-    CRENO     INTEGER PRIMARY KEY AUTOINCREMENT,
-    CREType   TEXT,
-    CRECash   NUMERIC,
-    CREELNO   INTEGER,
-    CREDate   TEXT,
-    CREOPName TEXT,
-    CREMemo   TEXT
+    CRENO     {key},
+    CREType   {text},
+    CRECash   {money},
+    CREELNO   {int},
+    CREDate   {date},
+    CREOPName {text},
+    CREMemo   {text}
 );
 
 -- Salary entries; CSLType holds the item's name (BSalaryType.BSTName). Keyed so one row can be deleted.
 create table CSalaryList (
-    CSLNO     INTEGER PRIMARY KEY AUTOINCREMENT,
-    CSLType   TEXT,
-    CSLCash   NUMERIC,
-    CSLELNO   INTEGER,
-    CSLDate   TEXT,
-    CSLOPName TEXT,
-    CSLMemo   TEXT
+    CSLNO     {key},
+    CSLType   {text},
+    CSLCash   {money},
+    CSLELNO   {int},
+    CSLDate   {date},
+    CSLOPName {text},
+    CSLMemo   {text}
 );
 
 -- Generated monthly salaries, one row per staff member and month.
 create table CSalarySave (
-    CSSNO          INTEGER PRIMARY KEY AUTOINCREMENT,
-    CSSELNO        INTEGER,
-    CSSYear        INTEGER,
-    CSSMonth       INTEGER,
-    CSSBasic       NUMERIC,
-    CSSRateGoods   NUMERIC,
-    CSSRateService NUMERIC,
-    CSSAmerce      NUMERIC,
-    CSSOther       NUMERIC
+    CSSNO          {key},
+    CSSELNO        {int},
+    CSSYear        {int},
+    CSSMonth       {int},
+    CSSBasic       {money},
+    CSSRateGoods   {money},
+    CSSRateService {money},
+    CSSAmerce      {money},
+    CSSOther       {money}
 );
 
 -- Scratch rows of lesson times being chosen; CTTNO numbers a whole choice and repeats.
 create table CTmpTime (
-    CTTNO   INTEGER,
-    CTTWeek INTEGER,
-    CTTDate TEXT,
-    CTTTime TEXT,
-    CTTRoom TEXT
+    CTTNO   {int},
+    CTTWeek {int},
+    CTTDate {date},
+    CTTTime {text},
+    CTTRoom {text}
 );
 
 -- Office staff clock-in and clock-out, one row per staff member and day.
 create table DDutyRegister (
-    DDRNO          INTEGER PRIMARY KEY AUTOINCREMENT,
-    DDRELNO        INTEGER,
-    DDRDate        TEXT,
-    DDROnTime      TEXT,
-    DDROffTime     TEXT,
-    DDROnDutyTime  TEXT,
-    DDROffDutyTime TEXT,
-    DDROnAssess    TEXT,
-    DDROffAssess   TEXT,
-    DDRAmerce      NUMERIC DEFAULT 0,
-    DDROnOPName    TEXT,
-    DDROffOPName   TEXT,
-    DDRMemo        TEXT
+    DDRNO          {key},
+    DDRELNO        {int},
+    DDRDate        {date},
+    DDROnTime      {text},
+    DDROffTime     {text},
+    DDROnDutyTime  {datetime},
+    DDROffDutyTime {datetime},
+    DDROnAssess    {text},
+    DDROffAssess   {text},
+    DDRAmerce      {money} DEFAULT 0,
+    DDROnOPName    {text},
+    DDROffOPName   {text},
+    DDRMemo        {text}
 );
 
 -- Goods receipts; GSMPLNO is NULL when no supplier was chosen.
 create table GStockMain (
-    GSMNO      INTEGER PRIMARY KEY AUTOINCREMENT,
-    GSMPLNO    INTEGER,
-    GSMELNO    INTEGER,
-    GSMDate    TEXT,
-    GSMInvoice TEXT,
-    GSMSum     NUMERIC,
-    GSMOPName  TEXT,
-    GSMMemo    TEXT
+    GSMNO      {key},
+    GSMPLNO    {int},
+    GSMELNO    {int},
+    GSMDate    {date},
+    GSMInvoice {text},
+    GSMSum     {money},
+    GSMOPName  {text},
+    GSMMemo    {text}
 );
 
 -- Lines of a goods receipt; quantities may hold decimals.
 create table GStockDetail (
-    GSDNO       INTEGER PRIMARY KEY AUTOINCREMENT,
-    GSDSMNO     INTEGER,
-    GSDGLNO     INTEGER,
-    GSDAmount   NUMERIC,
-    GSDPrice    NUMERIC,
-    GSDSubtotal NUMERIC
+    GSDNO       {key},
+    GSDSMNO     {int},
+    GSDGLNO     {int},
+    GSDAmount   {money},
+    GSDPrice    {money},
+    GSDSubtotal {money}
 );
 
 -- Goods taken for the school's own use.
 create table GUse (
-    GUSNO     INTEGER PRIMARY KEY AUTOINCREMENT,
-    GUSGLNO   INTEGER,
-    GUSELNO   INTEGER,
-    GUSAmount NUMERIC,
-    GUSDate   TEXT,
-    GUSOPName TEXT,
-    GUSMemo   TEXT
+    GUSNO     {key},
+    GUSGLNO   {int},
+    GUSELNO   {int},
+    GUSAmount {money},
+    GUSDate   {date},
+    GUSOPName {text},
+    GUSMemo   {text}
 );
 
 -- Indexes. Columns holding another table's key, dates that queries filter on, codes and initials.
+-- Initials and codes are searched by prefix with a range (col >= 'ZS' and col < 'ZT'); their columns
+-- compare byte by byte ({code}: SQLite's own comparison, COLLATE "C" on PostgreSQL), so the range uses
+-- a plain index whatever the database collation.
+
 -- The card number is unique: SQLite keeps no name for a table constraint, so it is a named
--- unique index here. Prefix searches use these indexes as ranges (col >= 'ZS' and col < 'ZT').
-create unique index uq_BMemberList_CardNO on BMemberList (BMLCardNO);
+-- unique index there; PostgreSQL keeps it as a table constraint of the same name.
+{sqlite} create unique index uq_BMemberList_CardNO on BMemberList (BMLCardNO);
+{postgres} alter table BMemberList add constraint uq_BMemberList_CardNO unique (BMLCardNO);
 
 -- Operators: login names are unique (two workstations could otherwise add the same name).
 create unique index uq_BOperator_Name on BOperator (BOPName);
@@ -527,3 +537,8 @@ values (1, '0', '', '散客', 'SK', 0);
 insert into BEmployeeList (BELNO, BELCode, BELName, BELSpelling, BELBirthday, BELInDate,
     BELOutDate, BELStay, BELOffice, BELWTNO, BELLaborage)
 values (1, '0', '无', 'W', '9999-12-30', '2000-01-01', '9999-12-30', 1, 0, 0, 0);
+
+-- The seeds set their keys themselves; move the identity sequences past them.
+{postgres} select setval(pg_get_serial_sequence('boperator', 'bopno'), (select max(BOPNO) from BOperator));
+{postgres} select setval(pg_get_serial_sequence('bmemberlist', 'bmlno'), (select max(BMLNO) from BMemberList));
+{postgres} select setval(pg_get_serial_sequence('bemployeelist', 'belno'), (select max(BELNO) from BEmployeeList));
