@@ -1,6 +1,7 @@
 #include "operatorops.h"
 
 #include "core/rights.h"
+#include "data/reserved.h"
 #include "data/textlimit.h"
 
 using namespace Qt::StringLiterals;
@@ -92,7 +93,7 @@ Outcome save(TformDbMain &db, const Operator &op)
             TextLimit::refusal({{u"操作员"_s, name, TextLimit::Name}, {u"备注"_s, op.memo, TextLimit::Memo}});
         !tooLong.isEmpty())
         return Outcome::refusedWith(tooLong);
-    if (op.no == 1 && !op.used)
+    if (op.no == Reserved::AdminOperator && !op.used)
         return Outcome::refusedWith(SuperUserMustBeEnabled);
 
     Transaction tx(db);
@@ -116,7 +117,7 @@ Outcome save(TformDbMain &db, const Operator &op)
     for (int i = 0; i < TOperator::RightGroups; ++i) {
         QList<bool> ticks = pageTicks(op, i);
         // The super user always keeps the whole of system maintenance.
-        if (i == 0 && op.no == 1)
+        if (i == 0 && op.no == Reserved::AdminOperator)
             ticks.fill(true);
         rights << buildRights(ticks, stored[i]);
     }
@@ -147,7 +148,7 @@ Outcome save(TformDbMain &db, const Operator &op)
 
 QString deleteRefusal(TformDbMain &db, int no, const QString &shownName)
 {
-    if (no == 1)
+    if (no == Reserved::AdminOperator)
         return u"此用户为超级用户，不能删除。"_s;
     // The stored name counts: another workstation may have renamed the row since it was listed.
     const QList<QSqlRecord> found = db.rows(u"select BOPName from BOperator where BOPNO = ?"_s, {no});

@@ -73,16 +73,11 @@ bool adjustLine(TformDbMain &db, qint64 line, int delta)
     const QSqlRecord r =
         db.rows(u"select CCSAmount, CCSPrice, CCSDiscount from CCashService where CCSNO = ?"_s, {line})
             .first();
-    Money subtotal;
-    try {
-        subtotal = CashOps::lineAmount(r.value(0).toLongLong(), Money::fromVariant(r.value(1)),
-                                       Money::fromVariant(r.value(2)));
-    } catch (const std::overflow_error &) {
+    const std::optional<Money> subtotal = CashOps::boundedLineAmount(
+        r.value(0).toLongLong(), Money::fromVariant(r.value(1)), Money::fromVariant(r.value(2)));
+    if (!subtotal)
         return false;
-    }
-    if (!subtotal.isWithinLimit())
-        return false;
-    db.exec(u"update CCashService set CCSSubtotal = ? where CCSNO = ?"_s, {subtotal, line});
+    db.exec(u"update CCashService set CCSSubtotal = ? where CCSNO = ?"_s, {*subtotal, line});
     return true;
 }
 

@@ -23,8 +23,8 @@ std::optional<Buyer> findBuyer(TformDbMain &db, const QString &condition, const 
     const QList<QSqlRecord> rows =
         db.rows(u"select BMLNO, BMLName, BMLCash, BCTName, BCTGoodsRate, BCTServiceRate"
                 u" from BMemberList, BCardType"
-                u" where BMLCTNO = BCTNO and BMLUse = 1 and BMLNotDel = 1 and BMLNO > 1 and "_s +
-                    condition,
+                u" where BMLCTNO = BCTNO and "_s +
+                    Reserved::UsableCard + u" and "_s + condition,
                 {key});
     if (rows.isEmpty())
         return std::nullopt;
@@ -79,19 +79,24 @@ std::optional<GoodsLine> readGoodsLine(TformDbMain &db, const Bill &bill, qint64
 }
 
 // Writes quantity and discount of a goods line with its amount, and the commission when the line has a
-// consultant (a line without one keeps its commission of 0).
-void writeGoodsLine(TformDbMain &db, qint64 line, const GoodsLine &g)
+// consultant (a line without one keeps its commission of 0). False, writing nothing, when the amount
+// would lie beyond the bound on amounts.
+bool writeGoodsLine(TformDbMain &db, qint64 line, const GoodsLine &g)
 {
-    const Money amount = lineAmount(g.quantity, g.price, g.discount);
+    const std::optional<Money> bounded = boundedLineAmount(g.quantity, g.price, g.discount);
+    if (!bounded)
+        return false;
+    const Money amount = *bounded;
     if (g.consultant == NoConsultant) {
         db.exec(u"update CCashGoods set CCGAmount = ?, CCGDiscount = ?, CCGSubtotal = ? where CCGNO = ?"_s,
                 {g.quantity, g.discount, amount, line});
-        return;
+        return true;
     }
     db.exec(u"update CCashGoods set CCGAmount = ?, CCGDiscount = ?, CCGSubtotal = ?, CCGELNO = ?, CCGRate = ?"
             u" where CCGNO = ?"_s,
             {g.quantity, g.discount, amount, g.consultant,
              goodsCommission(g.rateKind, g.rate, g.quantity, amount), line});
+    return true;
 }
 
 Outcome addCourseLine(TformDbMain &db, const Bill &bill, qint64 course, int form)
@@ -314,8 +319,8 @@ Outcome changeGoodsLine(TformDbMain &db, const Bill &bill, qint64 line,
         std::optional<GoodsLine> g = readGoodsLine(db, bill, line);
         if (!g)
             return Outcome::refused(LineGone);
-        if (change(*g))
-            writeGoodsLine(db, line, *g);
+        if (change(*g) && !writeGoodsLine(db, line, *g))
+            return Outcome::refused(Money::outOfLimit());
         tx.commit();
         return Outcome::ok(line);
     });
@@ -374,8 +379,11 @@ Outcome changeCourseDiscount(TformDbMain &db, const Bill &bill, qint64 line, con
             return Outcome::refused(LineGone);
         const Money price = Money::fromVariant(rows.first().value(u"CCSPrice"_s));
         const qint64 lessons = rows.first().value(u"CCSAmount"_s).toLongLong();
+        const std::optional<Money> amount = boundedLineAmount(lessons, price, *d);
+        if (!amount)
+            return Outcome::refused(Money::outOfLimit());
         db.exec(u"update CCashService set CCSDiscount = ?, CCSSubtotal = ? where CCSNO = ?"_s,
-                {*d, lineAmount(lessons, price, *d), line});
+                {*d, *amount, line});
         db.exec(u"update CCashServiceTime set CCTPrice = ? where CCTCSNO = ?"_s, {price.percent(*d), line});
         tx.commit();
         return Outcome::ok(line);
@@ -412,6 +420,18 @@ Outcome cancelBill(TformDbMain &db, const Bill &bill)
 Money lineAmount(qint64 quantity, Money price, Money discount)
 {
     return (price * quantity).percent(discount);
+}
+
+std::optional<Money> boundedLineAmount(qint64 quantity, Money price, Money discount)
+{
+    try {
+        // The fee of one lesson too: a line without lessons yet still gives its lessons this price.
+        const Money amount = lineAmount(quantity, price, discount);
+        if (amount.isWithinLimit() && price.percent(discount).isWithinLimit())
+            return amount;
+    } catch (const std::overflow_error &) {
+    }
+    return std::nullopt;
 }
 
 Money goodsCommission(const QString &rateKind, Money rate, qint64 quantity, Money lineAmount)

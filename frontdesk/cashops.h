@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/money.h"
+#include "data/reserved.h"
 
 #include <QString>
 #include <optional>
@@ -13,9 +14,8 @@ class TformDbMain;
 // operator is shown, and throws DbError when the database fails; nothing is left half done.
 namespace CashOps {
 
-// Student 1 is the walk-in customer; staff member 1 stands for "no consultant".
-inline constexpr qint64 WalkInCustomer = 1;
-inline constexpr qint64 NoConsultant = 1;
+inline constexpr qint64 WalkInCustomer = Reserved::WalkInStudent;
+inline constexpr qint64 NoConsultant = Reserved::NoStaff;
 inline constexpr int MaxQuantity = 1000;
 
 inline const QString SwipeCard = QStringLiteral("请刷卡。  ");
@@ -115,6 +115,8 @@ Outcome cancelBill(TformDbMain &db, const Bill &bill);
 
 // quantity × price × discount / 100, exact to four places.
 Money lineAmount(qint64 quantity, Money price, Money discount);
+// The same, or nothing when it lies beyond the bound on amounts (an absurd discount rate, say).
+std::optional<Money> boundedLineAmount(qint64 quantity, Money price, Money discount);
 // The consultant's commission of a goods line: rate percent of the line amount when the item's kind is
 // "%", otherwise rate yuan per item; to the fen.
 Money goodsCommission(const QString &rateKind, Money rate, qint64 quantity, Money lineAmount);

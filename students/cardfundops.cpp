@@ -1,5 +1,6 @@
 #include "cardfundops.h"
 
+#include "data/reserved.h"
 #include "data/textlimit.h"
 #include "data/tformdbmain.h"
 
@@ -32,7 +33,7 @@ const Texts &texts(Direction direction)
 
 namespace {
 // A card that moves money: enabled, listed, and not the walk-in customer's.
-const QString UsableCard = u"BMLUse = 1 and BMLNotDel = 1 and BMLNO <> 1"_s;
+using Reserved::UsableCard;
 } // namespace
 
 std::optional<Card> findCard(TformDbMain &db, const QString &cardNo)

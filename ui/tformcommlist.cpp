@@ -1,6 +1,7 @@
 #include "tformcommlist.h"
 
 #include "data/money.h"
+#include "data/reserved.h"
 #include "data/textlimit.h"
 #include "data/tformdbmain.h"
 #include "ui/prompt.h"
@@ -349,7 +350,8 @@ QString TformCommList::statementOfMode(QVariantList &params) const
                " order by BServiceList.BSLNO"_s;
     case Students:
         return u"select BMLNO, BMLCardNO, BMLName, BMLPhoneCode, BMLSpelling from BMemberList"
-               " where BMLUse = 1 and BMLNotDel = 1 and BMLNO > 1 order by BMLCardNO"_s;
+               " where "_s +
+               Reserved::UsableCard + u" order by BMLCardNO"_s;
     case Employees: {
         const QString type = m_request.serviceType.trimmed();
         if (type.isEmpty())

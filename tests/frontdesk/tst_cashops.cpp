@@ -374,7 +374,8 @@ private Q_SLOTS:
                  u"收银员乙"_s);
     }
 
-    // A discount or quantity that is no number is refused and changes nothing.
+    // A discount or quantity that is no number, or gives an amount beyond the bound, is refused and
+    // changes nothing.
     void badEntriesChangeNothing_data()
     {
         QTest::addColumn<QString>("backend");
@@ -391,6 +392,14 @@ private Q_SLOTS:
             for (const QString &text : {QString(), u"0"_s, u"1001"_s, u"2.5"_s, u"x"_s})
                 QTest::newRow(qPrintable(b + u": quantity '"_s + text + u"'"_s))
                     << b << u"qty"_s << text << CashOps::BadQuantity;
+            // A rate that would carry the line beyond the bound on amounts, or beyond what an amount
+            // can hold at all.
+            for (const QString &text : {u"100000000"_s, u"99999999999999"_s}) {
+                QTest::newRow(qPrintable(b + u": goods discount "_s + text))
+                    << b << u"disc"_s << text << Money::outOfLimit();
+                QTest::newRow(qPrintable(b + u": course discount "_s + text))
+                    << b << u"cdisc"_s << text << Money::outOfLimit();
+            }
         }
     }
     void badEntriesChangeNothing()

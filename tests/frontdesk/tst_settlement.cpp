@@ -432,7 +432,16 @@ private Q_SLOTS:
         db.exec(u"update BMemberList set BMLCash = ? where BMLCardNO = '1001'"_s, {*Money::parse(balance)});
         const CashOps::Bill bill = openFor(db, card);
         const qint64 line = must(CashOps::addGoodsLine(db, bill, goods(db, u"G02"_s)));
-        must(CashOps::changeGoodsQuantity(db, bill, line, u"2"_s));
+        const CashOps::Outcome changed = CashOps::changeGoodsQuantity(db, bill, line, u"2"_s);
+        if (!changed.done) {
+            // The cashier refuses the line already; a bill stored so by an older program is still
+            // refused at settlement.
+            QVERIFY(!settled);
+            QCOMPARE(changed.refusal, Money::outOfLimit());
+            const Money amount = *Money::parse(price) * 2;
+            db.exec(u"update CCashGoods set CCGAmount = 2, CCGSubtotal = ? where CCGNO = ?"_s,
+                    {amount, line});
+        }
         const Snapshot before = snapshot(db, bill);
         const PaymentCalc calc = pay(db, bill, {{card.isEmpty() ? Kind::Cash : Kind::Arrear, {}}});
         const SettlementOps::Outcome out = SettlementOps::settle(db, request(bill), calc);

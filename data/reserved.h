@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// Rows every database holds from its creation, and conditions several subsystems share. They are
+// named here so that no statement or screen spells them differently.
+namespace Reserved {
+
+// Operator admin: holds every right, can neither be disabled nor deleted.
+inline constexpr int AdminOperator = 1;
+// Student 散客, the walk-in customer: sales without a card, full price, no lessons.
+inline constexpr qint64 WalkInStudent = 1;
+// Staff member 无: "no consultant" on a goods line, no teacher; never listed as a person.
+inline constexpr qint64 NoStaff = 1;
+
+// A student's card that pays and takes lessons: enabled, the student not deleted, not the walk-in row.
+inline const QString UsableCard = QStringLiteral("BMLUse = 1 and BMLNotDel = 1 and BMLNO <> 1");
+
+} // namespace Reserved
