@@ -96,7 +96,6 @@ inline Money money(const QVariant &v)
     return Money::fromVariant(v);
 }
 
-
 template <class T> T *part(QWidget *screen, const QString &name)
 {
     T *w = screen->findChild<T *>(name);
