@@ -15,8 +15,9 @@ QStringList Login::enabledOperatorNames(TformDbMain &db)
 bool Login::check(TformDbMain &db, const QString &name, const QString &password)
 {
     return db
-        .scalar(u"select BOPNO from BOperator where BOPName = ? and coalesce(BOPPass, '') = ? and BOPUsed = 1"_s,
-                {name, password})
+        .scalar(
+            u"select BOPNO from BOperator where BOPName = ? and coalesce(BOPPass, '') = ? and BOPUsed = 1"_s,
+            {name, password})
         .isValid();
 }
 

@@ -29,7 +29,8 @@ void fill(QStandardItemModel &model, const QStringList &fields, const QList<QSql
         QList<QStandardItem *> cells;
         for (const QString &f : fields) {
             auto *cell = new QStandardItem;
-            cell->setData(f == u"BSCTime"_s ? QVariant(readDateTime(r.value(f))) : r.value(f), Qt::DisplayRole);
+            cell->setData(f == u"BSCTime"_s ? QVariant(readDateTime(r.value(f))) : r.value(f),
+                          Qt::DisplayRole);
             cells << cell;
         }
         model.appendRow(cells);

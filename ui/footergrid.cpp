@@ -37,7 +37,10 @@ public:
             Q_EMIT headerDataChanged(Qt::Horizontal, 0, int(m_texts.size()) - 1);
     }
 
-    QString text(int column) const { return column >= 0 && column < m_texts.size() ? m_texts.at(column) : QString(); }
+    QString text(int column) const
+    {
+        return column >= 0 && column < m_texts.size() ? m_texts.at(column) : QString();
+    }
 
     int rowCount(const QModelIndex & = {}) const override { return 0; }
     int columnCount(const QModelIndex &parent = {}) const override
@@ -315,7 +318,8 @@ void FooterGrid::recompute()
             bool overflow = false;
             for (int r = 0; r < rows && !overflow; ++r) {
                 const QVariant v = m_model->data(m_model->index(r, c), Qt::EditRole);
-                if (v.isNull() || (v.metaType().id() == QMetaType::QString && v.toString().trimmed().isEmpty()))
+                if (v.isNull() ||
+                    (v.metaType().id() == QMetaType::QString && v.toString().trimmed().isEmpty()))
                     continue;
                 try {
                     total += Money::fromVariant(v);

@@ -122,9 +122,7 @@ void apply(QTableView *view)
 
 } // namespace GridLook
 
-GridModel::GridModel(QObject *parent) : QAbstractTableModel(parent)
-{
-}
+GridModel::GridModel(QObject *parent) : QAbstractTableModel(parent) {}
 
 void GridModel::setColumns(const QList<GridColumn> &columns)
 {

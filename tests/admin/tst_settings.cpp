@@ -1,6 +1,7 @@
 #include "admin/settingsops.h"
 #include "admin/tformdir.h"
 #include "admin/tformset.h"
+#include "tests/fixtures/screenkit.h"
 #include "tests/fixtures/scriptedprompts.h"
 #include "tests/fixtures/testdb.h"
 #include "tests/fixtures/textlimits.h"
@@ -23,6 +24,7 @@
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
+using namespace ScreenKit;
 
 namespace {
 
@@ -77,20 +79,6 @@ QStringList fields(const TIniRecord &r)
             r.BakDir};
 }
 
-template <class T> T *child(QWidget &w, const QString &name)
-{
-    T *found = w.findChild<T *>(name);
-    if (!found)
-        qFatal("no component %s", qPrintable(name));
-    return found;
-}
-
-void retype(QLineEdit *edit, const QString &text)
-{
-    edit->clear();
-    typeText(edit, text);
-}
-
 void clickSave(TformSet &f)
 {
     child<QPushButton>(f, u"BitBtn1"_s)->click();
@@ -117,6 +105,7 @@ class TestSettings : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void cleanup() { noWindowLeft(); }
     void init() { IniRecord = TIniRecord(); }
 
     // The screen shows the stored settings; a save stores what was changed, keeps the stored
@@ -401,10 +390,7 @@ private Q_SLOTS:
         f.show();
         QString startedAt;
         bool seen = false;
-        QTimer::singleShot(0, &f, [&] {
-            auto *d = qobject_cast<TformDir *>(QApplication::activeModalWidget());
-            if (!d)
-                return;
+        whenModal<TformDir>([&](TformDir *d) {
             seen = true;
             startedAt = d->folder();
             d->setFolder(chosen);
@@ -471,10 +457,7 @@ private Q_SLOTS:
         QTRY_COMPARE(listedFolders(d, tmp.path()), QStringList{u"a"_s});
 
         QString title, label, offered;
-        QTimer::singleShot(0, &d, [&] {
-            auto *input = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
-            if (!input)
-                return;
+        whenModal<QInputDialog>([&](QInputDialog *input) {
             title = input->windowTitle();
             label = input->labelText();
             offered = input->textValue();

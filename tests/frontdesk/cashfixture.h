@@ -138,21 +138,4 @@ inline qint64 count(TformDbMain &db, const QString &sql, const QVariantList &par
     return db.scalar(sql, params).toLongLong();
 }
 
-// Makes the database refuse statements on table (insert, update or delete as event says), to see that
-// a user action is all or nothing.
-inline void refuse(TestDb &t, const QString &event, const QString &table)
-{
-    const QString name = u"refuse_"_s + event + u"_"_s + table;
-    if (t.backend() == u"sqlite"_s) {
-        t.db().exec(u"create trigger "_s + name + u" before "_s + event + u" on "_s + table +
-                    u" begin select raise(abort, 'refused by test'); end"_s);
-        return;
-    }
-    t.db().exec(
-        u"create function "_s + name +
-        u"() returns trigger language plpgsql as $$ begin raise exception 'refused by test'; end $$"_s);
-    t.db().exec(u"create trigger "_s + name + u" before "_s + event + u" on "_s + table +
-                u" for each row execute function "_s + name + u"()"_s);
-}
-
 } // namespace CashFixture

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/fixtures/screenkit.h"
 #include "tests/fixtures/testdb.h"
 #include "ui/tformcommlist.h"
 
@@ -20,6 +21,7 @@
 namespace CourseFixture {
 
 using namespace Qt::StringLiterals;
+using namespace ScreenKit;
 
 inline qint64 keyOf(TformDbMain &db, const QString &sql, const QVariantList &params)
 {
@@ -89,48 +91,6 @@ inline qint64 addSession(TformDbMain &db, qint64 course, const QDateTime &at, co
         .toLongLong();
 }
 
-// Makes the database refuse a statement, to see that a user action is all or nothing: inserting a
-// lesson in room "FAIL", or deleting any course.
-inline void refuseFailRoom(TestDb &t)
-{
-    if (t.backend() == u"sqlite"_s) {
-        t.db().exec(u"create trigger fail_room before insert on BServiceCompose when new.BSCRoom = 'FAIL'"
-                    u" begin select raise(abort, 'room refused'); end"_s);
-        return;
-    }
-    t.db().exec(
-        u"create function fail_room() returns trigger language plpgsql as $$ begin"
-        u" if new.BSCRoom = 'FAIL' then raise exception 'room refused'; end if; return new; end $$"_s);
-    t.db().exec(u"create trigger fail_room before insert on BServiceCompose for each row"
-                u" execute function fail_room()"_s);
-}
-
-inline void refuseCourseDelete(TestDb &t)
-{
-    if (t.backend() == u"sqlite"_s) {
-        t.db().exec(u"create trigger keep_course before delete on BServiceList"
-                    u" begin select raise(abort, 'course kept'); end"_s);
-        return;
-    }
-    t.db().exec(u"create function keep_course() returns trigger language plpgsql as $$ begin"
-                u" raise exception 'course kept'; end $$"_s);
-    t.db().exec(u"create trigger keep_course before delete on BServiceList for each row"
-                u" execute function keep_course()"_s);
-}
-
-template <class T> T *child(QWidget *screen, const QString &name)
-{
-    T *w = screen->findChild<T *>(name);
-    if (!w)
-        qFatal("no component %s", qPrintable(name));
-    return w;
-}
-
-inline void press(QWidget *screen, const QString &button)
-{
-    child<QPushButton>(screen, button)->click();
-}
-
 // A grid cell as its column's own delegate writes it (codes shown by name); empty without one.
 inline QString delegateText(QTableView *grid, int row, int column)
 {
@@ -140,37 +100,21 @@ inline QString delegateText(QTableView *grid, int row, int column)
 
 // Clicks button, which opens the employee picker; the picker's listed staff codes go to *listed and
 // the row with code is chosen (an empty code cancels). False when no picker opened.
-inline bool pickThrough(QObject *context, QPushButton *button, const QString &code, QStringList *listed)
+inline bool pickThrough(QObject *, QPushButton *button, const QString &code, QStringList *listed)
 {
     bool seen = false;
-    QTimer::singleShot(0, context, [&] {
-        auto *dlg = qobject_cast<TformCommList *>(QApplication::activeModalWidget());
-        if (!dlg) {
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (auto *d = qobject_cast<TformCommList *>(w))
-                    d->reject();
-            return;
-        }
+    const QPointer<QTimer> driver = whenModal<TformCommList>([&](TformCommList *dlg) {
         seen = true;
-        auto *grid = dlg->findChild<QTableView *>(u"dgd"_s);
-        const QAbstractItemModel *m = grid->model();
-        int wanted = -1;
-        for (int r = 0; r < m->rowCount(); ++r) {
-            const QString shown = m->index(r, 0).data().toString();
-            *listed << shown;
-            if (shown == code)
-                wanted = r;
-        }
-        if (wanted < 0) {
+        auto *grid = child<QTableView>(dlg, u"dgd"_s);
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            *listed << grid->model()->index(r, 0).data().toString();
+        if (!code.isEmpty() && chooseRow(grid, code))
+            press(dlg, u"btnSelect"_s);
+        else
             dlg->reject();
-            return;
-        }
-        grid->setCurrentIndex(m->index(wanted, 0));
-        dlg->findChild<QPushButton *>(u"btnSelect"_s)->click();
     });
     button->click();
-    // When no picker opened the check is still pending; run it now, while seen and listed exist.
-    QCoreApplication::processEvents();
+    delete driver.data();
     return seen;
 }
 

@@ -2,6 +2,7 @@
 #include "frontdesk/tformcashservicetime.h"
 #include "frontdesk/tformmcashservicetime.h"
 #include "frontdesk/timetableprint.h"
+#include "tests/fixtures/screenkit.h"
 #include "tests/fixtures/scriptedprompts.h"
 #include "tests/fixtures/typing.h"
 #include "tests/frontdesk/cashfixture.h"
@@ -30,6 +31,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace CashFixture;
+using namespace ScreenKit;
 
 namespace {
 
@@ -122,26 +124,6 @@ QString snapshot(TformDbMain &db)
     return parts.join(u" | "_s);
 }
 
-template <class T> T *child(QWidget *screen, const QString &name)
-{
-    T *w = screen->findChild<T *>(name);
-    if (!w)
-        qFatal("no component %s", qPrintable(name));
-    return w;
-}
-
-void press(QWidget *screen, const QString &button)
-{
-    child<QPushButton>(screen, button)->click();
-}
-
-void retype(QLineEdit *edit, const QString &text)
-{
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    typeText(edit, text);
-}
-
 // A grid column as the operator sees it.
 QStringList column(QWidget *screen, const QString &grid, int col)
 {
@@ -150,20 +132,6 @@ QStringList column(QWidget *screen, const QString &grid, int col)
     for (int r = 0; r < m->rowCount(); ++r)
         out << m->index(r, col).data().toString();
     return out;
-}
-
-// Runs action on the modal dialog open the next time the event loop turns, as long as the returned
-// timer lives (so that a dialog that never opened does not meet it in a later test).
-std::unique_ptr<QTimer> whenModal(std::function<void(QDialog *)> action)
-{
-    auto timer = std::make_unique<QTimer>();
-    timer->setSingleShot(true);
-    QObject::connect(timer.get(), &QTimer::timeout, [action] {
-        if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-            action(d);
-    });
-    timer->start(0);
-    return timer;
 }
 
 // Printed text without blanks and the line breaks that wrapping puts in.
@@ -234,6 +202,7 @@ private Q_SLOTS:
     {
         Report::setPreviewHandler({});
         Report::setTemplateDir({});
+        noWindowLeft();
     }
 
     // One lesson at 2024-03-11 10:00: the course's live lesson at that moment is joined, else one is
@@ -598,7 +567,7 @@ private Q_SLOTS:
         QCOMPARE(snapshot(db), before);
 
         bool opened = false;
-        const auto guard = whenModal([&](QDialog *d) {
+        whenModal([&](QDialog *d) {
             opened = true;
             d->reject();
         });
@@ -754,7 +723,7 @@ private Q_SLOTS:
 
         // Opened through the cashier's entry and left at once: nothing changed.
         QString opened;
-        const auto guard = whenModal([&](QDialog *d) {
+        whenModal([&](QDialog *d) {
             opened = d->windowTitle();
             if (qobject_cast<TformCashServiceTime *>(d))
                 press(d, u"btnBack"_s);

@@ -2,6 +2,7 @@
 #include "frontdesk/tformcash.h"
 #include "frontdesk/tformpayment.h"
 #include "frontdesk/tformpaypass.h"
+#include "tests/fixtures/screenkit.h"
 #include "tests/fixtures/scriptedprompts.h"
 #include "tests/fixtures/typing.h"
 #include "tests/frontdesk/cashfixture.h"
@@ -27,45 +28,15 @@
 
 using namespace Qt::StringLiterals;
 using namespace CashFixture;
+using namespace ScreenKit;
 
 namespace {
 
 const QString Caption = u"系统提示"_s;
 
-template <class T> T *child(QWidget *screen, const QString &name)
-{
-    T *w = screen->findChild<T *>(name);
-    if (!w)
-        qFatal("no component %s", qPrintable(name));
-    return w;
-}
-
 QString text(QWidget *screen, const QString &label)
 {
     return child<QLabel>(screen, label)->text();
-}
-
-void press(QWidget *screen, const QString &button)
-{
-    child<QPushButton>(screen, button)->click();
-}
-
-void trigger(QWidget *screen, const QString &action)
-{
-    child<QAction>(screen, action)->trigger();
-}
-
-// Makes the catalogue row with code current (codes are the first column).
-bool chooseRow(QWidget *screen, const QString &grid, const QString &code)
-{
-    auto *view = child<QTableView>(screen, grid);
-    const QAbstractItemModel *m = view->model();
-    for (int r = 0; r < m->rowCount(); ++r)
-        if (m->index(r, 0).data().toString() == code) {
-            view->setCurrentIndex(m->index(r, 0));
-            return true;
-        }
-    return false;
 }
 
 // A grid column as shown (through the column's own delegate where it has one).
@@ -96,36 +67,12 @@ void swipe(QWidget *cash, const QString &card)
     QTest::keyClick(edit, Qt::Key_Return);
 }
 
-// Runs action on the modal dialog of type T the next time the event loop turns; any other modal
-// dialog found then is closed, so that a failing test does not hang.
-template <class T> void whenModal(const std::function<void(T *)> &action)
-{
-    QTimer::singleShot(0, [action] {
-        QWidget *w = QApplication::activeModalWidget();
-        if (auto *dialog = qobject_cast<T *>(w)) {
-            action(dialog);
-            return;
-        }
-        qWarning("expected dialog %s, found %s", T::staticMetaObject.className(),
-                 w ? w->metaObject()->className() : "none");
-        if (auto *d = qobject_cast<QDialog *>(w))
-            d->reject();
-    });
-}
-
 void typePassword(const QString &password, bool ok = true)
 {
     whenModal<TformPayPass>([password, ok](TformPayPass *pass) {
         typeText(child<QLineEdit>(pass, u"edtPass"_s), password);
         press(pass, ok ? u"btnOk"_s : u"btnCancel"_s);
     });
-}
-
-void retype(QLineEdit *edit, const QString &amount)
-{
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    typeText(edit, amount);
 }
 
 } // namespace
@@ -149,6 +96,7 @@ private Q_SLOTS:
     {
         Report::setPreviewHandler({});
         Report::setTemplateDir({});
+        noWindowLeft();
     }
 
     void registered()

@@ -1,4 +1,5 @@
 #include "frontdesk/cashops.h"
+#include "tests/fixtures/screenkit.h"
 #include "tests/frontdesk/cashfixture.h"
 
 #include <QtTest>
@@ -449,12 +450,12 @@ private Q_SLOTS:
         CashOps::Bill bill = openFor(db, u"1001"_s);
         const qint64 line = must(CashOps::addPublicCourseLine(db, bill, course(db, u"P02"_s)));
 
-        refuse(t, u"insert"_s, u"CCashServiceTime"_s);
+        ScreenKit::refuse(t, u"insert"_s, u"CCashServiceTime"_s);
         QVERIFY_THROWS_EXCEPTION(DbError, CashOps::addPublicCourseLine(db, bill, course(db, u"P01"_s)));
         QCOMPARE(count(db, u"select count(*) from CCashService"_s), 1);
         QVERIFY(!db.inTransaction());
 
-        refuse(t, u"delete"_s, u"CCashMain"_s);
+        ScreenKit::refuse(t, u"delete"_s, u"CCashMain"_s);
         QVERIFY_THROWS_EXCEPTION(DbError, CashOps::cancelBill(db, bill));
         QCOMPARE(count(db, u"select count(*) from CCashService where CCSNO = ?"_s, {line}), 1);
         QCOMPARE(count(db, u"select count(*) from CCashMain where CCMNO = ?"_s, {bill.no}), 1);

@@ -5,6 +5,7 @@
 #include "frontdesk/tformservicelist.h"
 #include "frontdesk/tformservicelist2.h"
 #include "frontdesk/tformservicetype.h"
+#include "tests/fixtures/screenkit.h"
 #include "tests/fixtures/scriptedprompts.h"
 #include "tests/fixtures/typing.h"
 #include "tests/frontdesk/coursefixture.h"
@@ -24,6 +25,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace CourseFixture;
+using namespace ScreenKit;
 
 namespace {
 
@@ -72,11 +74,7 @@ void selectSession(QWidget *f, int row)
 
 void selectGridRow(QWidget *f, const QString &field, const QVariant &value)
 {
-    auto *grid = child<QTableView>(f, u"dgdtmp"_s);
-    auto *model = qobject_cast<GridModel *>(grid->model());
-    const int row = model->findRow(field, value);
-    QVERIFY2(row >= 0, qPrintable(value.toString()));
-    grid->setCurrentIndex(model->index(row, 0));
+    QVERIFY2(selectRow(f, field, value), qPrintable(value.toString()));
 }
 
 // A column of the grid as shown.
@@ -91,16 +89,7 @@ QStringList gridColumn(QWidget *f, int column)
 
 QStringList gridTitles(QWidget *f)
 {
-    const QAbstractItemModel *m = child<QTableView>(f, u"dgdtmp"_s)->model();
-    QStringList out;
-    for (int c = 0; c < m->columnCount(); ++c)
-        out << m->headerData(c, Qt::Horizontal).toString();
-    return out;
-}
-
-QString counter(QWidget *f)
-{
-    return child<QLabel>(f, u"stbTmpPanel1"_s)->text();
+    return columnTitles(grid(f));
 }
 
 QList<qint64> liveSessions(TformDbMain &db, qint64 course)
@@ -159,6 +148,7 @@ class TestCourses : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void cleanup() { noWindowLeft(); }
     void weekdayNames_data();
     void weekdayNames();
     void screensAreRegistered();
@@ -789,7 +779,7 @@ void TestCourses::saveIsAllOrNothing()
     QFETCH(bool, adding);
     TestDb t(backend);
     seed(t.db());
-    refuseFailRoom(t);
+    refuse(t, u"insert"_s, u"BServiceCompose"_s, u"new.BSCRoom = 'FAIL'"_s, u"room refused"_s);
     qint64 course = 0;
     QList<qint64> before;
     if (!adding) {
@@ -1069,7 +1059,7 @@ void TestCourses::courseDeleteFailure()
     seed(t.db());
     const qint64 course = addCourse(t.db(), u"C01"_s, small ? 1 : 0);
     addSession(t.db(), course, at(u"2024-03-04 09:00"_s));
-    refuseCourseDelete(t);
+    refuse(t, u"delete"_s, u"BServiceList"_s, {}, u"course kept"_s);
 
     ScriptedPrompts prompts;
     std::unique_ptr<TformInheritBase> f;

@@ -4,6 +4,7 @@
 #include "frontdesk/paymentcalc.h"
 #include "frontdesk/settlementops.h"
 #include "frontdesk/timetableops.h"
+#include "tests/fixtures/screenkit.h"
 #include "tests/fixtures/textlimits.h"
 #include "tests/frontdesk/cashfixture.h"
 
@@ -381,7 +382,7 @@ private Q_SLOTS:
         const PaymentCalc calc = pay(db, bill, {{Kind::Card, {}}});
         const Snapshot before = snapshot(db, bill);
         // The last step, recounting the enrolment, fails.
-        refuse(t, u"update"_s, u"BServiceList"_s);
+        ScreenKit::refuse(t, u"update"_s, u"BServiceList"_s);
         QVERIFY_THROWS_EXCEPTION(DbError, SettlementOps::settle(db, request(bill), calc));
         QVERIFY(snapshot(db, bill) == before);
         QVERIFY(!db.inTransaction());

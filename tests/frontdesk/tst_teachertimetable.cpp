@@ -1,6 +1,7 @@
 #include "frontdesk/tformemployeetime.h"
 #include "frontdesk/tformeservicecompose.h"
 #include "frontdesk/timetableops.h"
+#include "tests/fixtures/screenkit.h"
 #include "tests/fixtures/scriptedprompts.h"
 #include "tests/fixtures/typing.h"
 #include "tests/frontdesk/coursefixture.h"
@@ -18,6 +19,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace CourseFixture;
+using namespace ScreenKit;
 
 namespace {
 
@@ -61,6 +63,7 @@ class TestTeacherTimetable : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void cleanup() { noWindowLeft(); }
     void period_data();
     void period();
     void opensOnToday_data() { backendRows(); }

@@ -1,5 +1,6 @@
 #include "inventory/goodsops.h"
 #include "inventory/inventoryscreens.h"
+#include "tests/fixtures/screenkit.h"
 #include "tests/fixtures/scriptedprompts.h"
 #include "tests/fixtures/testdb.h"
 #include "tests/fixtures/textlimits.h"
@@ -18,6 +19,7 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
+using namespace ScreenKit;
 
 namespace {
 
@@ -68,69 +70,22 @@ std::unique_ptr<QDialog> openScreen(const QString &screen)
     return dialog;
 }
 
-template <class T> T *child(QWidget *screen, const QString &name)
-{
-    T *w = screen->findChild<T *>(name);
-    if (!w)
-        qFatal("no %s on the screen", qPrintable(name));
-    return w;
-}
-
-void click(QWidget *screen, const QString &button)
-{
-    child<QPushButton>(screen, button)->click();
-}
-
 QLineEdit *edit(QWidget *screen, const QString &name)
 {
     return child<QLineEdit>(screen, name);
 }
 
-// Replaces a box's text key by key, as the operator would.
-void retype(QWidget *screen, const QString &box, const QString &text)
-{
-    QLineEdit *e = edit(screen, box);
-    e->selectAll();
-    QTest::keyClick(e, Qt::Key_Backspace);
-    typeText(e, text);
-}
-
-QTableView *grid(QWidget *screen)
-{
-    return child<QTableView>(screen, u"dgdtmp"_s);
-}
-
-GridModel *rows(QWidget *screen)
-{
-    return qobject_cast<GridModel *>(grid(screen)->model());
-}
-
-QString counter(QWidget *screen)
-{
-    return child<QLabel>(screen, u"stbTmpPanel1"_s)->text();
-}
-
-// Makes the row with key current, as a click in the grid would.
-bool selectRow(QWidget *screen, const QString &keyField, const QVariant &key)
-{
-    const int row = rows(screen)->findRow(keyField, key);
-    if (row < 0)
-        return false;
-    grid(screen)->setCurrentIndex(rows(screen)->index(row, 0));
-    return true;
-}
-
 QVariant currentValue(QWidget *screen, const QString &field)
 {
     const QModelIndex at = grid(screen)->currentIndex();
-    return at.isValid() ? rows(screen)->value(at.row(), field) : QVariant();
+    return at.isValid() ? rowsOf(screen)->value(at.row(), field) : QVariant();
 }
 
 // The text the grid shows in the current row under field.
 QString currentCell(QWidget *screen, const QString &field)
 {
-    const int column = rows(screen)->fieldColumn(field);
-    return rows(screen)->index(grid(screen)->currentIndex().row(), column).data().toString();
+    const int column = rowsOf(screen)->fieldColumn(field);
+    return rowsOf(screen)->index(grid(screen)->currentIndex().row(), column).data().toString();
 }
 
 void chooseType(QWidget *screen, const QString &name)
@@ -229,6 +184,7 @@ class TestGoodsCatalogue : public QObject
 
 private Q_SLOTS:
     void initTestCase() { registerInventoryScreens(); }
+    void cleanup() { noWindowLeft(); }
 
     void screensOpenModally_data()
     {
@@ -263,8 +219,8 @@ private Q_SLOTS:
         QVERIFY(dialog);
         QCOMPARE(dialog->windowTitle(), title);
         QStringList shown;
-        for (int c = 0; c < rows(dialog.get())->columnCount(); ++c)
-            shown << rows(dialog.get())->headerData(c, Qt::Horizontal).toString();
+        for (int c = 0; c < rowsOf(dialog.get())->columnCount(); ++c)
+            shown << rowsOf(dialog.get())->headerData(c, Qt::Horizontal).toString();
         QCOMPARE(shown, columns);
         QCOMPARE(counter(dialog.get()), u"记录：1/2"_s);
         QVERIFY(prompts.shown().isEmpty());
@@ -313,13 +269,13 @@ private Q_SLOTS:
         auto s = openScreen(u"TformGoodsList"_s);
         QCOMPARE(counter(s.get()), u"没有记录"_s);
 
-        click(s.get(), u"btnAdd"_s);
+        press(s.get(), u"btnAdd"_s);
         typeText(edit(s.get(), u"BGLCode"_s), code);
         typeText(edit(s.get(), u"BGLName"_s), name);
         typeText(edit(s.get(), u"BGLPrice"_s), price);
         typeText(edit(s.get(), u"BGLPriceIn"_s), priceIn);
         typeText(edit(s.get(), u"BGLRate"_s), rate);
-        click(s.get(), u"btnSave"_s);
+        press(s.get(), u"btnSave"_s);
 
         const qint64 stored = t.db().scalar(u"select count(*) from BGoodsList"_s).toLongLong();
         if (saved) {
@@ -370,9 +326,9 @@ private Q_SLOTS:
         const qint64 before = t.db().scalar(u"select count(*) from "_s + table).toLongLong();
         ScriptedPrompts prompts;
         auto s = openScreen(screen);
-        click(s.get(), u"btnAdd"_s);
+        press(s.get(), u"btnAdd"_s);
         typeText(edit(s.get(), otherBox), u"只有备注"_s);
-        click(s.get(), u"btnSave"_s);
+        press(s.get(), u"btnSave"_s);
 
         QCOMPARE(prompts.shown().size(), 1);
         QCOMPARE(prompts.shown().first().icon, Prompt::Icon::Warning);
@@ -452,9 +408,9 @@ private Q_SLOTS:
         ScriptedPrompts prompts;
         prompts.answers = {answer};
         auto s = openScreen(screen);
-        const int before = rows(s.get())->rowCount();
+        const int before = rowsOf(s.get())->rowCount();
         QVERIFY(selectRow(s.get(), keyField, key));
-        click(s.get(), u"btnDelete"_s);
+        press(s.get(), u"btnDelete"_s);
 
         QCOMPARE(prompts.shown().size(), 1);
         const Prompt::Shown shown = prompts.shown().first();
@@ -467,10 +423,10 @@ private Q_SLOTS:
             QCOMPARE(shown.text, warning);
         }
         QCOMPARE(t.db().scalar(target).isValid() && !t.db().scalar(target).isNull(), kept);
-        QCOMPARE(rows(s.get())->rowCount(), before - (kept ? 0 : 1));
-        QCOMPARE(rows(s.get())->findRow(keyField, key) >= 0, kept);
+        QCOMPARE(rowsOf(s.get())->rowCount(), before - (kept ? 0 : 1));
+        QCOMPARE(rowsOf(s.get())->findRow(keyField, key) >= 0, kept);
         QVERIFY(counter(s.get()).startsWith(u"记录："_s));
-        QVERIFY(counter(s.get()).endsWith(u"/%1"_s.arg(rows(s.get())->rowCount())));
+        QVERIFY(counter(s.get()).endsWith(u"/%1"_s.arg(rowsOf(s.get())->rowCount())));
     }
 
     // The initials follow the name while it is typed; the operator may overwrite them (in upper case), and
@@ -515,16 +471,16 @@ private Q_SLOTS:
         const QString nameColumn = nameBox;
         QVERIFY(selectRow(s.get(), nameColumn, shortened));
         QCOMPARE(edit(s.get(), spellingBox)->text(), storedInitials);
-        click(s.get(), u"btnEdit"_s);
+        press(s.get(), u"btnEdit"_s);
         QCOMPARE(edit(s.get(), spellingBox)->text(), storedInitials);
-        click(s.get(), u"btnCancel"_s);
+        press(s.get(), u"btnCancel"_s);
 
-        click(s.get(), u"btnAdd"_s);
+        press(s.get(), u"btnAdd"_s);
         if (screen == u"TformGoodsList"_s)
             fillGoods(s.get(), u"G200"_s);
         typeText(edit(s.get(), nameBox), name);
         QCOMPARE(edit(s.get(), spellingBox)->text(), initials);
-        click(s.get(), u"btnSave"_s);
+        press(s.get(), u"btnSave"_s);
         QVERIFY(prompts.shown().isEmpty());
         requireIdentifier(table);
         requireIdentifier(nameColumn);
@@ -534,10 +490,10 @@ private Q_SLOTS:
         QCOMPARE(t.db().scalar(stored, {name}).toString(), initials);
 
         // The operator's own initials, typed in lower case.
-        click(s.get(), u"btnEdit"_s);
+        press(s.get(), u"btnEdit"_s);
         retype(s.get(), spellingBox, u"sm2"_s);
         QCOMPARE(edit(s.get(), spellingBox)->text(), u"SM2"_s);
-        click(s.get(), u"btnSave"_s);
+        press(s.get(), u"btnSave"_s);
         QCOMPARE(t.db().scalar(stored, {name}).toString(), u"SM2"_s);
         QCOMPARE(edit(s.get(), spellingBox)->text(), u"SM2"_s);
         QCOMPARE(currentValue(s.get(), keyField),
@@ -575,13 +531,13 @@ private Q_SLOTS:
         auto *label = child<QLabel>(s.get(), u"BGLRateType"_s);
         QVERIFY(selectRow(s.get(), u"BGLCode"_s, startCode));
 
-        click(s.get(), u"btnAdd"_s);
+        press(s.get(), u"btnAdd"_s);
         QCOMPARE(kind->currentText(), keptKind);
         QCOMPARE(child<QComboBox>(s.get(), u"BGLType"_s)->currentText(), u"颜料"_s);
         fillGoods(s.get(), u"G300"_s);
         kind->setCurrentIndex(kind->findText(choose));
         QCOMPARE(label->text(), unit);
-        click(s.get(), u"btnSave"_s);
+        press(s.get(), u"btnSave"_s);
         QVERIFY(prompts.shown().isEmpty());
         QCOMPARE(
             t.db().scalar(u"select BGLRateType from BGoodsList where BGLCode = ?"_s, {u"G300"_s}).toString(),
@@ -624,9 +580,9 @@ private Q_SLOTS:
         QCOMPARE(child<QComboBox>(s.get(), u"RateType"_s)->currentText(), kind);
         QCOMPARE(child<QLabel>(s.get(), u"BGLRateType"_s)->text(), label);
 
-        click(s.get(), u"btnEdit"_s);
+        press(s.get(), u"btnEdit"_s);
         retype(s.get(), u"BGLMemo"_s, u"改过"_s);
-        click(s.get(), u"btnSave"_s);
+        press(s.get(), u"btnSave"_s);
         QVERIFY(prompts.shown().isEmpty());
         QCOMPARE(t.db().scalar(u"select BGLMemo from BGoodsList where BGLCode = ?"_s, {u"G002"_s}).toString(),
                  u"改过"_s);
@@ -651,11 +607,11 @@ private Q_SLOTS:
         t.db().exec(u"insert into BGoodsList (BGLCode, BGLType) values (?, ?)"_s, {u"G099"_s, 999});
         ScriptedPrompts prompts;
         auto s = openScreen(u"TformGoodsList"_s);
-        QCOMPARE(rows(s.get())->rowCount(), 2);
-        QCOMPARE(rows(s.get())->findRow(u"BGLCode"_s, u"G099"_s), -1);
+        QCOMPARE(rowsOf(s.get())->rowCount(), 2);
+        QCOMPARE(rowsOf(s.get())->findRow(u"BGLCode"_s, u"G099"_s), -1);
         QCOMPARE(edit(s.get(), u"BGLCode"_s)->text(), u"G001"_s);
 
-        click(s.get(), u"btnAdd"_s);
+        press(s.get(), u"btnAdd"_s);
         typeText(edit(s.get(), u"BGLCode"_s), u"G003"_s);
         typeText(edit(s.get(), u"BGLName"_s), u"狼毫笔"_s);
         chooseType(s.get(), u"画笔"_s);
@@ -663,7 +619,7 @@ private Q_SLOTS:
         typeText(edit(s.get(), u"BGLPrice"_s), u"18.125"_s);
         typeText(edit(s.get(), u"BGLPriceIn"_s), u"10.5"_s);
         typeText(edit(s.get(), u"BGLRate"_s), u"0.5"_s);
-        click(s.get(), u"btnSave"_s);
+        press(s.get(), u"btnSave"_s);
         QVERIFY(prompts.shown().isEmpty());
 
         const QVariant added =
@@ -684,9 +640,9 @@ private Q_SLOTS:
         const QVariant first =
             t.db().scalar(u"select BGLNO from BGoodsList where BGLCode = ?"_s, {u"G001"_s});
         QVERIFY(selectRow(s.get(), u"BGLNO"_s, first));
-        click(s.get(), u"btnEdit"_s);
+        press(s.get(), u"btnEdit"_s);
         chooseType(s.get(), u"画笔"_s);
-        click(s.get(), u"btnSave"_s);
+        press(s.get(), u"btnSave"_s);
         QVERIFY(prompts.shown().isEmpty());
         QCOMPARE(currentValue(s.get(), u"BGLNO"_s).toString(), first.toString());
         QCOMPARE(counter(s.get()), u"记录：1/3"_s);
@@ -726,12 +682,12 @@ private Q_SLOTS:
         const QString name = u"O'Brien \"画材\"'); drop table "_s + table + u"; --"_s;
         ScriptedPrompts prompts;
         auto s = openScreen(screen);
-        click(s.get(), u"btnAdd"_s);
+        press(s.get(), u"btnAdd"_s);
         if (screen == u"TformGoodsList"_s)
             fillGoods(s.get(), u"G'04"_s);
         typeText(edit(s.get(), nameBox), name);
         QCOMPARE(edit(s.get(), nameBox)->text(), name);
-        click(s.get(), u"btnSave"_s);
+        press(s.get(), u"btnSave"_s);
         QVERIFY(prompts.shown().isEmpty());
         requireIdentifier(table);
         requireIdentifier(column);
@@ -777,10 +733,10 @@ private Q_SLOTS:
         auto s = openScreen(screen);
         const QVariant shown = currentValue(s.get(), key);
         QVERIFY(shown.isValid());
-        click(s.get(), u"btnEdit"_s);
+        press(s.get(), u"btnEdit"_s);
         retype(s.get(), nameBox, u"改名"_s);
         t.db().exec(u"delete from "_s + table + u" where "_s + key + u" = ?"_s, {shown});
-        click(s.get(), u"btnSave"_s);
+        press(s.get(), u"btnSave"_s);
 
         QCOMPARE(prompts.texts(), QStringList{u"此记录已被其他用户删除。"_s});
         QCOMPARE(t.db().scalar(u"select count(*) from "_s + table).toLongLong(), before - 1);
@@ -807,7 +763,7 @@ private Q_SLOTS:
         TestDb t(backend);
         ScriptedPrompts prompts;
         auto s = openScreen(u"TformGoodsList"_s);
-        click(s.get(), u"btnAdd"_s);
+        press(s.get(), u"btnAdd"_s);
         typeText(edit(s.get(), box), u"a.5.x"_s);
         QCOMPARE(edit(s.get(), box)->text(), u"0.5"_s);
         retype(s.get(), box, u"05"_s);

@@ -3,6 +3,7 @@
 #include "staff/tformemployeelist.h"
 #include "staff/tformworktype.h"
 #include "staff/worktypeops.h"
+#include "tests/fixtures/screenkit.h"
 #include "tests/fixtures/scriptedprompts.h"
 #include "tests/fixtures/testdb.h"
 #include "tests/fixtures/textlimits.h"
@@ -28,6 +29,7 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
+using namespace ScreenKit;
 
 namespace {
 
@@ -36,49 +38,14 @@ const QDate NoDate(9999, 12, 30);
 
 void fixClock(TformDbMain &db)
 {
-    db.setClock([] { return QDateTime(Today, QTime(10, 30)); });
-}
-
-template <class T> T *part(QWidget *screen, const QString &name)
-{
-    T *w = screen->findChild<T *>(name);
-    if (!w)
-        qFatal("no component %s", qPrintable(name));
-    return w;
-}
-
-void click(QWidget *screen, const QString &button)
-{
-    part<QPushButton>(screen, button)->click();
-}
-
-bool editing(QWidget *screen)
-{
-    return part<QPushButton>(screen, u"btnSave"_s)->isEnabled();
-}
-
-QString counter(QWidget *screen)
-{
-    return part<QLabel>(screen, u"stbTmpPanel1"_s)->text();
-}
-
-QTableView *grid(QWidget *screen)
-{
-    return part<QTableView>(screen, u"dgdtmp"_s);
-}
-
-GridModel *rowsOf(QWidget *screen)
-{
-    return qobject_cast<GridModel *>(grid(screen)->model());
+    ScreenKit::fixClock(db, QDateTime(Today, QTime(10, 30)));
 }
 
 // Makes the row whose field holds value current, as a click in the grid does.
 void select(QWidget *screen, const QString &field, const QVariant &value)
 {
-    const int row = rowsOf(screen)->findRow(field, value);
-    if (row < 0)
+    if (!selectRow(screen, field, value))
         qFatal("no row with %s = %s", qPrintable(field), qPrintable(value.toString()));
-    grid(screen)->setCurrentIndex(rowsOf(screen)->index(row, 0));
 }
 
 // Fills line edits from "objectName=text" pairs.
@@ -86,7 +53,7 @@ void fill(QWidget *screen, const QStringList &fields)
 {
     for (const QString &f : fields) {
         const qsizetype at = f.indexOf(u'=');
-        part<QLineEdit>(screen, f.left(at))->setText(f.mid(at + 1));
+        child<QLineEdit>(screen, f.left(at))->setText(f.mid(at + 1));
     }
 }
 
@@ -137,7 +104,7 @@ QList<int> specialitiesOf(TformDbMain &db, const QVariant &key)
 
 QList<int> checkedLines(QWidget *screen)
 {
-    auto *lv = part<QTreeWidget>(screen, u"lvTmp"_s);
+    auto *lv = child<QTreeWidget>(screen, u"lvTmp"_s);
     QList<int> out;
     for (int i = 0; i < lv->topLevelItemCount(); ++i)
         if (lv->topLevelItem(i)->checkState(0) == Qt::Checked)
@@ -204,6 +171,7 @@ class TestStaffLists : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void cleanup() { noWindowLeft(); }
     void registration();
     void saveRefusals_data();
     void saveRefusals();
@@ -303,9 +271,9 @@ void TestStaffLists::saveRefusals()
         isGrade ? u"select count(*) from BWorkType"_s : u"select count(*) from BEmployeeList"_s;
     const qint64 before = count(t.db(), rowsSql);
 
-    click(f.get(), u"btnAdd"_s);
+    press(f.get(), u"btnAdd"_s);
     fill(f.get(), fields);
-    click(f.get(), u"btnSave"_s);
+    press(f.get(), u"btnSave"_s);
 
     if (warning.isEmpty()) {
         QCOMPARE(prompts.texts(), QStringList());
@@ -350,8 +318,8 @@ void TestStaffLists::decimalBoxes()
     else
         f = std::make_unique<TformEmployeeList>();
     f->show();
-    click(f.get(), u"btnAdd"_s);
-    auto *edit = part<QLineEdit>(f.get(), box);
+    press(f.get(), u"btnAdd"_s);
+    auto *edit = child<QLineEdit>(f.get(), box);
     QTest::keyClicks(edit, keys);
     QCOMPARE(edit->text(), expected);
 }
@@ -367,9 +335,9 @@ void TestStaffLists::gradeRulesAndUnit()
 
     TformWorkType f;
     f.show();
-    auto *rule = part<QComboBox>(&f, u"cbbRateType"_s);
-    auto *unit = part<QLabel>(&f, u"BWTRateTyp"_s);
-    auto *rate = part<QLineEdit>(&f, u"BWTRate"_s);
+    auto *rule = child<QComboBox>(&f, u"cbbRateType"_s);
+    auto *unit = child<QLabel>(&f, u"BWTRateTyp"_s);
+    auto *rate = child<QLineEdit>(&f, u"BWTRate"_s);
     QCOMPARE(rule->count(), 3);
     QCOMPARE(rule->itemText(0), u"每节固定金额"_s);
     QCOMPARE(rule->itemText(1), u"每人固定金额"_s);
@@ -407,7 +375,7 @@ void TestStaffLists::gradeRulesAndUnit()
     }
 
     // The unit follows the drop-down while editing; the rule is stored as its position.
-    click(&f, u"btnEdit"_s);
+    press(&f, u"btnEdit"_s);
     QVERIFY(rule->isEnabled());
     rule->setCurrentIndex(2);
     QCOMPARE(unit->text(), u"%"_s);
@@ -415,7 +383,7 @@ void TestStaffLists::gradeRulesAndUnit()
     QCOMPARE(unit->text(), u"元"_s);
     rule->setCurrentIndex(2);
     rate->setText(u"7.125"_s);
-    click(&f, u"btnSave"_s);
+    press(&f, u"btnSave"_s);
     QCOMPARE(prompts.texts(), QStringList());
     const QSqlRecord stored =
         t.db().rows(u"select BWTRateTyp, BWTRate from BWorkType where BWTNO = ?"_s, {student}).first();
@@ -423,11 +391,11 @@ void TestStaffLists::gradeRulesAndUnit()
     QCOMPARE(Money::fromVariant(stored.value(1)), *Money::parse(u"7.125"));
 
     // A new grade keeps the rule shown before; names go in as typed.
-    click(&f, u"btnAdd"_s);
+    press(&f, u"btnAdd"_s);
     QCOMPARE(rule->currentIndex(), 2);
-    QCOMPARE(part<QLineEdit>(&f, u"BWTName"_s)->text(), QString());
+    QCOMPARE(child<QLineEdit>(&f, u"BWTName"_s)->text(), QString());
     fill(&f, {u"BWTName=O'Brien 级"_s, u"BWTRate=5"_s, u"BWTMemo='; drop table BWorkType; --"_s});
-    click(&f, u"btnSave"_s);
+    press(&f, u"btnSave"_s);
     QCOMPARE(prompts.texts(), QStringList());
     QCOMPARE(count(t.db(),
                    u"select count(*) from BWorkType where BWTName = ? and BWTMemo = ? and BWTRateTyp = 2"_s,
@@ -477,13 +445,13 @@ void TestStaffLists::gradeDelete()
     TformWorkType f;
     f.show();
     select(&f, u"BWTNO"_s, grade);
-    click(&f, u"btnDelete"_s);
+    press(&f, u"btnDelete"_s);
 
     QCOMPARE(prompts.texts(), texts);
     QCOMPARE(count(t.db(), u"select count(*) from BWorkType where BWTNO = ?"_s, {grade}), deleted ? 0 : 1);
     QCOMPARE(count(t.db(), u"select count(*) from BWorkType"_s), deleted ? 1 : 2);
     QCOMPARE(counter(&f), deleted ? u"记录：1/1"_s : u"记录：2/2"_s);
-    QCOMPARE(part<QLineEdit>(&f, u"BWTName"_s)->text(), deleted ? u"初级"_s : u"高级"_s);
+    QCOMPARE(child<QLineEdit>(&f, u"BWTName"_s)->text(), deleted ? u"初级"_s : u"高级"_s);
 }
 
 void TestStaffLists::deleteFailureShown_data()
@@ -519,17 +487,9 @@ void TestStaffLists::deleteFailureShown()
         t.db().exec(u"drop table BWorkType"_s);
     } else {
         // The employee row goes first; the failure on his specialities must bring it back.
-        if (backend == u"sqlite"_s) {
-            t.db().exec(u"create trigger keep_links before delete on BEmployeeServiceType"
-                        u" begin select raise(abort, 'links kept'); end"_s);
-        } else {
-            t.db().exec(u"create function keep_links() returns trigger language plpgsql as $$ begin"
-                        u" raise exception 'links kept'; end $$"_s);
-            t.db().exec(u"create trigger keep_links before delete on BEmployeeServiceType for each row"
-                        u" execute function keep_links()"_s);
-        }
+        refuse(t, u"delete"_s, u"BEmployeeServiceType"_s, {}, u"links kept"_s);
     }
-    click(f.get(), u"btnDelete"_s);
+    press(f.get(), u"btnDelete"_s);
 
     QCOMPARE(prompts.texts(), (QStringList{u"确定要删除吗?"_s, u"删除失败。 "_s}));
     QCOMPARE(prompts.shown().at(1).caption, u"系统提示"_s);
@@ -555,11 +515,11 @@ void TestStaffLists::listsAndReservedEmployee()
         f.show();
         QCOMPARE(f.windowTitle(), u"员工设置"_s);
         QCOMPARE(counter(&f), u"没有记录"_s);
-        click(&f, u"btnDelete"_s);
+        press(&f, u"btnDelete"_s);
         QCOMPARE(prompts.texts(), QStringList());
         QCOMPARE(count(t.db(), u"select count(*) from BEmployeeList where BELNO = 1"_s), 1);
 
-        auto *grades = part<QComboBox>(&f, u"BELWTNO"_s);
+        auto *grades = child<QComboBox>(&f, u"BELWTNO"_s);
         QCOMPARE(grades->count(), 3);
         QCOMPARE(grades->itemText(0), u"无"_s);
         QCOMPARE(grades->itemData(0).toInt(), 0);
@@ -567,7 +527,7 @@ void TestStaffLists::listsAndReservedEmployee()
         QCOMPARE(grades->itemText(2), u"高级"_s);
         QCOMPARE(grades->itemData(2).toInt(), 2);
 
-        auto *lv = part<QTreeWidget>(&f, u"lvTmp"_s);
+        auto *lv = child<QTreeWidget>(&f, u"lvTmp"_s);
         QCOMPARE(lv->headerItem()->text(1), u"授课专业"_s);
         QCOMPARE(lv->topLevelItemCount(), 3);
         QCOMPARE(lv->topLevelItem(1)->text(0), u"2"_s);
@@ -593,10 +553,10 @@ void TestStaffLists::listsAndReservedEmployee()
     }
     QCOMPARE(rows, (QStringList{u"E甲|甲|男|3000.00|139"_s, u"E乙|乙|女|3000.00|139"_s}));
     QCOMPARE(counter(&f), u"记录：1/2"_s);
-    QCOMPARE(part<QComboBox>(&f, u"BELWTNO"_s)->currentText(), u"高级"_s);
+    QCOMPARE(child<QComboBox>(&f, u"BELWTNO"_s)->currentText(), u"高级"_s);
     select(&f, u"BELName"_s, u"乙"_s);
-    QCOMPARE(part<QComboBox>(&f, u"BELWTNO"_s)->currentText(), u"无"_s);
-    QCOMPARE(part<QComboBox>(&f, u"BELSex"_s)->currentText(), u"女"_s);
+    QCOMPARE(child<QComboBox>(&f, u"BELWTNO"_s)->currentText(), u"无"_s);
+    QCOMPARE(child<QComboBox>(&f, u"BELSex"_s)->currentText(), u"女"_s);
 }
 
 void TestStaffLists::newEmployeeDefaults()
@@ -629,27 +589,27 @@ void TestStaffLists::newEmployeeDefaults()
     TformEmployeeList f;
     f.show();
     QCOMPARE(f.photoBytes(), jpeg);
-    click(&f, u"btnAdd"_s);
+    press(&f, u"btnAdd"_s);
 
-    QCOMPARE(part<QLineEdit>(&f, u"BELName"_s)->text(), QString());
-    QCOMPARE(part<QLineEdit>(&f, u"BELCode"_s)->text(), QString());
-    QCOMPARE(part<QLineEdit>(&f, u"BELSpelling"_s)->text(), QString());
-    QCOMPARE(part<QPlainTextEdit>(&f, u"BELMemo"_s)->toPlainText(), QString());
-    QCOMPARE(part<QComboBox>(&f, u"BELSex"_s)->currentText(), u"男"_s);
-    QCOMPARE(part<QDateEdit>(&f, u"BELBirthday"_s)->date(), NoDate);
-    QCOMPARE(part<QDateEdit>(&f, u"BELInDate"_s)->date(), Today);
-    QCOMPARE(part<QDateEdit>(&f, u"BELOutDate"_s)->date(), NoDate);
-    QVERIFY(!part<QDateEdit>(&f, u"BELOutDate"_s)->isEnabled());
-    QCOMPARE(part<QLineEdit>(&f, u"BELLaborage"_s)->text(), u"0"_s);
-    QVERIFY(part<QCheckBox>(&f, u"BELStay"_s)->isChecked());
-    QVERIFY(!part<QCheckBox>(&f, u"BELOffice"_s)->isChecked());
-    QCOMPARE(part<QComboBox>(&f, u"BELWTNO"_s)->currentText(), u"无"_s);
+    QCOMPARE(child<QLineEdit>(&f, u"BELName"_s)->text(), QString());
+    QCOMPARE(child<QLineEdit>(&f, u"BELCode"_s)->text(), QString());
+    QCOMPARE(child<QLineEdit>(&f, u"BELSpelling"_s)->text(), QString());
+    QCOMPARE(child<QPlainTextEdit>(&f, u"BELMemo"_s)->toPlainText(), QString());
+    QCOMPARE(child<QComboBox>(&f, u"BELSex"_s)->currentText(), u"男"_s);
+    QCOMPARE(child<QDateEdit>(&f, u"BELBirthday"_s)->date(), NoDate);
+    QCOMPARE(child<QDateEdit>(&f, u"BELInDate"_s)->date(), Today);
+    QCOMPARE(child<QDateEdit>(&f, u"BELOutDate"_s)->date(), NoDate);
+    QVERIFY(!child<QDateEdit>(&f, u"BELOutDate"_s)->isEnabled());
+    QCOMPARE(child<QLineEdit>(&f, u"BELLaborage"_s)->text(), u"0"_s);
+    QVERIFY(child<QCheckBox>(&f, u"BELStay"_s)->isChecked());
+    QVERIFY(!child<QCheckBox>(&f, u"BELOffice"_s)->isChecked());
+    QCOMPARE(child<QComboBox>(&f, u"BELWTNO"_s)->currentText(), u"无"_s);
     QCOMPARE(checkedLines(&f), QList<int>());
     QVERIFY(f.photoBytes().isEmpty());
-    QVERIFY(part<QTreeWidget>(&f, u"lvTmp"_s)->isEnabled());
+    QVERIFY(child<QTreeWidget>(&f, u"lvTmp"_s)->isEnabled());
 
-    typeText(part<QLineEdit>(&f, u"BELName"_s), u"王五"_s);
-    click(&f, u"btnSave"_s);
+    typeText(child<QLineEdit>(&f, u"BELName"_s), u"王五"_s);
+    press(&f, u"btnSave"_s);
     QCOMPARE(prompts.texts(), QStringList());
     QVERIFY(!editing(&f));
     QCOMPARE(counter(&f), u"记录：2/2"_s);
@@ -683,9 +643,9 @@ void TestStaffLists::outDateRule()
     ScriptedPrompts prompts;
     TformEmployeeList f;
     f.show();
-    auto *out = part<QDateEdit>(&f, u"BELOutDate"_s);
-    auto *stay = part<QCheckBox>(&f, u"BELStay"_s);
-    auto *office = part<QCheckBox>(&f, u"BELOffice"_s);
+    auto *out = child<QDateEdit>(&f, u"BELOutDate"_s);
+    auto *stay = child<QCheckBox>(&f, u"BELStay"_s);
+    auto *office = child<QCheckBox>(&f, u"BELOffice"_s);
 
     // Showing a row shows its stored date; the click rule is the operator's.
     select(&f, u"BELNO"_s, left);
@@ -693,14 +653,14 @@ void TestStaffLists::outDateRule()
     QCOMPARE(out->date(), QDate(2023, 6, 30));
     QVERIFY(!stay->isEnabled());
     QVERIFY(out->isReadOnly());
-    click(&f, u"btnEdit"_s);
+    press(&f, u"btnEdit"_s);
     QVERIFY(out->isEnabled());
     QVERIFY(!out->isReadOnly());
     QCOMPARE(out->date(), QDate(2023, 6, 30));
-    click(&f, u"btnCancel"_s);
+    press(&f, u"btnCancel"_s);
 
     select(&f, u"BELNO"_s, employed);
-    click(&f, u"btnEdit"_s);
+    press(&f, u"btnEdit"_s);
     QVERIFY(!out->isEnabled());
     stay->click();
     QCOMPARE(out->date(), Today);
@@ -715,7 +675,7 @@ void TestStaffLists::outDateRule()
     QVERIFY(!out->isEnabled());
     stay->click();
     out->setDate(QDate(2024, 2, 29));
-    click(&f, u"btnSave"_s);
+    press(&f, u"btnSave"_s);
     QCOMPARE(prompts.texts(), QStringList());
     QSqlRecord r =
         t.db()
@@ -726,10 +686,10 @@ void TestStaffLists::outDateRule()
     QCOMPARE(readDate(r.value(2)), QDate(2024, 2, 29));
 
     // Taken on again: no out-date.
-    click(&f, u"btnEdit"_s);
+    press(&f, u"btnEdit"_s);
     QVERIFY(out->isEnabled());
     stay->click();
-    click(&f, u"btnSave"_s);
+    press(&f, u"btnSave"_s);
     r = t.db().rows(u"select BELStay, BELOutDate from BEmployeeList where BELNO = ?"_s, {employed}).first();
     QCOMPARE(r.value(0).toInt(), 1);
     QCOMPARE(readDate(r.value(1)), NoDate);
@@ -766,11 +726,11 @@ void TestStaffLists::specialitiesRewritten()
     select(&f, u"BELNO"_s, teacher);
     QCOMPARE(checkedLines(&f), before);
 
-    click(&f, u"btnEdit"_s);
-    auto *lv = part<QTreeWidget>(&f, u"lvTmp"_s);
+    press(&f, u"btnEdit"_s);
+    auto *lv = child<QTreeWidget>(&f, u"lvTmp"_s);
     for (int i = 0; i < lv->topLevelItemCount(); ++i)
         lv->topLevelItem(i)->setCheckState(0, checked.contains(i + 1) ? Qt::Checked : Qt::Unchecked);
-    click(&f, u"btnSave"_s);
+    press(&f, u"btnSave"_s);
 
     QCOMPARE(prompts.texts(), QStringList());
     QCOMPARE(specialitiesOf(t.db(), teacher), checked);
@@ -804,18 +764,18 @@ void TestStaffLists::initialsAndNamesAsTyped()
     ScriptedPrompts prompts;
     TformEmployeeList f;
     f.show();
-    auto *edtName = part<QLineEdit>(&f, u"BELName"_s);
-    auto *edtSpelling = part<QLineEdit>(&f, u"BELSpelling"_s);
+    auto *edtName = child<QLineEdit>(&f, u"BELName"_s);
+    auto *edtSpelling = child<QLineEdit>(&f, u"BELSpelling"_s);
     QCOMPARE(edtSpelling->text(), u"X"_s); // as stored, not recomputed on showing
 
-    click(&f, u"btnEdit"_s);
+    press(&f, u"btnEdit"_s);
     edtName->selectAll();
     QTest::keyClick(edtName, Qt::Key_Backspace);
     QCOMPARE(edtSpelling->text(), QString());
     typeText(edtName, name);
     QCOMPARE(edtName->text(), name);
     QCOMPARE(edtSpelling->text(), initials);
-    click(&f, u"btnSave"_s);
+    press(&f, u"btnSave"_s);
 
     QCOMPARE(prompts.texts(), QStringList());
     const QSqlRecord r =
@@ -859,20 +819,20 @@ void TestStaffLists::photoRoundTrip()
         return chosen;
     });
     f.show();
-    auto *photoBox = part<QLabel>(&f, u"Image1"_s);
+    auto *photoBox = child<QLabel>(&f, u"Image1"_s);
 
     // Browsing: the box opens nothing.
     QTest::mouseClick(photoBox, Qt::LeftButton);
     QCOMPARE(asked, 0);
 
     select(&f, u"BELNO"_s, a);
-    click(&f, u"btnEdit"_s);
+    press(&f, u"btnEdit"_s);
     QTest::mouseClick(photoBox, Qt::LeftButton);
     QCOMPARE(asked, 1);
     QCOMPARE(f.photoBytes(), jpeg);
     // Nothing is written before Save.
     QVERIFY(t.db().scalar(u"select BELPhoto from BEmployeeList where BELNO = ?"_s, {a}).isNull());
-    click(&f, u"btnSave"_s);
+    press(&f, u"btnSave"_s);
     QCOMPARE(prompts.texts(), QStringList());
     const QByteArray stored =
         t.db().scalar(u"select BELPhoto from BEmployeeList where BELNO = ?"_s, {a}).toByteArray();
@@ -886,7 +846,7 @@ void TestStaffLists::photoRoundTrip()
     QVERIFY(!photoBox->pixmap().isNull());
 
     // Giving up, or a file that holds no picture, keeps the photo.
-    click(&f, u"btnEdit"_s);
+    press(&f, u"btnEdit"_s);
     chosen.clear();
     QTest::mouseClick(photoBox, Qt::LeftButton);
     QCOMPARE(f.photoBytes(), jpeg);
@@ -898,7 +858,7 @@ void TestStaffLists::photoRoundTrip()
     chosen = pngPath;
     QTest::mouseClick(photoBox, Qt::LeftButton);
     QVERIFY(f.photoBytes().startsWith("\xFF\xD8"));
-    click(&f, u"btnSave"_s);
+    press(&f, u"btnSave"_s);
     const QByteArray converted =
         t.db().scalar(u"select BELPhoto from BEmployeeList where BELNO = ?"_s, {a}).toByteArray();
     QVERIFY(converted.startsWith("\xFF\xD8"));
@@ -931,10 +891,10 @@ void TestStaffLists::rowWithoutPhotoSavesNull()
 
     QVERIFY(f.photoBytes().isEmpty());
     // A neutral placeholder fills the box.
-    QVERIFY(!part<QLabel>(&f, u"Image1"_s)->pixmap().isNull());
-    click(&f, u"btnEdit"_s);
-    part<QLineEdit>(&f, u"BELPhoneCode"_s)->setText(u"13800000000"_s);
-    click(&f, u"btnSave"_s);
+    QVERIFY(!child<QLabel>(&f, u"Image1"_s)->pixmap().isNull());
+    press(&f, u"btnEdit"_s);
+    child<QLineEdit>(&f, u"BELPhoneCode"_s)->setText(u"13800000000"_s);
+    press(&f, u"btnSave"_s);
     QCOMPARE(prompts.texts(), QStringList());
     QCOMPARE(
         count(
@@ -1000,7 +960,7 @@ void TestStaffLists::employeeDelete()
     TformEmployeeList f;
     f.show();
     select(&f, u"BELNO"_s, target);
-    click(&f, u"btnDelete"_s);
+    press(&f, u"btnDelete"_s);
 
     QCOMPARE(prompts.texts(), refused ? QStringList{u"不能删除，系统中已经存在此员工的工作记录!    "_s}
                                       : QStringList{u"确定要删除吗?"_s});
@@ -1009,7 +969,7 @@ void TestStaffLists::employeeDelete()
     QCOMPARE(specialitiesOf(t.db(), target), (deleted ? QList<int>() : QList<int>{1, 2}));
     QCOMPARE(specialitiesOf(t.db(), other), QList<int>{1});
     QCOMPARE(counter(&f), deleted ? u"记录：1/1"_s : u"记录：2/2"_s);
-    QCOMPARE(part<QLineEdit>(&f, u"BELName"_s)->text(), deleted ? u"甲"_s : u"乙"_s);
+    QCOMPARE(child<QLineEdit>(&f, u"BELName"_s)->text(), deleted ? u"甲"_s : u"乙"_s);
 }
 
 void TestStaffLists::failedSaveWritesNothing_data()
@@ -1038,12 +998,12 @@ void TestStaffLists::failedSaveWritesNothing()
     f.show();
 
     if (viaScreen) {
-        click(&f, adding ? u"btnAdd"_s : u"btnEdit"_s);
-        part<QLineEdit>(&f, u"BELName"_s)->setText(u"赵六"_s);
-        part<QLineEdit>(&f, u"BELLaborage"_s)->setText(u"4500"_s);
+        press(&f, adding ? u"btnAdd"_s : u"btnEdit"_s);
+        child<QLineEdit>(&f, u"BELName"_s)->setText(u"赵六"_s);
+        child<QLineEdit>(&f, u"BELLaborage"_s)->setText(u"4500"_s);
         // The employee row goes in first; rewriting the specialities then fails.
         t.db().exec(u"drop table BEmployeeServiceType"_s);
-        click(&f, u"btnSave"_s);
+        press(&f, u"btnSave"_s);
 
         QCOMPARE(prompts.shown().size(), 1);
         QCOMPARE(prompts.shown().first().icon, Prompt::Icon::Error);
@@ -1051,7 +1011,7 @@ void TestStaffLists::failedSaveWritesNothing()
                  qPrintable(prompts.shown().first().text));
         // The screen stays as it was, ready for another try.
         QVERIFY(editing(&f));
-        QCOMPARE(part<QLineEdit>(&f, u"BELName"_s)->text(), u"赵六"_s);
+        QCOMPARE(child<QLineEdit>(&f, u"BELName"_s)->text(), u"赵六"_s);
         QCOMPARE(counter(&f), u"记录：1/1"_s);
     } else {
         EmployeeOps::Employee e = EmployeeOps::Employee::fresh(QDate(2024, 3, 5));

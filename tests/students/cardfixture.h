@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/fixtures/race.h"
+#include "tests/fixtures/screenkit.h"
 #include "tests/fixtures/testdb.h"
 #include "ui/tformcommlist.h"
 
@@ -21,6 +22,7 @@
 namespace CardFixture {
 
 using namespace Qt::StringLiterals;
+using namespace ScreenKit;
 
 struct Seeded
 {
@@ -94,40 +96,6 @@ inline qint64 count(TformDbMain &db, const QString &table)
 inline Money money(const QVariant &v)
 {
     return Money::fromVariant(v);
-}
-
-
-template <class T> T *part(QWidget *screen, const QString &name)
-{
-    T *w = screen->findChild<T *>(name);
-    if (!w)
-        qFatal("no component %s", qPrintable(name));
-    return w;
-}
-
-// Clicks button, which opens the record picker, and confirms the row whose first column shows `shown`
-// (an empty text cancels). False when no picker opened or no such row was listed.
-inline bool pickThrough(QPushButton *button, const QString &shown)
-{
-    bool chosen = false;
-    QTimer::singleShot(0, button, [&] {
-        auto *dlg = qobject_cast<TformCommList *>(QApplication::activeModalWidget());
-        if (!dlg)
-            return;
-        auto *grid = dlg->findChild<QTableView *>(u"dgd"_s);
-        const QAbstractItemModel *m = grid->model();
-        for (int r = 0; r < m->rowCount() && !shown.isEmpty(); ++r) {
-            if (m->index(r, 0).data().toString() == shown) {
-                grid->setCurrentIndex(m->index(r, 0));
-                chosen = true;
-                dlg->findChild<QPushButton *>(u"btnSelect"_s)->click();
-                return;
-            }
-        }
-        dlg->reject();
-    });
-    button->click();
-    return chosen;
 }
 
 } // namespace CardFixture

@@ -2,6 +2,7 @@
 #include "students/cardscreens.h"
 #include "students/tformmebchongzhi.h"
 #include "students/tformmebqukuan.h"
+#include "tests/fixtures/screenkit.h"
 #include "tests/fixtures/scriptedprompts.h"
 #include "tests/fixtures/typing.h"
 #include "tests/students/cardfixture.h"
@@ -18,6 +19,7 @@
 using namespace Qt::StringLiterals;
 using namespace CardFixture;
 using namespace CardFundOps;
+using namespace ScreenKit;
 
 namespace {
 
@@ -44,6 +46,7 @@ class TestCardFund : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void cleanup() { noWindowLeft(); }
     void initTestCase()
     {
         Report::setTemplateDir(qEnvironmentVariable("ORVANE_SOURCE_DIR") + u"/report"_s);
@@ -354,7 +357,7 @@ private Q_SLOTS:
         screen->show();
         QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
         QCOMPARE(screen->windowTitle(), labels.at(0));
-        auto *tabs = part<QTabWidget>(screen.get(), u"PageControl1"_s);
+        auto *tabs = child<QTabWidget>(screen.get(), u"PageControl1"_s);
         QCOMPARE(tabs->tabText(tabs->currentIndex()), labels.at(1));
         QStringList shownLabels;
         for (QLabel *l : screen->findChildren<QLabel *>())
@@ -362,10 +365,10 @@ private Q_SLOTS:
         for (int i = 2; i < labels.size(); ++i)
             QVERIFY2(shownLabels.contains(labels.at(i)), qPrintable(labels.at(i)));
 
-        auto *card = part<QLineEdit>(screen.get(), u"edtKH"_s);
-        auto *save = part<QPushButton>(screen.get(), u"btnSave"_s);
-        auto *name = part<QLabel>(screen.get(), u"BMLName"_s);
-        auto *cash = part<QLineEdit>(screen.get(), u"CMFCash"_s);
+        auto *card = child<QLineEdit>(screen.get(), u"edtKH"_s);
+        auto *save = child<QPushButton>(screen.get(), u"btnSave"_s);
+        auto *name = child<QLabel>(screen.get(), u"BMLName"_s);
+        auto *cash = child<QLineEdit>(screen.get(), u"CMFCash"_s);
         QVERIFY(card->hasFocus());
         QVERIFY(!save->isEnabled());
         QCOMPARE(name->text(), u"无"_s);
@@ -382,15 +385,15 @@ private Q_SLOTS:
         QTest::keyClick(card, Qt::Key_Return);
         QVERIFY(prompts.texts().isEmpty());
         QCOMPARE(name->text(), u"王小明"_s);
-        QCOMPARE(part<QLabel>(screen.get(), u"labCash"_s)->text(), u"120.5"_s);
+        QCOMPARE(child<QLabel>(screen.get(), u"labCash"_s)->text(), u"120.5"_s);
         QVERIFY(save->isEnabled());
         QVERIFY(cash->hasFocus());
         typeText(cash, amount);
         QCOMPARE(cash->text(), amount);
-        QCOMPARE(part<QLabel>(screen.get(), u"labCashNew"_s)->text(), newBalance);
-        auto *kind = part<QComboBox>(screen.get(), u"CMFType"_s);
+        QCOMPARE(child<QLabel>(screen.get(), u"labCashNew"_s)->text(), newBalance);
+        auto *kind = child<QComboBox>(screen.get(), u"CMFType"_s);
         kind->setCurrentIndex(kind->findText(u"银行卡"_s));
-        typeText(part<QLineEdit>(screen.get(), u"CMFMemo"_s), u"学期费"_s);
+        typeText(child<QLineEdit>(screen.get(), u"CMFMemo"_s), u"学期费"_s);
 
         prompts.answers = {true};
         save->click();
@@ -413,16 +416,16 @@ private Q_SLOTS:
         QVERIFY(!save->isEnabled());
         QVERIFY(card->text().isEmpty());
         QCOMPARE(name->text(), u"无"_s);
-        QCOMPARE(part<QLabel>(screen.get(), u"labCash"_s)->text(), u"0"_s);
-        QCOMPARE(part<QLabel>(screen.get(), u"labCashNew"_s)->text(), u"0"_s);
+        QCOMPARE(child<QLabel>(screen.get(), u"labCash"_s)->text(), u"0"_s);
+        QCOMPARE(child<QLabel>(screen.get(), u"labCashNew"_s)->text(), u"0"_s);
         QCOMPARE(cash->text(), u"0"_s);
-        QVERIFY(part<QLineEdit>(screen.get(), u"CMFMemo"_s)->text().isEmpty());
-        QVERIFY(part<QLineEdit>(screen.get(), u"CMFMLNO"_s)->text().isEmpty());
+        QVERIFY(child<QLineEdit>(screen.get(), u"CMFMemo"_s)->text().isEmpty());
+        QVERIFY(child<QLineEdit>(screen.get(), u"CMFMLNO"_s)->text().isEmpty());
 
         typeText(card, u"C200"_s);
         QTest::keyClick(card, Qt::Key_Return);
         QCOMPARE(name->text(), u"李雷"_s);
-        QCOMPARE(part<QLabel>(screen.get(), u"labCash"_s)->text(), u"8"_s);
+        QCOMPARE(child<QLabel>(screen.get(), u"labCash"_s)->text(), u"8"_s);
 
         // A zero amount is refused on the screen too; No to the slip prints nothing.
         prompts.clear();
@@ -450,14 +453,14 @@ private Q_SLOTS:
         ScriptedPrompts prompts;
         TformMebChongZhi screen(nullptr, &t.db());
         screen.show();
-        typeText(part<QLineEdit>(&screen, u"edtKH"_s), u"C100"_s);
-        part<QPushButton>(&screen, u"btnYZ"_s)->click();
-        auto *cash = part<QLineEdit>(&screen, u"CMFCash"_s);
+        typeText(child<QLineEdit>(&screen, u"edtKH"_s), u"C100"_s);
+        child<QPushButton>(&screen, u"btnYZ"_s)->click();
+        auto *cash = child<QLineEdit>(&screen, u"CMFCash"_s);
         cash->selectAll();
         typeText(cash, u"922337203685477"_s);
         QCOMPARE(cash->text(), u"922337203685477"_s);
-        QVERIFY(part<QLabel>(&screen, u"labCashNew"_s)->text().isEmpty());
-        part<QPushButton>(&screen, u"btnSave"_s)->click();
+        QVERIFY(child<QLabel>(&screen, u"labCashNew"_s)->text().isEmpty());
+        child<QPushButton>(&screen, u"btnSave"_s)->click();
         QCOMPARE(prompts.texts(), QStringList{Money::outOfLimit()});
         QCOMPARE(count(t.db(), u"CMemberFund"_s), 0);
         QCOMPARE(balanceOf(t.db(), s.student), *Money::parse(u"120.5"));
@@ -474,15 +477,15 @@ private Q_SLOTS:
         ScriptedPrompts prompts;
         TformMebQuKuan screen(nullptr, &t.db());
         screen.show();
-        auto *card = part<QLineEdit>(&screen, u"edtKH"_s);
+        auto *card = child<QLineEdit>(&screen, u"edtKH"_s);
         typeText(card, u"C100"_s);
-        part<QPushButton>(&screen, u"btnYZ"_s)->click();
-        QVERIFY(part<QPushButton>(&screen, u"btnSave"_s)->isEnabled());
+        child<QPushButton>(&screen, u"btnYZ"_s)->click();
+        QVERIFY(child<QPushButton>(&screen, u"btnSave"_s)->isEnabled());
         card->setFocus();
         typeText(card, u"9"_s);
         QCOMPARE(card->text(), u"C1009"_s);
-        QVERIFY(!part<QPushButton>(&screen, u"btnSave"_s)->isEnabled());
-        QCOMPARE(part<QLabel>(&screen, u"BMLName"_s)->text(), u"无"_s);
+        QVERIFY(!child<QPushButton>(&screen, u"btnSave"_s)->isEnabled());
+        QCOMPARE(child<QLabel>(&screen, u"BMLName"_s)->text(), u"无"_s);
         Q_UNUSED(s);
     }
 };

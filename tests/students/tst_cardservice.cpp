@@ -2,6 +2,7 @@
 #include "students/cardscreens.h"
 #include "students/cardserviceops.h"
 #include "students/tformmebpassword.h"
+#include "tests/fixtures/screenkit.h"
 #include "tests/fixtures/scriptedprompts.h"
 #include "tests/fixtures/typing.h"
 #include "tests/students/cardfixture.h"
@@ -15,6 +16,7 @@
 using namespace Qt::StringLiterals;
 using namespace CardFixture;
 using namespace CardServiceOps;
+using namespace ScreenKit;
 
 namespace {
 
@@ -47,6 +49,7 @@ class TestCardService : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void cleanup() { noWindowLeft(); }
     // Retrieval compares both boxes always: an empty identity box matches only an empty identity.
     void retrieval_data()
     {
@@ -286,10 +289,10 @@ private Q_SLOTS:
             QVERIFY(QTest::qWaitForWindowExposed(screen));
             QCOMPARE(screen->windowTitle(), u"学员卡操作"_s);
             QCOMPARE(screen->page(), page);
-            auto *pc = part<QTabWidget>(screen, u"PageControl1"_s);
+            auto *pc = child<QTabWidget>(screen, u"PageControl1"_s);
             QCOMPARE(pc->tabText(pc->currentIndex()), tabs.at(page - 1));
-            QVERIFY(!part<QPushButton>(screen, u"btnSave"_s)->isVisible());
-            QCOMPARE(QApplication::focusWidget(), part<QLineEdit>(screen, first.at(page - 1)));
+            QVERIFY(!child<QPushButton>(screen, u"btnSave"_s)->isVisible());
+            QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(screen, first.at(page - 1)));
             int visibleTabs = 0;
             for (int i = 0; i < pc->count(); ++i)
                 visibleTabs += pc->isTabVisible(i) ? 1 : 0;
@@ -309,8 +312,8 @@ private Q_SLOTS:
         TformMebPassWord screen(nullptr, &t.db());
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
-        auto edit = [&](const char *name) { return part<QLineEdit>(&screen, QLatin1StringView(name)); };
-        auto button = [&](const char *name) { return part<QPushButton>(&screen, QLatin1StringView(name)); };
+        auto edit = [&](const char *name) { return child<QLineEdit>(&screen, QLatin1StringView(name)); };
+        auto button = [&](const char *name) { return child<QPushButton>(&screen, QLatin1StringView(name)); };
         auto enter = [](QLineEdit *box, const QString &text) {
             box->setFocus();
             typeText(box, text);
@@ -323,13 +326,13 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), edit("edtAZJH"));
         enter(edit("edtAZJH"), u"999"_s);
         QCOMPARE(prompts.texts(), QStringList{TextWrong});
-        QCOMPARE(part<QLabel>(&screen, u"lblACKR"_s)->text(), u"无"_s);
+        QCOMPARE(child<QLabel>(&screen, u"lblACKR"_s)->text(), u"无"_s);
         QVERIFY(!button("btnAHQ")->isEnabled());
         prompts.clear();
         edit("edtAZJH")->clear();
         enter(edit("edtAZJH"), u"110101"_s);
         QVERIFY(prompts.texts().isEmpty());
-        QCOMPARE(part<QLabel>(&screen, u"lblACKR"_s)->text(), u"王小明"_s);
+        QCOMPARE(child<QLabel>(&screen, u"lblACKR"_s)->text(), u"王小明"_s);
         QVERIFY(button("btnAHQ")->isEnabled());
         button("btnAHQ")->click();
         QCOMPARE(edit("edtAMM")->text(), u"123"_s);
@@ -361,7 +364,7 @@ private Q_SLOTS:
         enter(edit("edtCZJH"), u"110101"_s);
         enter(edit("edtCMM"), u"555"_s);
         QVERIFY(prompts.texts().isEmpty()); // C101 still has 123: only C100 matches
-        QCOMPARE(part<QLabel>(&screen, u"labCCKR"_s)->text(), u"王小明"_s);
+        QCOMPARE(child<QLabel>(&screen, u"labCCKR"_s)->text(), u"王小明"_s);
         t.db().exec(u"update BMemberList set BMLpassword = '555' where BMLCardNO = 'C101'"_s);
         QTest::keyClick(edit("edtCMM"), Qt::Key_Return);
         QCOMPARE(prompts.texts(), QStringList{TextSeveral});

@@ -1,5 +1,6 @@
 #include "students/studentscreens.h"
 #include "students/tformcardtype.h"
+#include "tests/fixtures/screenkit.h"
 #include "tests/fixtures/scriptedprompts.h"
 #include "tests/fixtures/testdb.h"
 #include "ui/gridlook.h"
@@ -13,56 +14,18 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
+using namespace ScreenKit;
 
 namespace {
 
-template <class T> T *part(QWidget *screen, const QString &name)
-{
-    T *w = screen->findChild<T *>(name);
-    if (!w)
-        qFatal("no component %s", qPrintable(name));
-    return w;
-}
-
-void click(QWidget *screen, const QString &button)
-{
-    part<QPushButton>(screen, button)->click();
-}
-
-bool editing(QWidget *screen)
-{
-    return part<QPushButton>(screen, u"btnSave"_s)->isEnabled();
-}
-
-QString counter(QWidget *screen)
-{
-    return part<QLabel>(screen, u"stbTmpPanel1"_s)->text();
-}
-
-GridModel *rowsOf(QWidget *screen)
-{
-    return qobject_cast<GridModel *>(part<QTableView>(screen, u"dgdtmp"_s)->model());
-}
-
 void select(QWidget *screen, const QVariant &key)
 {
-    const int row = rowsOf(screen)->findRow(u"BCTNO"_s, key);
-    QVERIFY(row >= 0);
-    part<QTableView>(screen, u"dgdtmp"_s)->setCurrentIndex(rowsOf(screen)->index(row, 0));
+    QVERIFY(selectRow(screen, u"BCTNO"_s, key));
 }
 
-// The grid as the operator reads it, columns joined by '|'.
 QStringList shownRows(QWidget *screen)
 {
-    const GridModel *m = rowsOf(screen);
-    QStringList out;
-    for (int r = 0; r < m->rowCount(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < m->columnCount(); ++c)
-            cells << m->index(r, c).data().toString();
-        out << cells.join(u'|');
-    }
-    return out;
+    return rowTexts(grid(screen));
 }
 
 QVariant addGrade(TformDbMain &db, const QString &name, const QString &goods, const QString &service)
@@ -75,10 +38,10 @@ QVariant addGrade(TformDbMain &db, const QString &name, const QString &goods, co
 void fill(QWidget *screen, const QString &name, const QString &goods, const QString &service,
           const QString &memo)
 {
-    part<QLineEdit>(screen, u"BCTName"_s)->setText(name);
-    part<QLineEdit>(screen, u"BCTGoodsRate"_s)->setText(goods);
-    part<QLineEdit>(screen, u"BCTServiceRate"_s)->setText(service);
-    part<QLineEdit>(screen, u"BCTMemo"_s)->setText(memo);
+    child<QLineEdit>(screen, u"BCTName"_s)->setText(name);
+    child<QLineEdit>(screen, u"BCTGoodsRate"_s)->setText(goods);
+    child<QLineEdit>(screen, u"BCTServiceRate"_s)->setText(service);
+    child<QLineEdit>(screen, u"BCTMemo"_s)->setText(memo);
 }
 
 qint64 count(TformDbMain &db, const QString &sql, const QVariantList &params = {})
@@ -92,6 +55,7 @@ class TestCardType : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void cleanup() { noWindowLeft(); }
     void registration();
     void saveRefusals_data();
     void saveRefusals();
@@ -149,9 +113,9 @@ void TestCardType::saveRefusals()
     ScriptedPrompts prompts;
     TformCardType f;
     f.show();
-    click(&f, u"btnAdd"_s);
+    press(&f, u"btnAdd"_s);
     fill(&f, name, goods, service, QString());
-    click(&f, u"btnSave"_s);
+    press(&f, u"btnSave"_s);
 
     QCOMPARE(count(t.db(), u"select count(*) from BCardType"_s), saved ? 1 : 0);
     QCOMPARE(editing(&f), !saved);
@@ -181,17 +145,17 @@ void TestCardType::addAndEdit()
     TformCardType f;
     f.show();
     QCOMPARE(f.windowTitle(), u"学员等级设置"_s);
-    QCOMPARE(part<QLineEdit>(&f, u"BCTName"_s)->text(), u"普通卡"_s);
-    QVERIFY(part<QLineEdit>(&f, u"BCTName"_s)->isReadOnly());
+    QCOMPARE(child<QLineEdit>(&f, u"BCTName"_s)->text(), u"普通卡"_s);
+    QVERIFY(child<QLineEdit>(&f, u"BCTName"_s)->isReadOnly());
 
-    click(&f, u"btnAdd"_s);
-    QCOMPARE(part<QLineEdit>(&f, u"BCTName"_s)->text(), QString());
-    QCOMPARE(part<QLineEdit>(&f, u"BCTGoodsRate"_s)->text(), QString());
+    press(&f, u"btnAdd"_s);
+    QCOMPARE(child<QLineEdit>(&f, u"BCTName"_s)->text(), QString());
+    QCOMPARE(child<QLineEdit>(&f, u"BCTGoodsRate"_s)->text(), QString());
     fill(&f, u"O'Brien 卡"_s, u"85.5"_s, u"0"_s, u"'; drop table BCardType; --"_s);
-    click(&f, u"btnSave"_s);
-    click(&f, u"btnAdd"_s);
+    press(&f, u"btnSave"_s);
+    press(&f, u"btnAdd"_s);
     fill(&f, u"普通卡"_s, u"120"_s, u"99.9999"_s, QString());
-    click(&f, u"btnSave"_s);
+    press(&f, u"btnSave"_s);
     QCOMPARE(prompts.texts(), QStringList());
     QCOMPARE(counter(&f), u"记录：3/3"_s);
     QVERIFY(!editing(&f));
@@ -214,19 +178,19 @@ void TestCardType::addAndEdit()
     QCOMPARE(stored.first().value(3).toString(), u"'; drop table BCardType; --"_s);
 
     select(&f, first);
-    click(&f, u"btnEdit"_s);
-    part<QLineEdit>(&f, u"BCTServiceRate"_s)->setText(u"90"_s);
-    click(&f, u"btnSave"_s);
+    press(&f, u"btnEdit"_s);
+    child<QLineEdit>(&f, u"BCTServiceRate"_s)->setText(u"90"_s);
+    press(&f, u"btnSave"_s);
     QCOMPARE(prompts.texts(), QStringList());
     QCOMPARE(shownRows(&f).first(), u"普通卡|100|90|"_s);
-    QCOMPARE(part<QLineEdit>(&f, u"BCTServiceRate"_s)->text(), u"90"_s);
+    QCOMPARE(child<QLineEdit>(&f, u"BCTServiceRate"_s)->text(), u"90"_s);
     QCOMPARE(count(t.db(), u"select count(*) from BCardType where BCTServiceRate = 90"_s), 1);
 
     // Cancel writes nothing.
-    click(&f, u"btnEdit"_s);
-    part<QLineEdit>(&f, u"BCTName"_s)->setText(u"改了"_s);
-    click(&f, u"btnCancel"_s);
-    QCOMPARE(part<QLineEdit>(&f, u"BCTName"_s)->text(), u"普通卡"_s);
+    press(&f, u"btnEdit"_s);
+    child<QLineEdit>(&f, u"BCTName"_s)->setText(u"改了"_s);
+    press(&f, u"btnCancel"_s);
+    QCOMPARE(child<QLineEdit>(&f, u"BCTName"_s)->text(), u"普通卡"_s);
     QCOMPARE(count(t.db(), u"select count(*) from BCardType where BCTName = ?"_s, {u"改了"_s}), 0);
 }
 
@@ -252,8 +216,8 @@ void TestCardType::rateBoxes()
     TestDb t(u"sqlite"_s);
     TformCardType f;
     f.show();
-    click(&f, u"btnAdd"_s);
-    auto *edit = part<QLineEdit>(&f, box);
+    press(&f, u"btnAdd"_s);
+    auto *edit = child<QLineEdit>(&f, box);
     QTest::keyClicks(edit, keys);
     QCOMPARE(edit->text(), expected);
 }
@@ -307,13 +271,13 @@ void TestCardType::deleteRule()
     TformCardType f;
     f.show();
     select(&f, grade);
-    click(&f, u"btnDelete"_s);
+    press(&f, u"btnDelete"_s);
 
     QCOMPARE(prompts.texts(), texts);
     QCOMPARE(count(t.db(), u"select count(*) from BCardType where BCTNO = ?"_s, {grade}), deleted ? 0 : 1);
     QCOMPARE(count(t.db(), u"select count(*) from BCardType where BCTNO = ?"_s, {other}), 1);
     QCOMPARE(counter(&f), deleted ? u"记录：1/1"_s : u"记录：2/2"_s);
-    QCOMPARE(part<QLineEdit>(&f, u"BCTName"_s)->text(), deleted ? u"普通卡"_s : u"金卡"_s);
+    QCOMPARE(child<QLineEdit>(&f, u"BCTName"_s)->text(), deleted ? u"普通卡"_s : u"金卡"_s);
 }
 
 QTEST_MAIN(TestCardType)

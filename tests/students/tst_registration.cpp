@@ -6,6 +6,7 @@
 #include "students/cardtypeops.h"
 #include "students/registrationops.h"
 #include "students/tformmemberadd.h"
+#include "tests/fixtures/screenkit.h"
 #include "tests/fixtures/scriptedprompts.h"
 #include "tests/fixtures/textlimits.h"
 #include "tests/fixtures/typing.h"
@@ -29,6 +30,7 @@
 using namespace Qt::StringLiterals;
 using namespace CardFixture;
 using namespace RegistrationOps;
+using namespace ScreenKit;
 
 Q_DECLARE_METATYPE(RegistrationOps::Slot)
 
@@ -96,21 +98,6 @@ Enrolment makeEnrolment(const Seeded &s, qint64 course, const QString &price, co
     e.course.teacher = s.teacher;
     e.course.type = s.type;
     return e;
-}
-
-// Makes the database refuse a new lesson in room "FAIL", to see that a registration is all or nothing.
-void refuseFailRoom(TestDb &t)
-{
-    if (t.backend() == u"sqlite"_s) {
-        t.db().exec(u"create trigger fail_room before insert on BServiceCompose when new.BSCRoom = 'FAIL'"
-                    u" begin select raise(abort, 'room refused'); end"_s);
-        return;
-    }
-    t.db().exec(
-        u"create function fail_room() returns trigger language plpgsql as $$ begin"
-        u" if new.BSCRoom = 'FAIL' then raise exception 'room refused'; end if; return new; end $$"_s);
-    t.db().exec(u"create trigger fail_room before insert on BServiceCompose for each row"
-                u" execute function fail_room()"_s);
 }
 
 // The texts the students' operations store; each is read back from the newest row.
@@ -195,6 +182,7 @@ class TestRegistration : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void cleanup() { noWindowLeft(); }
     void initTestCase()
     {
         Report::setTemplateDir(qEnvironmentVariable("ORVANE_SOURCE_DIR") + u"/report"_s);
@@ -695,7 +683,7 @@ private Q_SLOTS:
         TestDb t(backend);
         fixClock(t.db());
         const Seeded s = seed(t.db());
-        refuseFailRoom(t);
+        refuse(t, u"insert"_s, u"BServiceCompose"_s, u"new.BSCRoom = 'FAIL'"_s, u"room refused"_s);
         Registration r{student(s.grade),
                        makeEnrolment(s, s.sketch, u"100"_s, u"4"_s, u"0"_s, u"90"_s, u"360"_s), u"x"_s};
         r.enrolment->slots[1].room = u"FAIL"_s; // the second lesson's session is refused
@@ -808,7 +796,7 @@ private Q_SLOTS:
         {
             TformMemberAdd screen(nullptr, &t.db());
             QVERIFY(screen.photoBytes().isEmpty());
-            QVERIFY(!part<QLabel>(&screen, u"Image1"_s)->pixmap().isNull());
+            QVERIFY(!child<QLabel>(&screen, u"Image1"_s)->pixmap().isNull());
         }
         const QByteArray shipped = readAll(qEnvironmentVariable("ORVANE_SOURCE_DIR") + u"/assets/wu.jpg"_s);
         QVERIFY(!shipped.isEmpty());
@@ -823,7 +811,7 @@ private Q_SLOTS:
         QVERIFY(png.save(dir.filePath(u"p.png"_s)));
         screen.setPhotoChooser([&] { return dir.filePath(u"p.png"_s); });
         screen.show();
-        QTest::mouseClick(part<QLabel>(&screen, u"Image1"_s), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(&screen, u"Image1"_s), Qt::LeftButton);
         QVERIFY(screen.photoBytes().startsWith("\xFF\xD8"));
         QCOMPARE(QImage::fromData(screen.photoBytes()).size(), QSize(20, 30));
     }
@@ -851,47 +839,47 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(screen));
         QCOMPARE(screen->windowTitle(), u"新增学生卡"_s);
 
-        typeText(part<QLineEdit>(screen, u"BMLName"_s), u"王小红"_s);
-        QCOMPARE(part<QLineEdit>(screen, u"BMLSpelling"_s)->text(), u"WXH"_s);
-        QCOMPARE(part<QComboBox>(screen, u"BMLSex"_s)->currentText(), u"女"_s);
-        QCOMPARE(part<QComboBox>(screen, u"BMMinZu"_s)->count(), 56);
-        typeText(part<QLineEdit>(screen, u"BMLCardNO"_s), u"N900"_s);
-        typeText(part<QLineEdit>(screen, u"BMLpassword"_s), u"888"_s);
-        typeText(part<QLineEdit>(screen, u"BMLpassword2"_s), u"888"_s);
-        auto *grade = part<QComboBox>(screen, u"BMLCTNO"_s);
+        typeText(child<QLineEdit>(screen, u"BMLName"_s), u"王小红"_s);
+        QCOMPARE(child<QLineEdit>(screen, u"BMLSpelling"_s)->text(), u"WXH"_s);
+        QCOMPARE(child<QComboBox>(screen, u"BMLSex"_s)->currentText(), u"女"_s);
+        QCOMPARE(child<QComboBox>(screen, u"BMMinZu"_s)->count(), 56);
+        typeText(child<QLineEdit>(screen, u"BMLCardNO"_s), u"N900"_s);
+        typeText(child<QLineEdit>(screen, u"BMLpassword"_s), u"888"_s);
+        typeText(child<QLineEdit>(screen, u"BMLpassword2"_s), u"888"_s);
+        auto *grade = child<QComboBox>(screen, u"BMLCTNO"_s);
         QCOMPARE(grade->currentIndex(), -1);
         grade->setCurrentIndex(grade->findText(u"普通"_s));
-        QCOMPARE(part<QLineEdit>(screen, u"BCTServiceRate"_s)->text(), u"90"_s);
-        QCOMPARE(part<QLineEdit>(screen, u"BCTGoodsRate"_s)->text(), u"95"_s);
+        QCOMPARE(child<QLineEdit>(screen, u"BCTServiceRate"_s)->text(), u"90"_s);
+        QCOMPARE(child<QLineEdit>(screen, u"BCTGoodsRate"_s)->text(), u"95"_s);
 
-        auto *next = part<QPushButton>(screen, u"btnNext"_s);
+        auto *next = child<QPushButton>(screen, u"btnNext"_s);
         QCOMPARE(next->text(), u"下一步"_s);
         next->click();
-        QCOMPARE(part<QTabWidget>(screen, u"PageControl1"_s)->tabText(1), u"小班课程报名"_s);
+        QCOMPARE(child<QTabWidget>(screen, u"PageControl1"_s)->tabText(1), u"小班课程报名"_s);
         QCOMPARE(next->text(), u"上一步"_s);
 
         // No slot before a course and a number of lessons.
-        part<QPushButton>(screen, u"btnTime"_s)->click();
+        child<QPushButton>(screen, u"btnTime"_s)->click();
         QCOMPARE(prompts.texts(), QStringList{TextPickCourseFirst});
         prompts.clear();
 
-        QVERIFY(pickThrough(part<QPushButton>(screen, u"btnService"_s), u"李老师"_s));
-        QCOMPARE(part<QLineEdit>(screen, u"edtService"_s)->text(), u"素描, 李老师"_s);
-        QCOMPARE(part<QLineEdit>(screen, u"edtPrice"_s)->text(), u"100"_s);
-        typeText(part<QLineEdit>(screen, u"edtCount"_s), u"10"_s);
-        auto *present = part<QLineEdit>(screen, u"edtPresent"_s);
+        QVERIFY(pickThrough(child<QPushButton>(screen, u"btnService"_s), u"李老师"_s));
+        QCOMPARE(child<QLineEdit>(screen, u"edtService"_s)->text(), u"素描, 李老师"_s);
+        QCOMPARE(child<QLineEdit>(screen, u"edtPrice"_s)->text(), u"100"_s);
+        typeText(child<QLineEdit>(screen, u"edtCount"_s), u"10"_s);
+        auto *present = child<QLineEdit>(screen, u"edtPresent"_s);
         present->selectAll();
         typeText(present, u"2"_s);
         QCOMPARE(present->text(), u"2"_s);
-        QCOMPARE(part<QLineEdit>(screen, u"edtSum"_s)->text(), u"900"_s);
-        QCOMPARE(part<QLineEdit>(screen, u"edtAvg"_s)->text(), u"75.00"_s);
+        QCOMPARE(child<QLineEdit>(screen, u"edtSum"_s)->text(), u"900"_s);
+        QCOMPARE(child<QLineEdit>(screen, u"edtAvg"_s)->text(), u"75.00"_s);
 
-        part<QDateEdit>(screen, u"dtpBegin"_s)->setDate(Today);
-        QVERIFY(pickThrough(part<QPushButton>(screen, u"btnTime"_s), u"星期五"_s));
-        QVERIFY(pickThrough(part<QPushButton>(screen, u"btnTime"_s), u"星期二"_s));
-        QCOMPARE(part<QPlainTextEdit>(screen, u"edtTime"_s)->toPlainText(),
+        child<QDateEdit>(screen, u"dtpBegin"_s)->setDate(Today);
+        QVERIFY(pickThrough(child<QPushButton>(screen, u"btnTime"_s), u"星期五"_s));
+        QVERIFY(pickThrough(child<QPushButton>(screen, u"btnTime"_s), u"星期二"_s));
+        QCOMPARE(child<QPlainTextEdit>(screen, u"edtTime"_s)->toPlainText(),
                  u"星期五, 18:00:00\n星期二, 18:00:00"_s);
-        auto *grid = part<QTableView>(screen, u"dgdTime"_s);
+        auto *grid = child<QTableView>(screen, u"dgdTime"_s);
         QCOMPARE(grid->model()->rowCount(), 12);
         QCOMPARE(grid->model()->index(0, 0).data().toString(), u"星期二"_s);
         QCOMPARE(grid->model()->index(0, 1).data().toString(), u"2024-03-05"_s);
@@ -899,15 +887,15 @@ private Q_SLOTS:
         QCOMPARE(grid->model()->index(11, 1).data().toString(), u"2024-04-12"_s);
 
         // Reselect empties the slots; choosing again brings the timetable back.
-        part<QPushButton>(screen, u"btnDel"_s)->click();
+        child<QPushButton>(screen, u"btnDel"_s)->click();
         QCOMPARE(grid->model()->rowCount(), 0);
-        QVERIFY(part<QPlainTextEdit>(screen, u"edtTime"_s)->toPlainText().isEmpty());
-        QVERIFY(pickThrough(part<QPushButton>(screen, u"btnTime"_s), u"星期二"_s));
-        QVERIFY(pickThrough(part<QPushButton>(screen, u"btnTime"_s), u"星期五"_s));
+        QVERIFY(child<QPlainTextEdit>(screen, u"edtTime"_s)->toPlainText().isEmpty());
+        QVERIFY(pickThrough(child<QPushButton>(screen, u"btnTime"_s), u"星期二"_s));
+        QVERIFY(pickThrough(child<QPushButton>(screen, u"btnTime"_s), u"星期五"_s));
         QCOMPARE(grid->model()->rowCount(), 12);
 
-        typeText(part<QLineEdit>(screen, u"BMLCash"_s), u"1000"_s);
-        part<QPushButton>(screen, u"btnSave"_s)->click();
+        typeText(child<QLineEdit>(screen, u"BMLCash"_s), u"1000"_s);
+        child<QPushButton>(screen, u"btnSave"_s)->click();
         QCOMPARE(prompts.texts(), (QStringList{TextChange + u"100"_s, TextAdded}));
         QCOMPARE(screen->result(), int(QDialog::Accepted));
         QVERIFY(!screen->isVisible());
@@ -947,38 +935,38 @@ private Q_SLOTS:
         auto restore = qScopeGuard([] { Report::setPreviewHandler({}); });
         TformMemberAdd screen(nullptr, &t.db());
         screen.show();
-        part<QPushButton>(&screen, u"btnSave"_s)->click();
+        child<QPushButton>(&screen, u"btnSave"_s)->click();
         QCOMPARE(prompts.shown().value(0).text, TextIncomplete);
         QCOMPARE(prompts.shown().value(0).caption, CaptionSystem);
 
-        part<QLineEdit>(&screen, u"BMLName"_s)->setText(u"王小红"_s);
-        part<QLineEdit>(&screen, u"BMLCardNO"_s)->setText(u"C100"_s);
-        part<QComboBox>(&screen, u"BMLCTNO"_s)->setCurrentIndex(0);
-        part<QLineEdit>(&screen, u"BMLpassword"_s)->setText(u"1"_s);
+        child<QLineEdit>(&screen, u"BMLName"_s)->setText(u"王小红"_s);
+        child<QLineEdit>(&screen, u"BMLCardNO"_s)->setText(u"C100"_s);
+        child<QComboBox>(&screen, u"BMLCTNO"_s)->setCurrentIndex(0);
+        child<QLineEdit>(&screen, u"BMLpassword"_s)->setText(u"1"_s);
         prompts.clear();
-        part<QPushButton>(&screen, u"btnSave"_s)->click();
+        child<QPushButton>(&screen, u"btnSave"_s)->click();
         QCOMPARE(prompts.shown().value(0).text, TextPassword);
         QCOMPARE(prompts.shown().value(0).caption, CaptionHint);
 
-        part<QLineEdit>(&screen, u"BMLpassword2"_s)->setText(u"1"_s);
-        part<QCheckBox>(&screen, u"chkBirthday"_s)->setChecked(true);
+        child<QLineEdit>(&screen, u"BMLpassword2"_s)->setText(u"1"_s);
+        child<QCheckBox>(&screen, u"chkBirthday"_s)->setChecked(true);
         prompts.clear();
-        part<QPushButton>(&screen, u"btnSave"_s)->click();
+        child<QPushButton>(&screen, u"btnSave"_s)->click();
         QCOMPARE(prompts.texts(), QStringList{TextCardUsed});
         QCOMPARE(prompts.shown().value(0).caption, CaptionHint);
-        QVERIFY(part<QLineEdit>(&screen, u"BMLCardNO"_s)->text().isEmpty());
-        QCOMPARE(part<QLineEdit>(&screen, u"BMLName"_s)->text(), u"王小红"_s);
+        QVERIFY(child<QLineEdit>(&screen, u"BMLCardNO"_s)->text().isEmpty());
+        QCOMPARE(child<QLineEdit>(&screen, u"BMLName"_s)->text(), u"王小红"_s);
         QVERIFY(screen.isVisible());
 
         // Received less than due: No to the question writes nothing.
-        part<QLineEdit>(&screen, u"BMLCardNO"_s)->setText(u"N901"_s);
-        QVERIFY(pickThrough(part<QPushButton>(&screen, u"btnService"_s), u"李老师"_s));
-        part<QLineEdit>(&screen, u"edtCount"_s)->setText(u"2"_s);
-        QVERIFY(pickThrough(part<QPushButton>(&screen, u"btnTime"_s), u"星期二"_s));
-        part<QLineEdit>(&screen, u"BMLCash"_s)->setText(u"100"_s);
+        child<QLineEdit>(&screen, u"BMLCardNO"_s)->setText(u"N901"_s);
+        QVERIFY(pickThrough(child<QPushButton>(&screen, u"btnService"_s), u"李老师"_s));
+        child<QLineEdit>(&screen, u"edtCount"_s)->setText(u"2"_s);
+        QVERIFY(pickThrough(child<QPushButton>(&screen, u"btnTime"_s), u"星期二"_s));
+        child<QLineEdit>(&screen, u"BMLCash"_s)->setText(u"100"_s);
         prompts.clear();
         prompts.answers = {false};
-        part<QPushButton>(&screen, u"btnSave"_s)->click();
+        child<QPushButton>(&screen, u"btnSave"_s)->click();
         QCOMPARE(prompts.texts(), QStringList{TextArrears});
         QVERIFY(prompts.shown().first().question);
         QCOMPARE(int(prompts.shown().first().icon), int(Prompt::Icon::Warning));
@@ -988,7 +976,7 @@ private Q_SLOTS:
         // Yes books the rest as arrears; the ticked birthday is stored.
         prompts.clear();
         prompts.answers = {true};
-        part<QPushButton>(&screen, u"btnSave"_s)->click();
+        child<QPushButton>(&screen, u"btnSave"_s)->click();
         QCOMPARE(prompts.texts(), (QStringList{TextArrears, TextAdded}));
         QCOMPARE(money(t.db().scalar(u"select CCMArrear from CCashMain"_s)), Money::fromInt(80));
         QVERIFY(!t.db().scalar(u"select BMLBirthday from BMemberList where BMLCardNO = 'N901'"_s).isNull());

@@ -1,3 +1,4 @@
+#include "tests/fixtures/screenkit.h"
 #include "tests/fixtures/scriptedprompts.h"
 #include "tests/fixtures/testdb.h"
 #include "ui/tformcommlist.h"
@@ -136,27 +137,14 @@ QLineEdit *searchBox(QWidget *dlg)
     return dlg->findChild<QLineEdit *>(u"edtPY"_s);
 }
 
-// The rows as the operator sees them, columns joined by '|'.
 QStringList shownRows(QWidget *dlg)
 {
-    const QAbstractItemModel *m = grid(dlg)->model();
-    QStringList out;
-    for (int r = 0; r < m->rowCount(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < m->columnCount(); ++c)
-            cells << m->index(r, c).data().toString();
-        out << cells.join(u'|');
-    }
-    return out;
+    return ScreenKit::rowTexts(grid(dlg));
 }
 
 QStringList shownTitles(QWidget *dlg)
 {
-    const QAbstractItemModel *m = grid(dlg)->model();
-    QStringList out;
-    for (int c = 0; c < m->columnCount(); ++c)
-        out << m->headerData(c, Qt::Horizontal).toString();
-    return out;
+    return ScreenKit::columnTitles(grid(dlg));
 }
 
 void clickRow(QTableView *view, int row, bool twice = false)
@@ -170,19 +158,12 @@ void clickRow(QTableView *view, int row, bool twice = false)
 
 // Acts on the picker once pick() shows it modally. When none shows, *seen stays false and any picker
 // window is closed, so that a failing case ends instead of waiting for ever.
-void onPicker(QObject *context, std::function<void(TformCommList *)> act, bool *seen)
+void onPicker(QObject *, std::function<void(TformCommList *)> act, bool *seen)
 {
     *seen = false;
-    QTimer::singleShot(0, context, [act, seen] {
-        auto *dlg = qobject_cast<TformCommList *>(QApplication::activeModalWidget());
-        if (dlg) {
-            *seen = true;
-            act(dlg);
-            return;
-        }
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *d = qobject_cast<TformCommList *>(w))
-                d->reject();
+    ScreenKit::whenModal<TformCommList>([act, seen](TformCommList *dlg) {
+        *seen = true;
+        act(dlg);
     });
 }
 
@@ -197,7 +178,11 @@ class TestCommList : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup() { QVERIFY(!TformCommList::isOpen()); }
+    void cleanup()
+    {
+        QVERIFY(!TformCommList::isOpen());
+        ScreenKit::noWindowLeft();
+    }
 
     void listing_data();
     void listing();

@@ -77,7 +77,8 @@ void TestFooterGrid::sums_data()
         << QVariantList{u"0.1000"_s, u"0.2000"_s, u"100.0000"_s} << GridMask::Yuan << u"￥100.30"_s;
     QTest::newRow("beyond double precision")
         << QVariantList{u"123456789012.3456"_s, u"0.0001"_s} << GridMask::Plain << u"123456789012.3457"_s;
-    QTest::newRow("int, text and null") << QVariantList{5, u"2.5"_s, QVariant()} << GridMask::Fixed2 << u"7.50"_s;
+    QTest::newRow("int, text and null")
+        << QVariantList{5, u"2.5"_s, QVariant()} << GridMask::Fixed2 << u"7.50"_s;
     QTest::newRow("negative total") << QVariantList{-3, 1.25} << GridMask::Yuan << u"-￥1.75"_s;
     QTest::newRow("no rows") << QVariantList{} << GridMask::Fixed2 << u"0.00"_s;
     QTest::newRow("quantity, whole") << QVariantList{2, 3, 4} << GridMask::Integer << u"9"_s;

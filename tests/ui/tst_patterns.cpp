@@ -1,4 +1,5 @@
 #include "data/tformdbmain.h"
+#include "tests/fixtures/screenkit.h"
 #include "tests/fixtures/scriptedprompts.h"
 #include "tests/fixtures/testdb.h"
 #include "ui/footergrid.h"
@@ -21,6 +22,12 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+// This test clicks and types its own way (a mouse click on a usable button, an input method commit).
+using ScreenKit::child;
+using ScreenKit::counter;
+using ScreenKit::grid;
+using ScreenKit::noWindowLeft;
+using ScreenKit::refuse;
 
 namespace {
 
@@ -88,24 +95,11 @@ protected:
     }
 };
 
-QPushButton *button(QWidget *screen, const QString &name)
-{
-    auto *b = screen->findChild<QPushButton *>(name);
-    if (!b)
-        qFatal("no button %s", qPrintable(name));
-    return b;
-}
-
 void click(QWidget *screen, const QString &name)
 {
-    QPushButton *b = button(screen, name);
+    QPushButton *b = child<QPushButton>(screen, name);
     QVERIFY2(b->isEnabled() && b->isVisible(), qPrintable(name));
     QTest::mouseClick(b, Qt::LeftButton);
-}
-
-QString counter(QWidget *screen)
-{
-    return screen->findChild<QLabel *>(u"stbTmpPanel1"_s)->text();
 }
 
 // Typing as an input method commits it (Chinese, and Latin the same way).
@@ -130,18 +124,13 @@ void clickRow(QTableView *grid, int row)
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
 }
 
-QTableView *grid(QWidget *screen)
-{
-    return screen->findChild<QTableView *>(u"dgdtmp"_s);
-}
-
 // Browse: add, edit, delete and the grid usable, cancel and save not, boxes read-only; editing the opposite.
 void expectState(TformGoodsTypeProbe &s, bool editing)
 {
     for (const char *name : {"btnAdd", "btnEdit", "btnDelete"})
-        QVERIFY2(button(&s, QLatin1StringView(name))->isEnabled() == !editing, name);
+        QVERIFY2(child<QPushButton>(&s, QLatin1StringView(name))->isEnabled() == !editing, name);
     for (const char *name : {"btnCancel", "btnSave"})
-        QVERIFY2(button(&s, QLatin1StringView(name))->isEnabled() == editing, name);
+        QVERIFY2(child<QPushButton>(&s, QLatin1StringView(name))->isEnabled() == editing, name);
     QCOMPARE(grid(&s)->isEnabled(), !editing);
     QCOMPARE(s.isEditing(), editing);
     // Whether a person can type into the boxes (a read-only box takes no input method either).
@@ -164,7 +153,8 @@ QStringList goodsTypes(TformDbMain &db)
 
 QVariant addGoodsType(TformDbMain &db, const QString &name)
 {
-    return db.scalar(u"insert into BGoodsType (BGTName, BGTMemo) values (?, ?) returning BGTNO"_s, {name, u""_s});
+    return db.scalar(u"insert into BGoodsType (BGTName, BGTMemo) values (?, ?) returning BGTNO"_s,
+                     {name, u""_s});
 }
 
 void addBill(TformDbMain &db, const QString &no, const QString &cash, const QDateTime &at)
@@ -194,6 +184,7 @@ class TestPatterns : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void cleanup() { noWindowLeft(); }
     void emptyTable_data() { backendRows(); }
     void emptyTable();
     void addThenSave_data() { backendRows(); }
@@ -229,13 +220,13 @@ void TestPatterns::emptyTable()
 
     QCOMPARE(counter(&s), u"没有记录"_s);
     expectState(s, false);
-    QCOMPARE(button(&s, u"btnAdd"_s)->text(), u"新增(&A)"_s);
-    QCOMPARE(button(&s, u"btnEdit"_s)->text(), u"修改(&M)"_s);
-    QCOMPARE(button(&s, u"btnDelete"_s)->text(), u"删除(&D)"_s);
-    QCOMPARE(button(&s, u"btnCancel"_s)->text(), u"取消(&C)"_s);
-    QCOMPARE(button(&s, u"btnSave"_s)->text(), u"保存(&S)"_s);
-    QCOMPARE(button(&s, u"btnBack"_s)->text(), u"返回(&X)"_s);
-    QVERIFY(!button(&s, u"btnPrint"_s)->isVisible());
+    QCOMPARE(child<QPushButton>(&s, u"btnAdd"_s)->text(), u"新增(&A)"_s);
+    QCOMPARE(child<QPushButton>(&s, u"btnEdit"_s)->text(), u"修改(&M)"_s);
+    QCOMPARE(child<QPushButton>(&s, u"btnDelete"_s)->text(), u"删除(&D)"_s);
+    QCOMPARE(child<QPushButton>(&s, u"btnCancel"_s)->text(), u"取消(&C)"_s);
+    QCOMPARE(child<QPushButton>(&s, u"btnSave"_s)->text(), u"保存(&S)"_s);
+    QCOMPARE(child<QPushButton>(&s, u"btnBack"_s)->text(), u"返回(&X)"_s);
+    QVERIFY(!child<QPushButton>(&s, u"btnPrint"_s)->isVisible());
     QCOMPARE(grid(&s)->editTriggers(), QAbstractItemView::NoEditTriggers);
     QCOMPARE(grid(&s)->selectionBehavior(), QAbstractItemView::SelectRows);
     QCOMPARE(grid(&s)->palette().color(QPalette::AlternateBase), GridLook::Cream);
@@ -446,15 +437,7 @@ void TestPatterns::databaseErrorDuringSave()
 {
     QFETCH(QString, backend);
     TestDb t(backend);
-    if (backend == u"sqlite"_s) {
-        t.db().exec(u"create trigger reject_boom before insert on BGoodsType when new.BGTName = 'boom' "
-                    "begin select raise(abort, 'type rejected'); end"_s);
-    } else {
-        t.db().exec(u"create function reject_boom() returns trigger language plpgsql as $$ begin "
-                    "if new.BGTName = 'boom' then raise exception 'type rejected'; end if; return new; end $$"_s);
-        t.db().exec(u"create trigger reject_boom before insert on BGoodsType for each row "
-                    "execute function reject_boom()"_s);
-    }
+    refuse(t, u"insert"_s, u"BGoodsType"_s, u"new.BGTName = 'boom'"_s, u"type rejected"_s);
     ScriptedPrompts prompts;
     TformGoodsTypeProbe s;
     s.show();
@@ -466,7 +449,8 @@ void TestPatterns::databaseErrorDuringSave()
     QCOMPARE(prompts.shown().size(), 1);
     QCOMPARE(prompts.shown().first().icon, Prompt::Icon::Error);
     QCOMPARE(prompts.shown().first().caption, u"系统提示"_s);
-    QVERIFY2(prompts.shown().first().text.contains(u"type rejected"_s), qPrintable(prompts.shown().first().text));
+    QVERIFY2(prompts.shown().first().text.contains(u"type rejected"_s),
+             qPrintable(prompts.shown().first().text));
     expectState(s, true);
     QCOMPARE(s.editMode(), 2);
     QCOMPARE(s.BGTName->text(), u"boom"_s);
@@ -506,7 +490,7 @@ void TestPatterns::queryOpensOnToday()
     auto *tabs = s->findChild<QTabWidget *>(u"pctmp"_s);
     QCOMPARE(tabs->count(), 1);
     QCOMPARE(tabs->tabText(0), u"记录"_s);
-    QVERIFY(!button(s, u"btnPrint"_s)->isVisible());
+    QVERIFY(!child<QPushButton>(s, u"btnPrint"_s)->isVisible());
 
     // Shown again (brought forward): the conditions stay and nothing runs by itself.
     s->findChild<QDateEdit *>(u"dtBegin"_s)->setDate(today.addDays(-7));
@@ -534,7 +518,8 @@ void TestPatterns::queryPeriodIsHalfOpen_data()
         };
         row("the day, from midnight to its last second")
             << b << QDate(2024, 3, 5) << QDate(2024, 3, 5) << QStringList{u"B"_s, u"C"_s} << u"￥0.30"_s;
-        row("the day before") << b << QDate(2024, 3, 4) << QDate(2024, 3, 4) << QStringList{u"A"_s} << u"￥1.00"_s;
+        row("the day before") << b << QDate(2024, 3, 4) << QDate(2024, 3, 4) << QStringList{u"A"_s}
+                              << u"￥1.00"_s;
         row("two days") << b << QDate(2024, 3, 4) << QDate(2024, 3, 5) << QStringList{u"A"_s, u"B"_s, u"C"_s}
                         << u"￥1.30"_s;
         row("the next midnight belongs to the next day")
