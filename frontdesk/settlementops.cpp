@@ -83,9 +83,11 @@ Outcome settle(TformDbMain &db, const Request &request, const PaymentCalc &payme
                     u" (select CCGGLNO from CCashGoods where CCGCMNO = ? and CCGEnd = 0) order by BGLNO"_s +
                         db.dialect().forUpdate(),
                     {request.billNo});
+        // "+CCGGLNO": the bill's few lines are found through the bill number; SQLite would otherwise go
+        // through every line ever sold of each article.
         db.exec(
             u"update BGoodsList set BGLStockpile = coalesce(BGLStockpile, 0) -"
-            u" (select sum(CCGAmount) from CCashGoods where CCGCMNO = ? and CCGEnd = 0 and CCGGLNO = BGLNO)"
+            u" (select sum(CCGAmount) from CCashGoods where CCGCMNO = ? and CCGEnd = 0 and +CCGGLNO = BGLNO)"
             u" where BGLNO in (select CCGGLNO from CCashGoods where CCGCMNO = ? and CCGEnd = 0)"_s,
             {request.billNo, request.billNo});
         db.exec(u"update CCashGoods set CCGDate = ?, CCGEnd = 1 where CCGCMNO = ?"_s, {at, request.billNo});
