@@ -1,6 +1,7 @@
-// The front desk's actions on years of data: a card swipe, a whole sale from opening the bill to
-// settling it, a recharge, a registration with a course, lesson booking and the timetable queries.
+// The front desk's actions on years of data: a card swipe, adding a line, booking a lesson, a recharge,
+// a registration with a course, a term's public class, settling a bill, and the timetable queries.
 //   bench_frontdesk [--postgres "host=... port=... dbname=... user=..."] [--years N] [--students N]
+//                   [--bills-per-day N]
 #include "bench/benchkit.h"
 #include "bench/datagen.h"
 #include "frontdesk/bookingops.h"
@@ -13,14 +14,11 @@
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Course i of the generated school (key i + 1) is a public class when i is even, a small class when odd.
-constexpr qint64 PublicCourse = 1;
-constexpr qint64 SmallCourse = 2;
 
 QString cardOf(QRandomGenerator &rng, const DataSize &size)
 {
@@ -44,59 +42,59 @@ int main(int argc, char *argv[])
     const DataSize size = bench.size();
     const QDate lastDay = bench.lastDay();
     QRandomGenerator rng(11);
+    const Floor floor = measureFloor(db, out);
+    const QString cashier = u"收银员"_s;
 
-    measure(out, u"Card swipe: find the buyer"_s, 1000, [&] { CashOps::findByCard(db, cardOf(rng, size)); });
-
-    measure(out, u"Sale: open, 3 goods lines, totals, settle by cash"_s, 100, [&] {
-        const CashOps::Buyer buyer = *CashOps::findByCard(db, cardOf(rng, size));
-        const CashOps::Bill bill = CashOps::openBill(db, buyer, u"收银员"_s);
-        for (int i = 0; i < 3; ++i)
-            must(CashOps::addGoodsLine(db, bill, 1 + rng.bounded(size.goods)).done, u"goods line"_s);
-        PaymentCalc calc(CashOps::readTotals(db, bill.no).discounted, buyer.balance, false,
-                         Money::fromInt(1));
-        calc.tick(PaymentCalc::Cash);
-        must(SettlementOps::settle(db, {bill.no, bill.member, {}, u"收银员"_s}, calc).done, u"settle"_s);
-    });
-
-    // Every live session of the generated public course: a weekly class over all the years.
+    // The front desk sells the courses of the coming term: the last generated term, not yet begun.
+    const QList<QSqlRecord> termCourse = db.rows(
+        u"select BSLNO, BSLELNO, BSLType, BSLPrice from BServiceList where BSLForm = ? order by BSLCode desc limit 1"_s,
+        {0});
+    const QList<QSqlRecord> smallCourse = db.rows(
+        u"select BSLNO, BSLELNO, BSLType, BSLPrice from BServiceList where BSLForm = ? order by BSLCode desc limit 1"_s,
+        {1});
+    const qint64 publicCourse = termCourse.first().value(0).toLongLong();
+    const qint64 small = smallCourse.first().value(0).toLongLong();
     const int publicSessions =
         db.scalar(u"select count(*) from BServiceCompose where BSCSLNO = ? and BSCUnuseful = 0"_s,
-                  {PublicCourse})
+                  {publicCourse})
             .toInt();
-    measure(out, u"Public-class line booking %1 sessions, then cancel"_s.arg(publicSessions), 20, [&] {
-        const CashOps::Bill bill =
-            CashOps::openBill(db, *CashOps::findByCard(db, cardOf(rng, size)), u"收银员"_s);
-        must(CashOps::addPublicCourseLine(db, bill, PublicCourse).done, u"public line"_s);
-        must(CashOps::cancelBill(db, bill).done, u"cancel"_s);
-    });
 
-    measure(out, u"Small-class line: book one lesson, remove it"_s, 100, [&] {
-        const CashOps::Bill bill =
-            CashOps::openBill(db, *CashOps::findByCard(db, cardOf(rng, size)), u"收银员"_s);
-        const CashOps::Outcome line = CashOps::addSmallCourseLine(db, bill, SmallCourse);
-        must(line.done, u"small line"_s);
-        const QDate day = lastDay.addDays(1 + rng.bounded(60));
-        const BookingOps::Outcome booked =
-            BookingOps::bookLesson(db, bill.no, line.line, day, QTime(19, 30), u"201室"_s);
-        must(booked.done, u"booking"_s);
-        must(BookingOps::removeBooking(db, bill.no, line.line, booked.key).done, u"removal"_s);
-        must(CashOps::cancelBill(db, bill).done, u"cancel"_s);
-    });
+    measure(out, db, floor, u"Swipe: find the buyer by card"_s, 1000, 0,
+            [&] { CashOps::findByCard(db, cardOf(rng, size)); });
 
-    measure(out, u"Recharge: journal row and balance"_s, 200, [&] {
-        const QString card = cardOf(rng, size);
-        const CardFundOps::Card found = *CardFundOps::findCard(db, card);
+    const CashOps::Bill goodsBill =
+        CashOps::openBill(db, *CashOps::findByCard(db, cardOf(rng, size)), cashier);
+    measure(out, db, floor, u"Add a line: one goods line"_s, 300, 1, [&] {
+        must(CashOps::addGoodsLine(db, goodsBill, 1 + rng.bounded(size.goods)).done, u"goods line"_s);
+    });
+    must(CashOps::cancelBill(db, goodsBill).done, u"cancel"_s);
+
+    const CashOps::Bill lessonBill =
+        CashOps::openBill(db, *CashOps::findByCard(db, cardOf(rng, size)), cashier);
+    const CashOps::Outcome lessonLine = CashOps::addSmallCourseLine(db, lessonBill, small);
+    must(lessonLine.done, u"small line"_s);
+    int lessonDay = 0;
+    measure(out, db, floor, u"Book one lesson (small class)"_s, 200, 1, [&] {
+        must(BookingOps::bookLesson(db, lessonBill.no, lessonLine.line, lastDay.addDays(++lessonDay),
+                                    QTime(19, 30), u"201室"_s)
+                 .done,
+             u"booking"_s);
+    });
+    must(CashOps::cancelBill(db, lessonBill).done, u"cancel"_s);
+
+    measure(out, db, floor, u"Recharge: journal row and balance"_s, 300, 1, [&] {
+        const int i = rng.bounded(size.students);
         CardFundOps::Movement m;
-        m.student = found.no;
-        m.cardNo = card;
+        m.student = 2 + i;
+        m.cardNo = QString::number(100000 + i);
         m.amount = u"100"_s;
         m.kind = u"现金"_s;
-        m.operatorName = u"收银员"_s;
+        m.operatorName = cashier;
         must(CardFundOps::apply(db, m).done, u"recharge"_s);
     });
 
     int serial = 0;
-    measure(out, u"Registration with a course of 10 lessons"_s, 50, [&] {
+    auto registration = [&](const QDate &start) {
         RegistrationOps::Registration r;
         r.student.cardNo = u"R%1"_s.arg(++serial);
         r.student.name = u"新生"_s;
@@ -105,33 +103,65 @@ int main(int argc, char *argv[])
         r.student.grade = 1;
         r.student.beginDate = lastDay;
         RegistrationOps::Enrolment e;
-        e.course = {SmallCourse, 3, 2, Money::fromInt(100)};
+        const QSqlRecord &c = smallCourse.first();
+        e.course = {small, c.value(1).toLongLong(), c.value(2).toLongLong(), Money::fromVariant(c.value(3))};
         e.bought = u"10"_s;
         e.free = u"0"_s;
         e.rate = u"100"_s;
         e.slots = {{3, u"18:00:00"_s, u"201室"_s}};
-        e.start = lastDay;
+        e.start = start;
         e.received = u"1000"_s;
         r.enrolment = e;
-        r.operatorName = u"收银员"_s;
+        r.operatorName = cashier;
         must(RegistrationOps::save(db, r, true).done(), u"registration"_s);
-    });
+    };
+    // A new class: every run ten weeks further on, all ten sessions written.
+    int block = 0;
+    measure(out, db, floor, u"Registration with 10 lessons, new sessions"_s, 100, 1,
+            [&] { registration(lastDay.addDays(70 * ++block)); });
+    // A running class: the ten sessions exist, the student joins them.
+    measure(out, db, floor, u"Registration with 10 lessons, joining them"_s, 100, 1,
+            [&] { registration(lastDay.addDays(70)); });
 
-    measure(out, u"Teacher's sessions of one week with bookings"_s, 200, [&] {
-        const QDate first = lastDay.addDays(-rng.bounded(365 * size.years));
+    const CashOps::Bill termBill =
+        CashOps::openBill(db, *CashOps::findByCard(db, cardOf(rng, size)), cashier);
+    measure(out, db, floor, u"Public-class line of a term (%1 sessions)"_s.arg(publicSessions), 100, 1,
+            [&] { must(CashOps::addPublicCourseLine(db, termBill, publicCourse).done, u"public line"_s); });
+    must(CashOps::cancelBill(db, termBill).done, u"cancel"_s);
+
+    std::optional<CashOps::Bill> bill;
+    std::optional<PaymentCalc> calc;
+    measure(
+        out, db, floor, u"Settlement of a 5-line bill by cash"_s, 100, 1,
+        [&] {
+            const CashOps::Buyer buyer = *CashOps::findByCard(db, cardOf(rng, size));
+            bill = CashOps::openBill(db, buyer, cashier);
+            for (int i = 0; i < 5; ++i)
+                must(CashOps::addGoodsLine(db, *bill, 1 + rng.bounded(size.goods)).done, u"goods line"_s);
+            calc.emplace(CashOps::readTotals(db, bill->no).discounted, buyer.balance, false,
+                         Money::fromInt(1));
+            calc->tick(PaymentCalc::Cash);
+        },
+        [&] {
+            must(SettlementOps::settle(db, {bill->no, bill->member, {}, cashier}, *calc).done, u"settle"_s);
+        });
+
+    const int days = 365 * size.years;
+    measure(out, db, floor, u"Teacher's sessions of one week with bookings"_s, 200, 0, [&] {
+        const QDate first = lastDay.addDays(-rng.bounded(days));
         BookingOps::teacherSessions(db, 2 + rng.bounded(size.staff), first, first.addDays(7));
     });
-    measure(out, u"Teacher timetable of one day, every teacher"_s, 200, [&] {
-        const QDate day = lastDay.addDays(-rng.bounded(365 * size.years));
+    measure(out, db, floor, u"Teacher timetable of one day, every teacher"_s, 200, 0, [&] {
+        const QDate day = lastDay.addDays(-rng.bounded(days));
         const TimetableOps::Statement s = TimetableOps::teacherTimetable(day, day.addDays(1));
         db.rows(s.sql, s.params);
     });
-    measure(out, u"Student timetable of one day, every student"_s, 200, [&] {
-        const QDate day = lastDay.addDays(-rng.bounded(365 * size.years));
+    measure(out, db, floor, u"Student timetable of one day, every student"_s, 200, 0, [&] {
+        const QDate day = lastDay.addDays(-rng.bounded(days));
         const BookingOps::Statement s = BookingOps::studentTimetable(day, day.addDays(1));
         db.rows(s.sql, s.params);
     });
-    measure(out, u"Student timetable of one card over a year"_s, 200, [&] {
+    measure(out, db, floor, u"Student timetable of one card over a year"_s, 200, 0, [&] {
         const BookingOps::Statement s =
             BookingOps::studentTimetable(lastDay.addYears(-1), lastDay.addDays(1), cardOf(rng, size));
         db.rows(s.sql, s.params);

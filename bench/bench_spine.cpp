@@ -1,5 +1,6 @@
 // Start-up and lookup paths on years of data: record numbers, lookups, login, the record picker.
 //   bench_spine [--postgres "host=... port=... dbname=... user=..."] [--years N] [--students N]
+//               [--bills-per-day N]
 #include "app/login.h"
 #include "bench/benchkit.h"
 #include "bench/datagen.h"
@@ -23,30 +24,32 @@ int main(int argc, char *argv[])
     TformDbMain &db = bench.db();
     const DataSize size = bench.size();
     const QDate lastDay = bench.lastDay();
+    const Floor floor = measureFloor(db, out);
 
-    measure(out, u"NewRecordNO on a day of 80 bills + insert"_s, 200, [&] {
-        Transaction tx(db);
-        const QString no = db.NewRecordNO(u"CCashMain"_s, u"CCMNO"_s);
-        db.exec(u"insert into CCashMain (CCMNO, CCMMLNO) values (?, 1)"_s, {no});
-        tx.commit();
-    });
+    measure(out, db, floor, u"NewRecordNO on a day of %1 bills + insert"_s.arg(size.billsPerDay), 200, 1,
+            [&] {
+                Transaction tx(db);
+                const QString no = db.NewRecordNO(u"CCashMain"_s, u"CCMNO"_s);
+                db.exec(u"insert into CCashMain (CCMNO, CCMMLNO) values (?, 1)"_s, {no});
+                tx.commit();
+            });
     QRandomGenerator rng(7);
-    measure(out, u"LookupValue student by card number"_s, 1000, [&] {
+    measure(out, db, floor, u"LookupValue student by card number"_s, 1000, 0, [&] {
         db.LookupValue(u"BMemberList"_s, u"BMLName"_s, u"BMLCardNO"_s,
                        QString::number(100000 + rng.bounded(size.students)));
     });
-    measure(out, u"Login check"_s, 1000, [&] { Login::check(db, u"admin"_s, u"1"_s); });
-    measure(out, u"Sessions of one day (half-open range)"_s, 200, [&] {
+    measure(out, db, floor, u"Login check"_s, 1000, 0, [&] { Login::check(db, u"admin"_s, u"1"_s); });
+    measure(out, db, floor, u"Sessions of one day (half-open range)"_s, 200, 0, [&] {
         const QDate d = lastDay.addDays(-rng.bounded(365 * size.years));
         db.rows(
             u"select BSCNO, BSCTime from BServiceCompose where BSCUnuseful = 0 and BSCTime >= ? and BSCTime < ?"_s,
             {d, d.addDays(1)});
     });
-    measure(out, u"Bookings of one student"_s, 200, [&] {
+    measure(out, db, floor, u"Bookings of one student"_s, 200, 0, [&] {
         db.rows(u"select CCTNO from CCashServiceTime where CCTMLNO = ?"_s, {2 + rng.bounded(size.students)});
     });
 
-    measure(out, u"Student picker: open with every student"_s, 5, [&] {
+    measure(out, db, floor, u"Student picker: open with every student"_s, 5, 0, [&] {
         TformCommList picker(nullptr, &db);
         picker.setRequest({.mode = TformCommList::Students});
         picker.load();
@@ -56,10 +59,25 @@ int main(int argc, char *argv[])
     picker.load();
     picker.show();
     auto *box = picker.findChild<QLineEdit *>(u"edtPY"_s);
-    measure(out, u"Student picker: type two initials, clear"_s, 20, [&] {
-        QTest::keyClicks(box, u"ZS"_s);
-        box->clear();
-    });
+    // One keystroke each: the first initial on the whole list, the second on its matches, and the
+    // backspace that brings every student back.
+    measure(
+        out, db, floor, u"Student picker keystroke: first initial"_s, 50, 0, [&] { box->clear(); },
+        [&] { QTest::keyClick(box, Qt::Key_Z); });
+    measure(
+        out, db, floor, u"Student picker keystroke: second initial"_s, 50, 0,
+        [&] {
+            box->clear();
+            QTest::keyClick(box, Qt::Key_Z);
+        },
+        [&] { QTest::keyClick(box, Qt::Key_S); });
+    measure(
+        out, db, floor, u"Student picker keystroke: backspace to empty"_s, 50, 0,
+        [&] {
+            box->clear();
+            QTest::keyClick(box, Qt::Key_Z);
+        },
+        [&] { QTest::keyClick(box, Qt::Key_Backspace); });
     out << "peak memory: " << peakRssMiB() << " MiB\n";
     return 0;
 }

@@ -25,6 +25,63 @@ QString name(QRandomGenerator &rng)
 }
 } // namespace
 
+namespace {
+// Rows go in multi-row inserts of this many (a full batch keeps one statement text, prepared once):
+// far below the bound-value limits of both databases.
+constexpr int RowsPerStatement = 250;
+
+// Collects rows of one table and writes them a batch at a time.
+class Rows
+{
+public:
+    // tuple: one row's "(?, ?, 1, ...)", constants written in, every '?' a value of add().
+    // parent: rows these rows refer to, written before them.
+    Rows(TformDbMain &db, const QString &head, const QString &tuple, Rows *parent = nullptr)
+        : m_db(db), m_head(head), m_tuple(tuple), m_columns(int(tuple.count(u'?'))), m_parent(parent)
+    {}
+    void add(const QVariantList &row)
+    {
+        Q_ASSERT(row.size() == m_columns);
+        m_values += row;
+        if (++m_rows == RowsPerStatement)
+            flush();
+    }
+    void flush()
+    {
+        if (m_rows == 0)
+            return;
+        if (m_parent)
+            m_parent->flush();
+        if (m_rows == RowsPerStatement && m_full.isEmpty())
+            m_full = statement(m_rows);
+        m_db.exec(m_rows == RowsPerStatement ? m_full : statement(m_rows), m_values);
+        m_values.clear();
+        m_rows = 0;
+    }
+
+private:
+    QString statement(int rows) const
+    {
+        return m_head + u" values "_s + QString(m_tuple + u", "_s).repeated(rows).chopped(2);
+    }
+    TformDbMain &m_db;
+    QString m_head;
+    QString m_tuple;
+    int m_columns;
+    Rows *m_parent;
+    QString m_full;
+    QVariantList m_values;
+    int m_rows = 0;
+};
+
+struct Term
+{
+    QDate start;
+    QDate end; // the day after its last lesson week
+    QList<qint64> courses;
+};
+} // namespace
+
 DataStats generateSchoolData(TformDbMain &db, const DataSize &size, QDate lastDay)
 {
     QRandomGenerator rng(20241211);
@@ -39,108 +96,178 @@ DataStats generateSchoolData(TformDbMain &db, const DataSize &size, QDate lastDa
         db.exec(u"insert into BServiceType (BSTName) values (?)"_s, {u"专业%1"_s.arg(i)});
     for (int i = 0; i < 6; ++i)
         db.exec(u"insert into BGoodsType (BGTName) values (?)"_s, {u"类别%1"_s.arg(i)});
+
+    Rows staff(db,
+               u"insert into BEmployeeList (BELCode, BELName, BELSpelling, BELSex, BELBirthday, BELInDate,"
+               u" BELOutDate, BELStay, BELOffice, BELWTNO, BELLaborage)"_s,
+               u"(?, ?, ?, '女', '9999-12-30', ?, '9999-12-30', 1, ?, 0, 3000)"_s);
     for (int i = 0; i < size.staff; ++i) {
         const QString n = name(rng);
-        db.exec(
-            u"insert into BEmployeeList (BELCode, BELName, BELSpelling, BELSex, BELBirthday, BELInDate, "
-            u"BELOutDate, BELStay, BELOffice, BELWTNO, BELLaborage) values (?, ?, ?, '女', '9999-12-30', ?, "
-            u"'9999-12-30', 1, ?, 0, 3000)"_s,
+        staff.add(
             {u"E%1"_s.arg(i + 1, 4, 10, QChar(u'0')), n, PinyinInitials(n).toUpper(), firstDay, i % 5 == 0});
-        db.exec(u"insert into BEmployeeServiceType (BESELNO, BESSTNO) values (?, ?)"_s, {i + 2, 1 + i % 8});
     }
+    staff.flush();
+    // Staff rows follow the reserved row 1.
+    Rows staffTypes(db, u"insert into BEmployeeServiceType (BESELNO, BESSTNO)"_s, u"(?, ?)"_s);
+    for (int i = 0; i < size.staff; ++i)
+        staffTypes.add({i + 2, 1 + i % 8});
+    staffTypes.flush();
+
+    Rows goods(
+        db,
+        u"insert into BGoodsList (BGLCode, BGLName, BGLSpelling, BGLType, BGLSpecs, BGLPrice, BGLPriceIn,"
+        u" BGLStockpile, BGLRate, BGLRateType)"_s,
+        u"(?, ?, ?, ?, '个', ?, ?, 100, 1, '元')"_s);
     for (int i = 0; i < size.goods; ++i) {
         const QString n = u"商品"_s + name(rng);
-        db.exec(u"insert into BGoodsList (BGLCode, BGLName, BGLSpelling, BGLType, BGLSpecs, BGLPrice, "
-                u"BGLPriceIn, "
-                u"BGLStockpile, BGLRate, BGLRateType) values (?, ?, ?, ?, '个', ?, ?, 100, 1, '元')"_s,
-                {u"G%1"_s.arg(i + 1, 5, 10, QChar(u'0')), n, PinyinInitials(n).toUpper(), 1 + i % 6,
-                 Money::fromInt(10 + i % 90), Money::fromInt(5 + i % 40)});
+        goods.add({u"G%1"_s.arg(i + 1, 5, 10, QChar(u'0')), n, PinyinInitials(n).toUpper(), 1 + i % 6,
+                   Money::fromInt(10 + i % 90), Money::fromInt(5 + i % 40)});
     }
-    for (int i = 0; i < size.courses; ++i) {
-        const QString n = u"课程"_s + name(rng);
-        db.exec(
-            u"insert into BServiceList (BSLCode, BSLName, BSLSpelling, BSLType, BSLForm, BSLELNO, BSLPrice, "
-            u"BSLAmount, BSLSum, BSLCount, BSLLong, BSLRate, BSLRateType) values (?, ?, ?, ?, ?, ?, 100, 10, "
-            u"1000, "
-            u"20, 90, 30, 0)"_s,
-            {u"C%1"_s.arg(i + 1, 4, 10, QChar(u'0')), n, PinyinInitials(n).toUpper(), 1 + i % 8, i % 2,
-             2 + i % size.staff});
-    }
+    goods.flush();
+
+    Rows students(db,
+                  u"insert into BMemberList (BMLCardNO, BMLpassword, BMLName, BMLSpelling, BMLSex, BMLCTNO,"
+                  u" BMLBeginDate, BMLEndDate, BMLCash)"_s,
+                  u"(?, '', ?, ?, '男', ?, ?, ?, ?)"_s);
     for (int i = 0; i < size.students; ++i) {
         const QString n = name(rng);
         const QDate begin = firstDay.addDays(rng.bounded(firstDay.daysTo(lastDay) + 1));
-        db.exec(u"insert into BMemberList (BMLCardNO, BMLpassword, BMLName, BMLSpelling, BMLSex, BMLCTNO, "
-                u"BMLBeginDate, BMLEndDate, BMLCash) values (?, '', ?, ?, '男', ?, ?, ?, ?)"_s,
-                {u"%1"_s.arg(100000 + i), n, PinyinInitials(n).toUpper(), 1 + i % 4, begin, begin,
-                 Money::fromInt(rng.bounded(2000))});
+        students.add({u"%1"_s.arg(100000 + i), n, PinyinInitials(n).toUpper(), 1 + i % 4, begin, begin,
+                      Money::fromInt(rng.bounded(2000))});
     }
+    students.flush();
     stats.students = size.students;
 
-    // Each course meets once a week at its own hour for the whole period.
-    for (int c = 0; c < size.courses; ++c) {
-        const int teacher = 2 + c % size.staff;
-        QDate day = firstDay.addDays(c % 7);
-        const QTime at(8 + c % 12, 0);
-        for (; day <= lastDay; day = day.addDays(7)) {
-            const bool past = day < lastDay;
-            db.exec(u"insert into BServiceCompose (BSCSLNO, BSCDate, BSCTime, BSCRoom, BSCELNO, BSCAssess, "
-                    u"BSCEnd) "
-                    u"values (?, ?, ?, ?, ?, ?, ?)"_s,
-                    {c + 1, day, QDateTime(day, at), u"%1室"_s.arg(100 + c % 30), teacher,
-                     past ? QVariant(u"正常"_s) : QVariant(QMetaType::fromType<QString>()), past ? 1 : 0});
-            ++stats.sessions;
+    // Terms from March and September, from the one still running on the first day to the one after the
+    // last day (not yet begun, as the front desk sells it).
+    QList<Term> terms;
+    for (int year = firstDay.year() - 1; year <= lastDay.year() + 1; ++year) {
+        for (int month : {3, 9}) {
+            Term t;
+            t.start = QDate(year, month, 1);
+            t.end = t.start.addDays(7 * size.lessonsPerTerm);
+            if (t.end > firstDay && t.start <= lastDay.addMonths(4))
+                terms << t;
         }
     }
-
-    // Bills: goods and course lines, bookings into the course's sessions, card movements.
-    int serialDay = -1;
-    int serial = 0;
-    for (QDate day = firstDay; day <= lastDay; day = day.addDays(1)) {
-        if (day.toJulianDay() != serialDay) {
-            serialDay = int(day.toJulianDay());
-            serial = 0;
+    Rows courses(
+        db,
+        u"insert into BServiceList (BSLCode, BSLName, BSLSpelling, BSLType, BSLForm, BSLELNO, BSLPrice,"
+        u" BSLAmount, BSLSum, BSLCount, BSLLong, BSLRate, BSLRateType)"_s,
+        u"(?, ?, ?, ?, ?, ?, 100, ?, ?, ?, 90, 30, 0)"_s);
+    for (int t = 0; t < terms.size(); ++t) {
+        for (int c = 0; c < size.coursesPerTerm; ++c) {
+            const QString n = u"课程"_s + name(rng);
+            // Even courses are public classes, odd ones small classes.
+            courses.add({u"T%1C%2"_s.arg(t, 2, 10, QChar(u'0')).arg(c, 4, 10, QChar(u'0')), n,
+                         PinyinInitials(n).toUpper(), 1 + c % 8, c % 2, 2 + (t * 7 + c) % size.staff,
+                         size.lessonsPerTerm, 100 * size.lessonsPerTerm, size.lessonsPerTerm});
         }
-        for (int b = 0; b < size.billsPerDay; ++b) {
-            const QString no = day.toString(u"yyyyMMdd"_s) + u"%1"_s.arg(++serial, 3, 10, QChar(u'0'));
-            const int student = 2 + rng.bounded(size.students);
-            const QDateTime at(day, QTime(8 + rng.bounded(12), rng.bounded(60), rng.bounded(60)));
-            const int goods = 1 + rng.bounded(size.goods);
-            const Money price = Money::fromInt(10 + (goods - 1) % 90);
-            db.exec(u"insert into CCashMain (CCMNO, CCMMLNO, CCMGoods, CCMCashPay, CCMCashTime, CCMEnd, "
-                    u"CCMOPName) "
-                    u"values (?, ?, ?, ?, ?, 1, 'admin')"_s,
-                    {no, student, price, price, at});
-            db.exec(
-                u"insert into CCashGoods (CCGCMNO, CCGMLNO, CCGGLNO, CCGAmount, CCGPrice, CCGDiscount, "
-                u"CCGSubtotal, CCGELNO, CCGRate, CCGDate, CCGEnd) values (?, ?, ?, 1, ?, 100, ?, 1, 0, ?, 1)"_s,
-                {no, student, goods, price, price, at});
-            ++stats.bills;
-            ++stats.goodsLines;
-            if (b % 10 == 0) {
-                const int course = 1 + rng.bounded(size.courses);
-                const QVariant line = db.scalar(
-                    u"insert into CCashService (CCSCMNO, CCSMLNO, CCSSLNO, CCSPrice, CCSAmount, CCSDiscount, "
-                    u"CCSSubtotal, CCSDate, CCSEnd) values (?, ?, ?, 100, 10, 100, 1000, ?, 1) returning CCSNO"_s,
-                    {no, student, course, at});
-                const QList<QSqlRecord> sessions = db.rows(
-                    u"select BSCNO from BServiceCompose where BSCSLNO = ? and BSCTime >= ? order by BSCTime "
-                    u"limit 10"_s,
-                    {course, day});
-                for (const QSqlRecord &s : sessions) {
-                    db.exec(u"insert into CCashServiceTime (CCTCMNO, CCTCSNO, CCTMLNO, CCTSCNO, CCTPrice) "
-                            u"values (?, "
-                            u"?, ?, ?, 100)"_s,
-                            {no, line, student, s.value(0)});
-                    ++stats.bookings;
-                }
-                db.exec(u"insert into CMemberFund (CMFMLNO, CMFCash, CMFType, CMFSort, CMFDate, CMFOPName) "
-                        u"values (?, "
-                        u"1000, '现金', 0, ?, 'admin')"_s,
-                        {student, day});
-                ++stats.fundMoves;
+    }
+    courses.flush();
+    for (QSqlQuery q = db.query(u"select BSLNO, BSLCode from BServiceList order by BSLCode"_s); q.next();) {
+        const QString code = q.value(1).toString();
+        terms[code.mid(1, 2).toInt()].courses << q.value(0).toLongLong();
+    }
+    stats.courses = int(terms.size()) * size.coursesPerTerm;
+
+    // Each course meets once a week at its own hour for its term.
+    Rows sessions(
+        db, u"insert into BServiceCompose (BSCSLNO, BSCDate, BSCTime, BSCRoom, BSCELNO, BSCAssess, BSCEnd)"_s,
+        u"(?, ?, ?, ?, ?, ?, ?)"_s);
+    for (int t = 0; t < terms.size(); ++t) {
+        for (int c = 0; c < size.coursesPerTerm; ++c) {
+            const QTime at(8 + c % 12, 0);
+            for (int k = 0; k < size.lessonsPerTerm; ++k) {
+                const QDate day = terms[t].start.addDays(c % 7 + 7 * k);
+                const bool past = day < lastDay;
+                sessions.add({terms[t].courses[c], day, QDateTime(day, at), u"%1室"_s.arg(100 + c % 30),
+                              2 + (t * 7 + c) % size.staff,
+                              past ? QVariant(u"正常"_s) : QVariant(QMetaType::fromType<QString>()),
+                              past ? 1 : 0});
+                ++stats.sessions;
             }
         }
     }
+    sessions.flush();
+    // Each course's sessions in time order, to book into.
+    QHash<qint64, QList<std::pair<QDate, qint64>>> courseSessions;
+    for (QSqlQuery q =
+             db.query(u"select BSCSLNO, BSCDate, BSCNO from BServiceCompose order by BSCSLNO, BSCTime"_s);
+         q.next();)
+        courseSessions[q.value(0).toLongLong()].append({readDate(q.value(1)), q.value(2).toLongLong()});
+
+    // Bills: two goods lines each, some a course line of the running or next term.
+    Rows bills(
+        db,
+        u"insert into CCashMain (CCMNO, CCMMLNO, CCMGoods, CCMService, CCMCashPay, CCMCashTime, CCMEnd,"
+        u" CCMOPName)"_s,
+        u"(?, ?, ?, ?, ?, ?, 1, 'admin')"_s);
+    Rows goodsLines(db,
+                    u"insert into CCashGoods (CCGCMNO, CCGMLNO, CCGGLNO, CCGAmount, CCGPrice, CCGDiscount,"
+                    u" CCGSubtotal, CCGELNO, CCGRate, CCGDate, CCGEnd)"_s,
+                    u"(?, ?, ?, 1, ?, 100, ?, 1, 0, ?, 1)"_s, &bills);
+    Rows courseLines(db,
+                     u"insert into CCashService (CCSCMNO, CCSMLNO, CCSSLNO, CCSPrice, CCSAmount, CCSDiscount,"
+                     u" CCSSubtotal, CCSDate, CCSEnd)"_s,
+                     u"(?, ?, ?, 100, ?, 100, ?, ?, 1)"_s, &bills);
+    Rows fundMoves(db, u"insert into CMemberFund (CMFMLNO, CMFCash, CMFType, CMFSort, CMFDate, CMFOPName)"_s,
+                   u"(?, ?, '现金', 0, ?, 'admin')"_s);
+    int term = 0;
+    for (QDate day = firstDay; day <= lastDay; day = day.addDays(1)) {
+        while (terms[term].end <= day)
+            ++term;
+        for (int b = 0; b < size.billsPerDay; ++b) {
+            const QString no = day.toString(u"yyyyMMdd"_s) + u"%1"_s.arg(b + 1, 3, 10, QChar(u'0'));
+            const int student = 2 + rng.bounded(size.students);
+            const QDateTime at(day, QTime(8 + rng.bounded(12), rng.bounded(60), rng.bounded(60)));
+            // The bill first: its lines refer to it.
+            const int items[2] = {1 + int(rng.bounded(size.goods)), 1 + int(rng.bounded(size.goods))};
+            Money goodsSum;
+            for (int item : items)
+                goodsSum += Money::fromInt(10 + (item - 1) % 90);
+            qint64 course = 0;
+            int lessons = 0;
+            if (b % size.courseEvery == 0) {
+                course = terms[term].courses[rng.bounded(size.coursesPerTerm)];
+                for (const auto &s : std::as_const(courseSessions[course]))
+                    lessons += s.first >= day;
+            }
+            const Money service = Money::fromInt(100) * lessons;
+            bills.add({no, student, goodsSum, service, goodsSum + service, at});
+            for (int item : items) {
+                const Money price = Money::fromInt(10 + (item - 1) % 90);
+                goodsLines.add({no, student, item, price, price, at});
+                ++stats.goodsLines;
+            }
+            if (course != 0) {
+                courseLines.add({no, student, course, lessons, service, at});
+                fundMoves.add({student, service, day});
+                ++stats.fundMoves;
+            }
+            ++stats.bills;
+        }
+    }
+    bills.flush();
+    goodsLines.flush();
+    courseLines.flush();
+    fundMoves.flush();
+
+    // Each course line books its course's sessions from the day of the bill on.
+    Rows bookings(db, u"insert into CCashServiceTime (CCTCMNO, CCTCSNO, CCTMLNO, CCTSCNO, CCTPrice)"_s,
+                  u"(?, ?, ?, ?, 100)"_s);
+    for (QSqlQuery q =
+             db.query(u"select CCSNO, CCSCMNO, CCSMLNO, CCSSLNO, CCSDate from CCashService order by CCSNO"_s);
+         q.next();) {
+        const QDate day = readDateTime(q.value(4)).date();
+        for (const auto &s : std::as_const(courseSessions[q.value(3).toLongLong()])) {
+            if (s.first < day)
+                continue;
+            bookings.add({q.value(1), q.value(0), q.value(2), s.second});
+            ++stats.bookings;
+        }
+    }
+    bookings.flush();
     tx.commit();
     return stats;
 }
@@ -156,6 +283,8 @@ BenchDatabase::BenchDatabase(const QStringList &args, QTextStream &out)
             m_size.years = args[i + 1].toInt();
         else if (args[i] == u"--students"_s)
             m_size.students = args[i + 1].toInt();
+        else if (args[i] == u"--bills-per-day"_s)
+            m_size.billsPerDay = args[i + 1].toInt();
     }
     m_db = std::make_unique<TformDbMain>(settings);
     m_db->open();
@@ -167,11 +296,13 @@ BenchDatabase::BenchDatabase(const QStringList &args, QTextStream &out)
     m_db->createSchema();
     QElapsedTimer gen;
     gen.start();
-    const DataStats stats = generateSchoolData(*m_db, m_size, lastDay());
+    m_stats = generateSchoolData(*m_db, m_size, lastDay());
+    const DataStats &stats = m_stats;
     out << "database: " << (m_schema.isEmpty() ? u"SQLite"_s : u"PostgreSQL"_s) << ", " << m_size.years
-        << " years: " << stats.students << " students, " << stats.bills << " bills, " << stats.goodsLines
-        << " goods lines, " << stats.sessions << " sessions, " << stats.bookings << " bookings, "
-        << stats.fundMoves << " card movements; generated in " << gen.elapsed() / 1000 << " s\n";
+        << " years: " << stats.students << " students, " << m_size.staff << " staff, " << stats.bills
+        << " bills, " << stats.goodsLines << " goods lines, " << stats.courses << " term courses, "
+        << stats.sessions << " sessions, " << stats.bookings << " bookings, " << stats.fundMoves
+        << " card movements; generated in " << QString::number(gen.elapsed() / 1000.0, 'f', 1) << " s\n";
     out.flush();
     if (!m_schema.isEmpty())
         m_db->exec(u"analyze"_s);

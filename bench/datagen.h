@@ -10,19 +10,25 @@ class TformDbMain;
 
 // Fills a fresh database with years of a school's working data, so that screens and queries can be
 // measured at the size they will face.
+// Courses run a term: two terms a year (from March and from September) of weekly lessons, each term
+// with course rows of its own. Every bill has two goods lines; every courseEvery-th bill also a course
+// line booked into the rest of its term's sessions.
 struct DataSize
 {
-    int years = 5;
+    int years = 10;
     int students = 20000;
-    int staff = 60;
-    int courses = 120;
-    int billsPerDay = 80;
+    int staff = 300;
+    int coursesPerTerm = 120;
+    int lessonsPerTerm = 16;
+    int billsPerDay = 165;
+    int courseEvery = 4;
     int goods = 400;
 };
 
 struct DataStats
 {
     int students = 0;
+    int courses = 0;
     int sessions = 0;
     int bills = 0;
     int goodsLines = 0;
@@ -30,11 +36,12 @@ struct DataStats
     int fundMoves = 0;
 };
 
-// Generates into db (schema already created), ending on lastDay. Deterministic for a given size.
+// Generates into db (schema already created), ending on lastDay, in one transaction of multi-row
+// inserts. Deterministic for a given size.
 DataStats generateSchoolData(TformDbMain &db, const DataSize &size, QDate lastDay);
 
 // The database a benchmark runs on, chosen by its arguments
-//   [--postgres "host=... port=... dbname=... user=..."] [--years N] [--students N]
+//   [--postgres "host=... port=... dbname=... user=..."] [--years N] [--students N] [--bills-per-day N]
 // SQLite in a temporary file by default; on PostgreSQL a schema of its own, dropped at the end.
 // Filled with generated data ending on lastDay(); the clock stands at 18:00 that day.
 class BenchDatabase
@@ -46,10 +53,12 @@ public:
     TformDbMain &db() { return *m_db; }
     const DataSize &size() const { return m_size; }
     QDate lastDay() const { return QDate(2026, 12, 11); }
+    const DataStats &stats() const { return m_stats; }
 
 private:
     QTemporaryDir m_dir;
     DataSize m_size;
+    DataStats m_stats;
     QString m_schema;
     std::unique_ptr<TformDbMain> m_db;
 };

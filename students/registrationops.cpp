@@ -5,6 +5,9 @@
 #include "frontdesk/courseops.h"
 #include "students/cardnumber.h"
 
+#include <QHash>
+#include <QSet>
+#include <QSqlRecord>
 #include <algorithm>
 #include <stdexcept>
 
@@ -327,6 +330,16 @@ Refusal check(const Registration &registration)
 
 namespace {
 
+// Lessons are written a batch of rows per statement, well inside both databases' limits of bound values.
+constexpr qsizetype RowsPerStatement = 200;
+
+// "(?, ?), (?, ?), ..." for rows of that many columns.
+QString rowMarks(qsizetype rows, int columns)
+{
+    const QString row = u"("_s + QString(u"?, "_s).repeated(columns).chopped(2) + u"), "_s;
+    return row.repeated(rows).chopped(2);
+}
+
 qint64 insertStudent(TformDbMain &db, const Student &s, const QString &cardNo)
 {
     QString columns = u"BMLCardNO, BMLpassword, BMLName, BMLSpelling, BMLSex, BMLIDCard, BMLPhoneCode, "
@@ -391,20 +404,55 @@ QString insertEnrolment(TformDbMain &db, qint64 student, const Enrolment &e, con
     const QList<Lesson> lessons = e.lessons();
     const QList<Money> prices = a.lessonPrices();
     CourseOps::lockSessions(db, e.course.no);
-    for (int i = 0; i < lessons.size(); ++i) {
-        const Lesson &l = lessons.at(i);
-        const QDateTime moment = l.moment();
-        // Students of the same course at the same moment share one live session.
-        QVariant session = db.scalar(u"select BSCNO from BServiceCompose where BSCSLNO = ? and BSCTime = ?"
-                                     u" and BSCUnuseful = 0 order by BSCNO limit 1"_s,
-                                     {e.course.no, moment});
-        if (!session.isValid() || session.isNull())
-            session = db.scalar(u"insert into BServiceCompose (BSCSLNO, BSCDate, BSCTime, BSCRoom, BSCELNO)"
-                                u" values (?, ?, ?, ?, ?) returning BSCNO"_s,
-                                {e.course.no, l.date, moment, l.room, e.course.teacher});
-        db.exec(u"insert into CCashServiceTime (CCTCMNO, CCTCSNO, CCTMLNO, CCTSCNO, CCTPrice)"
-                u" values (?, ?, ?, ?, ?)"_s,
-                {bill, line, student, session.toLongLong(), prices.at(i)});
+    // Students of the same course at the same moment share one live session (the oldest, when there
+    // are several); the sessions still missing are written together, one per moment.
+    QHash<QDateTime, qint64> session;
+    QList<const Lesson *> firstAt; // the first lesson of each moment
+    QSet<QDateTime> seen;
+    for (const Lesson &l : lessons)
+        if (!seen.contains(l.moment())) {
+            seen.insert(l.moment());
+            firstAt << &l;
+        }
+    for (qsizetype first = 0; first < firstAt.size(); first += RowsPerStatement) {
+        const QList<const Lesson *> part = firstAt.mid(first, RowsPerStatement);
+        QVariantList params{e.course.no};
+        for (const Lesson *l : part)
+            params << l->moment();
+        for (const QSqlRecord &r :
+             db.rows(u"select BSCNO, BSCTime from BServiceCompose where BSCSLNO = ? and BSCUnuseful = 0"
+                     u" and BSCTime"_s +
+                         inList(part.size()) + u" order by BSCNO"_s,
+                     params)) {
+            const QDateTime at = readDateTime(r.value(1));
+            if (!session.contains(at))
+                session.insert(at, r.value(0).toLongLong());
+        }
+    }
+    QList<const Lesson *> missing;
+    for (const Lesson *l : std::as_const(firstAt))
+        if (!session.contains(l->moment()))
+            missing << l;
+    for (qsizetype first = 0; first < missing.size(); first += RowsPerStatement) {
+        const QList<const Lesson *> part = missing.mid(first, RowsPerStatement);
+        QVariantList params;
+        for (const Lesson *l : part)
+            params << e.course.no << l->date << l->moment() << l->room << e.course.teacher;
+        for (const QSqlRecord &r :
+             db.rows(u"insert into BServiceCompose (BSCSLNO, BSCDate, BSCTime, BSCRoom, BSCELNO) values "_s +
+                         rowMarks(part.size(), 5) + u" returning BSCNO, BSCTime"_s,
+                     params))
+            session.insert(readDateTime(r.value(1)), r.value(0).toLongLong());
+    }
+    // In lesson order, so that the bookings' keys follow the lessons and their prices.
+    for (qsizetype first = 0; first < lessons.size(); first += RowsPerStatement) {
+        const qsizetype count = std::min<qsizetype>(RowsPerStatement, lessons.size() - first);
+        QVariantList params;
+        for (qsizetype i = first; i < first + count; ++i)
+            params << bill << line << student << session.value(lessons.at(i).moment()) << prices.at(i);
+        db.exec(u"insert into CCashServiceTime (CCTCMNO, CCTCSNO, CCTMLNO, CCTSCNO, CCTPrice) values "_s +
+                    rowMarks(count, 5),
+                params);
     }
     return bill;
 }

@@ -605,6 +605,103 @@ private Q_SLOTS:
         QCOMPARE(t.db().scalar(u"select count(*) from CCashMain"_s).toInt(), 2);
     }
 
+    // Which session each lesson is booked into, and at what price, when sessions of the course already
+    // exist at some of the lessons' moments. existing: sessions written first, "live N" or "void N" at the
+    // moment of lesson N (a room of their own); joins: per lesson the existing session it is booked
+    // into, -1 for a new one.
+    void lessonSessions_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QStringList>("existing");
+        QTest::addColumn<QList<Slot>>("slots");
+        QTest::addColumn<QString>("bought");
+        QTest::addColumn<QString>("free");
+        QTest::addColumn<QList<int>>("joins");
+        QTest::addColumn<QStringList>("prices");
+        const QList<Slot> twoRooms{{3, u"18:00:00"_s, u"A1"_s}, {3, u"18:00"_s, u"B2"_s}};
+        for (const QString &b : TestDb::backends()) {
+            QTest::newRow(qPrintable(b + u": lessons meeting live sessions share them, whatever the room"_s))
+                << b << QStringList{u"live 0"_s, u"live 2"_s} << TuesdayAndFriday << u"3"_s << u"0"_s
+                << QList<int>{0, -1, 1} << QStringList{u"90"_s, u"90"_s, u"90"_s};
+            QTest::newRow(qPrintable(b + u": the oldest of two live sessions at one moment"_s))
+                << b << QStringList{u"live 1"_s, u"live 1"_s} << TuesdayAndFriday << u"2"_s << u"1"_s
+                << QList<int>{-1, 0, -1} << QStringList{u"60"_s, u"60"_s, u"60"_s};
+            QTest::newRow(qPrintable(b + u": a void session is not joined"_s))
+                << b << QStringList{u"void 0"_s, u"void 1"_s, u"live 1"_s} << TuesdayAndFriday << u"2"_s
+                << u"0"_s << QList<int>{-1, 2} << QStringList{u"90"_s, u"90"_s};
+            QTest::newRow(qPrintable(b + u": two slots at one moment give one session per lesson"_s))
+                << b << QStringList{u"live 1"_s} << twoRooms << u"3"_s << u"0"_s << QList<int>{-1, 0, -1}
+                << QStringList{u"90"_s, u"90"_s, u"90"_s};
+            QTest::newRow(qPrintable(b + u": uneven prices stay with their lessons, first one the rest"_s))
+                << b << QStringList{u"live 0"_s} << TuesdayAndFriday << u"3"_s << u"4"_s
+                << QList<int>{0, -1, -1, -1, -1, -1, -1}
+                << QStringList{u"38.58"_s, u"38.57"_s, u"38.57"_s, u"38.57"_s,
+                               u"38.57"_s, u"38.57"_s, u"38.57"_s};
+            QTest::newRow(qPrintable(b + u": more lessons than one statement's rows"_s))
+                << b << QStringList{u"live 250"_s, u"void 260"_s} << TuesdayAndFriday << u"300"_s << u"0"_s <<
+                [] {
+                    QList<int> j(300, -1);
+                    j[250] = 0;
+                    return j;
+                }()
+                << repeated(u"90"_s, 300);
+        }
+    }
+    void lessonSessions()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QStringList, existing);
+        QFETCH(QList<Slot>, slots);
+        QFETCH(QString, bought);
+        QFETCH(QString, free);
+        QFETCH(QList<int>, joins);
+        QFETCH(QStringList, prices);
+        TestDb t(backend);
+        fixClock(t.db());
+        const Seeded s = seed(t.db());
+        Enrolment e = makeEnrolment(s, s.sketch, u"100"_s, bought, free, u"90"_s, u"100000"_s);
+        e.slots = slots;
+        const QList<Lesson> lessons = e.lessons();
+        QCOMPARE(lessons.size(), joins.size());
+        QList<qint64> keys;
+        for (const QString &x : existing) {
+            const Lesson &at = lessons.at(x.section(u' ', 1).toInt());
+            keys << insert(
+                t.db(),
+                u"insert into BServiceCompose (BSCSLNO, BSCDate, BSCTime, BSCRoom, BSCELNO, BSCUnuseful)"
+                u" values (?, ?, ?, 'Z9', ?, ?) returning BSCNO"_s,
+                {s.sketch, at.date, at.moment(), s.teacher, x.startsWith(u"void"_s) ? 1 : 0});
+        }
+        const Outcome out = save(t.db(), Registration{student(s.grade), e, u"x"_s}, true);
+        QVERIFY(out.done());
+
+        // In booking order: one per lesson, in lesson order, at the lesson's moment and price.
+        const QList<QSqlRecord> booked =
+            t.db().rows(u"select CCTSCNO, CCTPrice, BSCTime, BSCRoom, BSCUnuseful from CCashServiceTime"
+                        u" join BServiceCompose on BSCNO = CCTSCNO order by CCTNO"_s);
+        QCOMPARE(booked.size(), lessons.size());
+        QStringList got;
+        QSet<qint64> created;
+        for (int i = 0; i < booked.size(); ++i) {
+            const QSqlRecord &b = booked.at(i);
+            got << money(b.value(1)).toString();
+            QCOMPARE(readDateTime(b.value(2)), lessons.at(i).moment());
+            QCOMPARE(b.value(4).toInt(), 0);
+            const qint64 session = b.value(0).toLongLong();
+            if (joins.at(i) >= 0) {
+                QCOMPARE(session, keys.at(joins.at(i)));
+            } else {
+                QVERIFY(!keys.contains(session));
+                QCOMPARE(b.value(3).toString(), lessons.at(i).room);
+                QVERIFY2(!created.contains(session), "a new session booked twice");
+                created.insert(session);
+            }
+        }
+        QCOMPARE(got, prices);
+        QCOMPARE(count(t.db(), u"BServiceCompose"_s), existing.size() + created.size());
+        QCOMPARE(count(t.db(), u"CCashServiceTime"_s), lessons.size());
+    }
+
     // A card number held by any row is refused, whatever the state of that card; nothing is written.
     void cardNumberUsed_data()
     {
