@@ -52,30 +52,35 @@ int main(int argc, char *argv[])
         const CashOps::Bill bill = CashOps::openBill(db, buyer, u"收银员"_s);
         for (int i = 0; i < 3; ++i)
             must(CashOps::addGoodsLine(db, bill, 1 + rng.bounded(size.goods)).done, u"goods line"_s);
-        PaymentCalc calc(CashOps::readTotals(db, bill.no).discounted, buyer.balance, false, Money::fromInt(1));
+        PaymentCalc calc(CashOps::readTotals(db, bill.no).discounted, buyer.balance, false,
+                         Money::fromInt(1));
         calc.tick(PaymentCalc::Cash);
         must(SettlementOps::settle(db, {bill.no, bill.member, {}, u"收银员"_s}, calc).done, u"settle"_s);
     });
 
     // Every live session of the generated public course: a weekly class over all the years.
     const int publicSessions =
-        db.scalar(u"select count(*) from BServiceCompose where BSCSLNO = ? and BSCUnuseful = 0"_s, {PublicCourse})
+        db.scalar(u"select count(*) from BServiceCompose where BSCSLNO = ? and BSCUnuseful = 0"_s,
+                  {PublicCourse})
             .toInt();
     measure(out, u"Public-class line booking %1 sessions, then cancel"_s.arg(publicSessions), 20, [&] {
-        const CashOps::Bill bill = CashOps::openBill(db, *CashOps::findByCard(db, cardOf(rng, size)), u"收银员"_s);
+        const CashOps::Bill bill =
+            CashOps::openBill(db, *CashOps::findByCard(db, cardOf(rng, size)), u"收银员"_s);
         must(CashOps::addPublicCourseLine(db, bill, PublicCourse).done, u"public line"_s);
         must(CashOps::cancelBill(db, bill).done, u"cancel"_s);
     });
 
     measure(out, u"Small-class line: book one lesson, remove it"_s, 100, [&] {
-        const CashOps::Bill bill = CashOps::openBill(db, *CashOps::findByCard(db, cardOf(rng, size)), u"收银员"_s);
-        const CashOps::Outcome line = CashOps::addSmallCourseLine(db, bill, SmallCourse);
+        const CashOps::Bill bill =
+            CashOps::openBill(db, *CashOps::findByCard(db, cardOf(rng, size)), u"收银员"_s);
+        const Outcome line = CashOps::addSmallCourseLine(db, bill, SmallCourse);
         must(line.done, u"small line"_s);
         const QDate day = lastDay.addDays(1 + rng.bounded(60));
-        const BookingOps::Outcome booked =
-            BookingOps::bookLesson(db, bill.no, line.line, day, QTime(19, 30), u"201室"_s);
+        const BookingOps::Booked booked =
+            BookingOps::bookLesson(db, bill.no, line.key.toLongLong(), day, QTime(19, 30), u"201室"_s);
         must(booked.done, u"booking"_s);
-        must(BookingOps::removeBooking(db, bill.no, line.line, booked.key).done, u"removal"_s);
+        must(BookingOps::removeBooking(db, bill.no, line.key.toLongLong(), booked.key.toLongLong()).done,
+             u"removal"_s);
         must(CashOps::cancelBill(db, bill).done, u"cancel"_s);
     });
 
@@ -110,7 +115,7 @@ int main(int argc, char *argv[])
         e.received = u"1000"_s;
         r.enrolment = e;
         r.operatorName = u"收银员"_s;
-        must(RegistrationOps::save(db, r, true).done(), u"registration"_s);
+        must(RegistrationOps::save(db, r, true).done, u"registration"_s);
     });
 
     measure(out, u"Teacher's sessions of one week with bookings"_s, 200, [&] {

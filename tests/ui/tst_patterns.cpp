@@ -52,11 +52,11 @@ public:
 protected:
     QString tableName() const override { return u"BGoodsType"_s; }
     QString keyField() const override { return u"BGTNO"_s; }
-    SaveResult save() override
+    Outcome save() override
     {
         if (BGTName->text().isEmpty())
-            return SaveResult::refused(NameMissing);
-        return SaveResult::saved(writeDetail());
+            return Outcome::refused(NameMissing);
+        return Outcome::ok(writeDetail());
     }
     QString deleteRefusal(const QSqlRecord &row) override
     {
@@ -164,7 +164,8 @@ QStringList goodsTypes(TformDbMain &db)
 
 QVariant addGoodsType(TformDbMain &db, const QString &name)
 {
-    return db.scalar(u"insert into BGoodsType (BGTName, BGTMemo) values (?, ?) returning BGTNO"_s, {name, u""_s});
+    return db.scalar(u"insert into BGoodsType (BGTName, BGTMemo) values (?, ?) returning BGTNO"_s,
+                     {name, u""_s});
 }
 
 void addBill(TformDbMain &db, const QString &no, const QString &cash, const QDateTime &at)
@@ -450,8 +451,9 @@ void TestPatterns::databaseErrorDuringSave()
         t.db().exec(u"create trigger reject_boom before insert on BGoodsType when new.BGTName = 'boom' "
                     "begin select raise(abort, 'type rejected'); end"_s);
     } else {
-        t.db().exec(u"create function reject_boom() returns trigger language plpgsql as $$ begin "
-                    "if new.BGTName = 'boom' then raise exception 'type rejected'; end if; return new; end $$"_s);
+        t.db().exec(
+            u"create function reject_boom() returns trigger language plpgsql as $$ begin "
+            "if new.BGTName = 'boom' then raise exception 'type rejected'; end if; return new; end $$"_s);
         t.db().exec(u"create trigger reject_boom before insert on BGoodsType for each row "
                     "execute function reject_boom()"_s);
     }
@@ -466,7 +468,8 @@ void TestPatterns::databaseErrorDuringSave()
     QCOMPARE(prompts.shown().size(), 1);
     QCOMPARE(prompts.shown().first().icon, Prompt::Icon::Error);
     QCOMPARE(prompts.shown().first().caption, u"系统提示"_s);
-    QVERIFY2(prompts.shown().first().text.contains(u"type rejected"_s), qPrintable(prompts.shown().first().text));
+    QVERIFY2(prompts.shown().first().text.contains(u"type rejected"_s),
+             qPrintable(prompts.shown().first().text));
     expectState(s, true);
     QCOMPARE(s.editMode(), 2);
     QCOMPARE(s.BGTName->text(), u"boom"_s);
@@ -534,7 +537,8 @@ void TestPatterns::queryPeriodIsHalfOpen_data()
         };
         row("the day, from midnight to its last second")
             << b << QDate(2024, 3, 5) << QDate(2024, 3, 5) << QStringList{u"B"_s, u"C"_s} << u"￥0.30"_s;
-        row("the day before") << b << QDate(2024, 3, 4) << QDate(2024, 3, 4) << QStringList{u"A"_s} << u"￥1.00"_s;
+        row("the day before") << b << QDate(2024, 3, 4) << QDate(2024, 3, 4) << QStringList{u"A"_s}
+                              << u"￥1.00"_s;
         row("two days") << b << QDate(2024, 3, 4) << QDate(2024, 3, 5) << QStringList{u"A"_s, u"B"_s, u"C"_s}
                         << u"￥1.30"_s;
         row("the next midnight belongs to the next day")
