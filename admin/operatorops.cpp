@@ -88,13 +88,13 @@ Outcome save(TformDbMain &db, const Operator &op)
 {
     const QString name = op.name.trimmed();
     if (name.isEmpty())
-        return Outcome::refusedWith(NameMissing);
+        return Outcome::refused(NameMissing, u"提示"_s);
     if (const QString tooLong =
             TextLimit::refusal({{u"操作员"_s, name, TextLimit::Name}, {u"备注"_s, op.memo, TextLimit::Memo}});
         !tooLong.isEmpty())
-        return Outcome::refusedWith(tooLong);
+        return Outcome::refused(tooLong);
     if (op.no == Reserved::AdminOperator && !op.used)
-        return Outcome::refusedWith(SuperUserMustBeEnabled);
+        return Outcome::refused(SuperUserMustBeEnabled, {}, Outcome::Icon::Information);
 
     Transaction tx(db);
     const qlonglong others =
@@ -102,14 +102,14 @@ Outcome save(TformDbMain &db, const Operator &op)
                   {name, op.no})
             .toLongLong();
     if (others > 0)
-        return Outcome::refusedWith(NameTaken);
+        return Outcome::refused(NameTaken, {}, Outcome::Icon::Information);
 
     std::array<QString, TOperator::RightGroups> stored;
     if (op.no != 0) {
         const QList<QSqlRecord> found =
             db.rows(u"select "_s + RightColumns + u" from BOperator where BOPNO = ?"_s, {op.no});
         if (found.isEmpty())
-            return Outcome::refusedWith(Deleted);
+            return Outcome::refused(Deleted, {}, Outcome::Icon::Information);
         for (int i = 0; i < TOperator::RightGroups; ++i)
             stored[i] = found.first().value(i).toString();
     }
@@ -139,11 +139,11 @@ Outcome save(TformDbMain &db, const Operator &op)
         }
     } catch (const DbError &e) {
         if (e.isUniqueViolation())
-            return Outcome::refusedWith(NameTaken);
+            return Outcome::refused(NameTaken, {}, Outcome::Icon::Information);
         throw;
     }
     tx.commit();
-    return Outcome::doneWith(no);
+    return Outcome::ok(no);
 }
 
 QString deleteRefusal(TformDbMain &db, int no, const QString &shownName)
@@ -165,16 +165,16 @@ Outcome changePassword(TformDbMain &db, int operatorNo, const QString &oldPasswo
     const QList<QSqlRecord> found =
         db.rows(u"select BOPNO, BOPPass from BOperator where BOPNO = ?"_s, {operatorNo});
     if (found.isEmpty() || found.first().value(1).toString() != oldPassword)
-        return Outcome::refusedWith(u"失败,原密码错误！  "_s);
+        return Outcome::refused(u"失败,原密码错误！  "_s, u"提示"_s);
     if (newPassword != confirmation)
-        return Outcome::refusedWith(u"失败,两次输入的密码不一致！  "_s);
+        return Outcome::refused(u"失败,两次输入的密码不一致！  "_s, u"提示"_s);
     if (const QString tooLong = TextLimit::refusal({{u"新密码"_s, newPassword, TextLimit::Password}});
         !tooLong.isEmpty())
-        return Outcome::refusedWith(tooLong);
+        return Outcome::refused(tooLong, u"提示"_s);
     const int no = found.first().value(0).toInt();
     db.exec(u"update BOperator set BOPPass = ? where BOPNO = ?"_s, {newPassword, no});
     tx.commit();
-    return Outcome::doneWith(no);
+    return Outcome::ok(no);
 }
 
 } // namespace OperatorOps

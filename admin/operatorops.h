@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/outcome.h"
 #include "data/tformdbmain.h"
 
 #include <QList>
@@ -36,16 +37,6 @@ inline const QString SuperUserMustBeEnabled = QStringLiteral("此用户为超级
 inline const QString NameTaken = QStringLiteral("此用操作员户名存在。");
 inline const QString Deleted = QStringLiteral("此操作员已被其他用户删除。");
 
-// The outcome of one action: done (with the operator's number), or refused with the message to show.
-struct Outcome
-{
-    static Outcome doneWith(int no) { return {true, no, {}}; }
-    static Outcome refusedWith(const QString &message) { return {false, 0, message}; }
-    bool done = false;
-    int no = 0;
-    QString refusal;
-};
-
 struct Operator
 {
     int no = 0; // 0 adds a new operator
@@ -59,7 +50,7 @@ struct Operator
 // Adds or changes an operator in one transaction. Refuses an empty name, a name or remark beyond its
 // TextLimit, disabling operator 1 and a name another operator holds, also when that operator is being
 // stored by another workstation at the same moment. Operator 1 always keeps every right of page A. A new
-// operator gets the default password.
+// operator gets the default password. Done with the operator's number.
 Outcome save(TformDbMain &db, const Operator &op);
 
 // Why the operator cannot be deleted (the super user, the built-in "admin"), or empty.
@@ -67,7 +58,7 @@ QString deleteRefusal(TformDbMain &db, int no, const QString &shownName);
 
 // The logged-in operator (by number: his name may have been changed since he logged in) changes his own
 // password: the old one must match exactly and the new one be typed twice alike (an empty new password
-// is allowed) and hold at most TextLimit::Password characters.
+// is allowed) and hold at most TextLimit::Password characters. Refusals come under "提示".
 Outcome changePassword(TformDbMain &db, int operatorNo, const QString &oldPassword,
                        const QString &newPassword, const QString &confirmation);
 

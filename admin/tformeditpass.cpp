@@ -54,20 +54,14 @@ TformEditPass::TformEditPass(QWidget *parent, TformDbMain *db)
 
 void TformEditPass::Button1Click()
 {
-    OperatorOps::Outcome outcome;
-    try {
+    const auto outcome = Prompt::run(this, [&] {
         if (!m_db)
             throw DbError(u"数据库未连接"_s);
-        outcome =
-            OperatorOps::changePassword(*m_db, CurOperator.No, Edit1->text(), Edit2->text(), Edit3->text());
-    } catch (const DbError &e) {
-        Prompt::databaseError(this, e);
+        return OperatorOps::changePassword(*m_db, CurOperator.No, Edit1->text(), Edit2->text(),
+                                           Edit3->text());
+    });
+    if (!outcome || !outcome->done)
         return;
-    }
-    if (!outcome.done) {
-        Prompt::warning(this, u"提示"_s, outcome.refusal);
-        return;
-    }
     Prompt::warning(this, u"提示"_s, u"成功！  "_s);
     accept();
 }

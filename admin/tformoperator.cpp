@@ -138,7 +138,7 @@ void TformOperator::rightsAClicked()
         box->setChecked(true);
 }
 
-TformInheritBase::SaveResult TformOperator::save()
+Outcome TformOperator::save()
 {
     OperatorOps::Operator op;
     op.no = editMode() == 1 ? currentKey().toInt() : 0;
@@ -148,15 +148,7 @@ TformInheritBase::SaveResult TformOperator::save()
     for (int i = 0; i < TOperator::RightGroups; ++i)
         for (QCheckBox *box : std::as_const(m_boxes[i]))
             op.rights[i].append(box->isChecked());
-    const OperatorOps::Outcome outcome = OperatorOps::save(db(), op);
-    if (outcome.done)
-        return SaveResult::saved(outcome.no);
-    if (outcome.refusal == OperatorOps::NameMissing)
-        return SaveResult::refused(u"提示"_s, outcome.refusal, Prompt::Icon::Warning);
-    if (outcome.refusal == OperatorOps::SuperUserMustBeEnabled || outcome.refusal == OperatorOps::NameTaken ||
-        outcome.refusal == OperatorOps::Deleted)
-        return SaveResult::refused(u"系统提示"_s, outcome.refusal, Prompt::Icon::Information);
-    return SaveResult::refused(u"系统提示"_s, outcome.refusal, Prompt::Icon::Warning);
+    return OperatorOps::save(db(), op);
 }
 
 void TformOperator::afterSave()

@@ -25,7 +25,7 @@ protected:
     void showRow(const QSqlRecord &row) override;
     void clearDetail() override;
     void setDetailWritable(bool writable) override;
-    SaveResult save() override;
+    Outcome save() override;
     QString deleteRefusal(const QSqlRecord &row) override;
     void afterSave() override;
     void showDeleteRefusal(const QString &refusal) override;

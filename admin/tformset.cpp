@@ -321,14 +321,12 @@ void TformSet::BitBtn1Click()
     v.PrintPage = cbbPrintPage->currentIndex();
     v.BakDir = Edit7->text();
     QString refusal;
-    try {
-        if (!m_db)
-            throw DbError(u"数据库未连接"_s);
-        refusal = SettingsOps::save(*m_db, v);
-    } catch (const DbError &e) {
-        Prompt::databaseError(this, e);
+    if (!Prompt::run(this, [&] {
+            if (!m_db)
+                throw DbError(u"数据库未连接"_s);
+            refusal = SettingsOps::save(*m_db, v);
+        }))
         return;
-    }
     if (!refusal.isEmpty()) {
         Prompt::warning(this, Caption, refusal);
         return;

@@ -92,11 +92,7 @@ void TformLogin::showEvent(QShowEvent *event)
 void TformLogin::fillOperators()
 {
     const QString typed = edtUserName->currentText();
-    try {
-        edtUserName->addItems(Login::enabledOperatorNames(*m_db));
-    } catch (const DbError &e) {
-        Prompt::databaseError(this, e);
-    }
+    Prompt::run(this, [&] { edtUserName->addItems(Login::enabledOperatorNames(*m_db)); });
     edtUserName->setEditText(typed);
 }
 
@@ -122,12 +118,8 @@ void TformLogin::btnEnterClick()
 {
     const QString name = edtUserName->currentText();
     bool ok = false;
-    try {
-        ok = Login::check(*m_db, name, edtPassWord->text());
-    } catch (const DbError &e) {
-        Prompt::databaseError(this, e);
+    if (!Prompt::run(this, [&] { ok = Login::check(*m_db, name, edtPassWord->text()); }))
         return;
-    }
     if (ok) {
         CurOperator.Name = name;
         accept();

@@ -243,11 +243,7 @@ void TFormMain::showEvent(QShowEvent *event)
     m_photoPath = Photo::defaultPath();
     setWindowTitle(IniRecord.UnitName + u"管理系统"_s);
     if (m_db) {
-        try {
-            LoadOperatorRights(*m_db, CurOperator);
-        } catch (const DbError &e) {
-            Prompt::databaseError(this, e);
-        }
+        Prompt::run(this, [&] { LoadOperatorRights(*m_db, CurOperator); });
     }
     tmAtStatusBarTimer();
 }

@@ -56,16 +56,14 @@ bool TformSyskey::passwordMatches()
 {
     // An operator row gone or renamed meanwhile unlocks with nothing, not with an empty password.
     std::optional<QString> stored;
-    try {
-        const QList<QSqlRecord> found =
-            m_db ? m_db->rows(u"select BOPPass from BOperator where BOPName = ?"_s, {CurOperator.Name})
-                 : QList<QSqlRecord>();
-        if (!found.isEmpty())
-            stored = found.first().value(0).toString();
-    } catch (const DbError &e) {
-        Prompt::databaseError(this, e);
+    if (!Prompt::run(this, [&] {
+            const QList<QSqlRecord> found =
+                m_db ? m_db->rows(u"select BOPPass from BOperator where BOPName = ?"_s, {CurOperator.Name})
+                     : QList<QSqlRecord>();
+            if (!found.isEmpty())
+                stored = found.first().value(0).toString();
+        }))
         return false;
-    }
     if (stored && Edit1->text() == *stored)
         return true;
     Prompt::information(this, u"来自系统的消息"_s, u"解锁密码错误，请重新输入！  "_s);

@@ -71,11 +71,11 @@ int main(int argc, char *argv[])
 
     const CashOps::Bill lessonBill =
         CashOps::openBill(db, *CashOps::findByCard(db, cardOf(rng, size)), cashier);
-    const CashOps::Outcome lessonLine = CashOps::addSmallCourseLine(db, lessonBill, small);
+    const Outcome lessonLine = CashOps::addSmallCourseLine(db, lessonBill, small);
     must(lessonLine.done, u"small line"_s);
     int lessonDay = 0;
     measure(out, db, floor, u"Book one lesson (small class)"_s, 200, 1, [&] {
-        must(BookingOps::bookLesson(db, lessonBill.no, lessonLine.line, lastDay.addDays(++lessonDay),
+        must(BookingOps::bookLesson(db, lessonBill.no, lessonLine.key.toLongLong(), lastDay.addDays(++lessonDay),
                                     QTime(19, 30), u"201室"_s)
                  .done,
              u"booking"_s);
@@ -113,7 +113,7 @@ int main(int argc, char *argv[])
         e.received = u"1000"_s;
         r.enrolment = e;
         r.operatorName = cashier;
-        must(RegistrationOps::save(db, r, true).done(), u"registration"_s);
+        must(RegistrationOps::save(db, r, true).done, u"registration"_s);
     };
     // A new class: every run ten weeks further on, all ten sessions written.
     int block = 0;

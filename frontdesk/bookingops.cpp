@@ -81,9 +81,9 @@ bool adjustLine(TformDbMain &db, qint64 line, int delta)
     return true;
 }
 
-Outcome refused(const QString &message)
+Booked refused(const QString &message)
 {
-    return {false, 0, 0, message};
+    return {Outcome::refused(message)};
 }
 
 QString roomTooLong(const QString &room)
@@ -171,12 +171,12 @@ QList<QSqlRecord> lineBookings(TformDbMain &db, const QString &bill, qint64 line
                        &CourseOps::weekdayNameOf);
 }
 
-Outcome bookLesson(TformDbMain &db, const QString &bill, qint64 line, const QDate &date, const QTime &time,
-                   const QString &room)
+Booked bookLesson(TformDbMain &db, const QString &bill, qint64 line, const QDate &date, const QTime &time,
+                  const QString &room)
 {
     if (const QString refusal = roomTooLong(room); !refusal.isEmpty())
         return refused(refusal);
-    return db.action([&]() -> Outcome {
+    return db.action([&]() -> Booked {
         Transaction tx(db);
         const std::optional<Line> l = loadLine(db, bill, line);
         if (!l || !l->bookable())
@@ -189,7 +189,7 @@ Outcome bookLesson(TformDbMain &db, const QString &bill, qint64 line, const QDat
         if (!adjustLine(db, line, 1))
             return refused(Money::outOfLimit());
         tx.commit();
-        return {true, key, 1, {}};
+        return {Outcome::ok(key), 1};
     });
 }
 
@@ -201,14 +201,14 @@ QList<QDate> seriesDates(const QDate &start, int interval, int count)
     return dates;
 }
 
-Outcome bookSeries(TformDbMain &db, const QString &bill, qint64 line, const QDate &start, const QTime &time,
-                   const QString &room, int interval, int count)
+Booked bookSeries(TformDbMain &db, const QString &bill, qint64 line, const QDate &start, const QTime &time,
+                  const QString &room, int interval, int count)
 {
     if (interval < 1 || count < 1)
         return refused(SeriesIncomplete);
     if (const QString refusal = roomTooLong(room); !refusal.isEmpty())
         return refused(refusal);
-    return db.action([&]() -> Outcome {
+    return db.action([&]() -> Booked {
         Transaction tx(db);
         const std::optional<Line> l = loadLine(db, bill, line);
         if (!l || !l->bookable())
@@ -226,13 +226,13 @@ Outcome bookSeries(TformDbMain &db, const QString &bill, qint64 line, const QDat
         if (!adjustLine(db, line, count))
             return refused(Money::outOfLimit());
         tx.commit();
-        return {true, key, count, {}};
+        return {Outcome::ok(key), count};
     });
 }
 
-Outcome removeBooking(TformDbMain &db, const QString &bill, qint64 line, qint64 booking)
+Booked removeBooking(TformDbMain &db, const QString &bill, qint64 line, qint64 booking)
 {
-    return db.action([&]() -> Outcome {
+    return db.action([&]() -> Booked {
         Transaction tx(db);
         const std::optional<Line> l = loadLine(db, bill, line);
         if (!l || !l->bookable())
@@ -247,7 +247,7 @@ Outcome removeBooking(TformDbMain &db, const QString &bill, qint64 line, qint64 
         if (!adjustLine(db, line, -1))
             return refused(Money::outOfLimit());
         tx.commit();
-        return {true, booking, 1, {}};
+        return {Outcome::ok(booking), 1};
     });
 }
 

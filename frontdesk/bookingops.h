@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/outcome.h"
+
 #include "data/money.h"
 #include "data/tformdbmain.h"
 
@@ -65,13 +67,10 @@ QList<QSqlRecord> teacherSessions(TformDbMain &db, qint64 teacher, const QDate &
 // The bookings of one course line in time order: BSCTime, BSCRoom, CCTNO, CCTSCNO, SCWeek.
 QList<QSqlRecord> lineBookings(TformDbMain &db, const QString &bill, qint64 line);
 
-// Done (key: the last booking written, count: bookings written), or refused with the warning to show.
-struct Outcome
+// Done with the key of the last booking written and the number of bookings written, or refused.
+struct Booked : Outcome
 {
-    bool done = false;
-    qint64 key = 0;
     int count = 0;
-    QString refusal;
 };
 
 // One lesson at date and time in room: joins the course's live session at that moment when its room
@@ -79,8 +78,8 @@ struct Outcome
 // none. Void sessions are never joined. The booking and the line's new count and amount are written
 // together; a room past TextLimit::Name and a line amount beyond Money::Limit are refused. Throws
 // DbError.
-Outcome bookLesson(TformDbMain &db, const QString &bill, qint64 line, const QDate &date, const QTime &time,
-                   const QString &room);
+Booked bookLesson(TformDbMain &db, const QString &bill, qint64 line, const QDate &date, const QTime &time,
+                  const QString &room);
 
 // The lesson dates of a series: start, then every interval days after it, count dates in all.
 QList<QDate> seriesDates(const QDate &start, int interval, int count);
@@ -88,12 +87,12 @@ QList<QDate> seriesDates(const QDate &start, int interval, int count);
 // count lessons at time, on the dates of seriesDates(). Interval and count must be at least 1. The
 // rooms of the whole series are checked before anything is written, and the series is booked
 // completely or not at all. Throws DbError.
-Outcome bookSeries(TformDbMain &db, const QString &bill, qint64 line, const QDate &start, const QTime &time,
-                   const QString &room, int interval, int count);
+Booked bookSeries(TformDbMain &db, const QString &bill, qint64 line, const QDate &start, const QTime &time,
+                  const QString &room, int interval, int count);
 
 // Removes one booking of the line and takes one lesson off it; the session goes with its last
 // booking unless attendance has already been registered on it or it is void. Throws DbError.
-Outcome removeBooking(TformDbMain &db, const QString &bill, qint64 line, qint64 booking);
+Booked removeBooking(TformDbMain &db, const QString &bill, qint64 line, qint64 booking);
 
 // The rows of a printed timetable for one line: a small-class line prints its booked lessons, a
 // public-class line every live session of its course. Fields BSLName, BSCTime, BELName, BSLLong,

@@ -136,11 +136,7 @@ std::optional<QSqlRecord> CashCatalogue::current() const
 
 void CashCatalogue::typeChanged()
 {
-    try {
-        reload();
-    } catch (const DbError &e) {
-        Prompt::databaseError(this, e);
-    }
+    Prompt::run(this, [&] { reload(); });
 }
 
 void CashCatalogue::filterChanged(const QString &text)

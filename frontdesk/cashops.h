@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/outcome.h"
+
 #include "data/money.h"
 #include "data/reserved.h"
 
@@ -62,15 +64,7 @@ struct Bill
     bool isOpen() const { return !no.isEmpty(); }
 };
 
-// Done (with the key of the line added or changed), or refused with the warning to show.
-struct Outcome
-{
-    bool done = false;
-    qint64 line = 0;
-    QString refusal;
-    static Outcome ok(qint64 line = 0) { return {true, line, {}}; }
-    static Outcome refused(const QString &warning) { return {false, 0, warning}; }
-};
+// Operations that change a line are done with the line's key.
 
 // Removes the bills nobody will finish, with their lines and bookings: those this operator left open,
 // and any left open from an earlier day, unless a till is still working on one (tills of one shared

@@ -55,11 +55,6 @@ std::optional<Values> readForm(const CourseForm &form, bool countRequired)
     return v;
 }
 
-Outcome refused(const QString &text)
-{
-    return {false, 0, text};
-}
-
 // The first text of the course past its limit, as the operator is told; empty when all fit.
 QString tooLong(const CourseForm &form)
 {
@@ -199,21 +194,21 @@ Outcome savePublicCourse(TformDbMain &db, qint64 course, const CourseForm &form,
 {
     const auto v = readForm(form, true);
     if (!v || sessions.isEmpty())
-        return refused(Incomplete);
+        return Outcome::refused(Incomplete);
     for (const Session &s : sessions) {
         if (!s.date.isValid() || !s.time.isValid())
-            return refused(Incomplete);
+            return Outcome::refused(Incomplete);
     }
     if (const QString refusal = tooLong(form); !refusal.isEmpty())
-        return refused(refusal);
+        return Outcome::refused(refusal);
     for (const Session &s : sessions)
         if (const QString refusal = TextLimit::refusal({{u"教室"_s, s.room, TextLimit::Name}});
             !refusal.isEmpty())
-            return refused(refusal);
+            return Outcome::refused(refusal);
     const int lessons = int(sessions.size());
     std::optional<Money> total = totalWithinLimit(lessons, v->price);
     if (!withinLimit(*v) || !total)
-        return refused(Money::outOfLimit());
+        return Outcome::refused(Money::outOfLimit());
 
     Transaction tx(db);
     const qint64 key =
@@ -247,24 +242,24 @@ Outcome savePublicCourse(TformDbMain &db, qint64 course, const CourseForm &form,
         if (stored != lessons) {
             total = totalWithinLimit(stored, v->price);
             if (!total)
-                return refused(Money::outOfLimit());
+                return Outcome::refused(Money::outOfLimit());
             db.exec(u"update BServiceList set BSLAmount = ?, BSLSum = ? where BSLNO = ?"_s,
                     {stored, *total, key});
         }
     }
     tx.commit();
-    return {true, key, {}};
+    return Outcome::ok(key);
 }
 
 Outcome saveSmallCourse(TformDbMain &db, qint64 course, const CourseForm &form)
 {
     const auto v = readForm(form, false);
     if (!v)
-        return refused(Incomplete);
+        return Outcome::refused(Incomplete);
     if (const QString refusal = tooLong(form); !refusal.isEmpty())
-        return refused(refusal);
+        return Outcome::refused(refusal);
     if (!withinLimit(*v))
-        return refused(Money::outOfLimit());
+        return Outcome::refused(Money::outOfLimit());
     Transaction tx(db);
     const qint64 key = storeCourse(
         db, course,
@@ -273,7 +268,7 @@ Outcome saveSmallCourse(TformDbMain &db, qint64 course, const CourseForm &form)
         {form.code, form.name, *form.type, 1, v->price, v->minutes, v->count, form.teacher, v->rate,
          form.rateKind, form.spelling.toUpper(), form.memo});
     tx.commit();
-    return {true, key, {}};
+    return Outcome::ok(key);
 }
 
 QString weekdayNameOf(const QDate &date)
@@ -324,11 +319,11 @@ void deleteCourse(TformDbMain &db, qint64 course)
 Outcome saveServiceType(TformDbMain &db, qint64 type, const QString &name, const QString &memo)
 {
     if (blank(name))
-        return refused(TypeNameMissing);
+        return Outcome::refused(TypeNameMissing);
     if (const QString refusal = TextLimit::refusal(
             {{u"类型名称"_s, name, TextLimit::Name}, {u"专业介绍"_s, memo, TextLimit::Memo}});
         !refusal.isEmpty())
-        return refused(refusal);
+        return Outcome::refused(refusal);
     Transaction tx(db);
     qint64 key = type;
     if (type == 0) {
@@ -340,7 +335,7 @@ Outcome saveServiceType(TformDbMain &db, qint64 type, const QString &name, const
         throw DbError(u"此专业类型已不存在。"_s);
     }
     tx.commit();
-    return {true, key, {}};
+    return Outcome::ok(key);
 }
 
 } // namespace CourseOps

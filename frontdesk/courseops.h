@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/outcome.h"
+
 #include "data/money.h"
 
 #include <QDate>
@@ -86,14 +88,6 @@ struct CourseForm
     QString rate;
     QString spelling;
     QString memo;
-};
-
-// Done with the course's key, or refused with the warning to show.
-struct Outcome
-{
-    bool done = false;
-    qint64 key = 0;
-    QString refusal;
 };
 
 inline const QString Incomplete = QStringLiteral("您填写的信息不全！  ");

@@ -11,14 +11,14 @@ namespace SettlementOps {
 
 namespace {
 
-Outcome refused(const QString &warning)
+Settled refused(const QString &warning)
 {
-    return {false, warning, {}};
+    return {Outcome::refused(warning)};
 }
 
 } // namespace
 
-Outcome settle(TformDbMain &db, const Request &request, const PaymentCalc &payment)
+Settled settle(TformDbMain &db, const Request &request, const PaymentCalc &payment)
 {
     const QString refusal = payment.confirmRefusal();
     if (!refusal.isEmpty())
@@ -32,7 +32,7 @@ Outcome settle(TformDbMain &db, const Request &request, const PaymentCalc &payme
     if (request.member == CashOps::WalkInCustomer && (!card.isZero() || !arrear.isZero()))
         return refused(PaymentCalc::CardShort);
 
-    const Outcome out = db.action([&] {
+    const Settled out = db.action([&] {
         Transaction tx(db);
         const QDateTime at = db.now();
         if (db.exec(u"update CCashMain set CCMEnd = 0 where CCMNO = ? and CCMEnd = 0 and CCMMLNO = ?"_s,
@@ -104,7 +104,7 @@ Outcome settle(TformDbMain &db, const Request &request, const PaymentCalc &payme
                 {course, course});
         }
         tx.commit();
-        return Outcome{true, {}, at};
+        return Settled{Outcome::ok(), at};
     });
     // The till is done with the bill.
     if (out.done)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/outcome.h"
+
 #include "data/money.h"
 
 #include <QDateTime>
@@ -25,10 +27,9 @@ struct Request
     QString operatorName;
 };
 
-struct Outcome
+// Done with the moment the bill was settled, or refused.
+struct Settled : Outcome
 {
-    bool done = false;
-    QString refusal;
     QDateTime settledAt;
 };
 
@@ -36,7 +37,7 @@ struct Outcome
 // transaction that the bill is still open at the amount the payment was made for, that its totals and the
 // card's balance after it stay within Money::Limit, and that the card still holds the card amount, which
 // another workstation may have spent meanwhile), then settles. Throws DbError.
-Outcome settle(TformDbMain &db, const Request &request, const PaymentCalc &payment);
+Settled settle(TformDbMain &db, const Request &request, const PaymentCalc &payment);
 
 // The receipt's items: goods lines first, then course lines, each with fields XM (name), SL
 // (quantity; 1 for a course), DJ (unit price; a course's fee per lesson), ZK (discount percent) and

@@ -106,17 +106,9 @@ TformCash::TformCash(QWidget *parent, TformDbMain *db)
 
     connect(pctMain, &QTabWidget::currentChanged, this, &TformCash::refreshLines);
 
-    try {
-        CashOps::removeAbandonedBills(*m_db, CurOperator.Name);
-    } catch (const DbError &e) {
-        Prompt::databaseError(this, e);
-    }
+    Prompt::run(this, [&] { CashOps::removeAbandonedBills(*m_db, CurOperator.Name); });
     for (CashCatalogue *list : {m_goodsList, m_serviceList, m_serviceList2}) {
-        try {
-            list->loadTypes();
-        } catch (const DbError &e) {
-            Prompt::databaseError(this, e);
-        }
+        Prompt::run(this, [&] { list->loadTypes(); });
     }
     resetBill();
 }
@@ -283,12 +275,8 @@ void TformCash::btnMemberInClick()
     }
     edtCardNo->clear();
     std::optional<CashOps::Buyer> buyer;
-    try {
-        buyer = CashOps::findByCard(*m_db, card);
-    } catch (const DbError &e) {
-        Prompt::databaseError(this, e);
+    if (!Prompt::run(this, [&] { buyer = CashOps::findByCard(*m_db, card); }))
         return;
-    }
     if (!buyer) {
         Prompt::warning(this, Caption, CashOps::CardNotFound);
         edtCardNo->setFocus();
@@ -303,12 +291,9 @@ void TformCash::btnMebSearchClick()
     if (!picked)
         return;
     std::optional<CashOps::Buyer> buyer;
-    try {
-        buyer = CashOps::findByMember(*m_db, picked->value(u"BMLNO"_s).toLongLong());
-    } catch (const DbError &e) {
-        Prompt::databaseError(this, e);
+    if (!Prompt::run(this,
+                     [&] { buyer = CashOps::findByMember(*m_db, picked->value(u"BMLNO"_s).toLongLong()); }))
         return;
-    }
     if (!buyer) {
         Prompt::warning(this, Caption, CashOps::CardNotFound);
         return;
@@ -318,21 +303,13 @@ void TformCash::btnMebSearchClick()
 
 void TformCash::btnNOMebClick()
 {
-    try {
-        startBill(CashOps::walkInCustomer(*m_db));
-    } catch (const DbError &e) {
-        Prompt::databaseError(this, e);
-    }
+    Prompt::run(this, [&] { startBill(CashOps::walkInCustomer(*m_db)); });
 }
 
 void TformCash::startBill(const CashOps::Buyer &buyer)
 {
-    try {
-        m_bill = CashOps::openBill(*m_db, buyer, CurOperator.Name);
-    } catch (const DbError &e) {
-        Prompt::databaseError(this, e);
+    if (!Prompt::run(this, [&] { m_bill = CashOps::openBill(*m_db, buyer, CurOperator.Name); }))
         return;
-    }
     m_buyer = buyer;
     lblMebName->setText(buyer.name);
     lblCardName->setText(buyer.isWalkIn() ? NoValue : buyer.grade);
@@ -352,14 +329,12 @@ void TformCash::refreshBuyer()
 {
     if (!m_bill.isOpen() || m_buyer.isWalkIn())
         return;
-    try {
+    Prompt::run(this, [&] {
         if (const std::optional<CashOps::Buyer> b = CashOps::findByMember(*m_db, m_buyer.member)) {
             m_buyer.balance = b->balance;
             lblCardCash->setText(b->balance.format(2));
         }
-    } catch (const DbError &e) {
-        Prompt::databaseError(this, e);
-    }
+    });
 }
 
 // ---- lines ----
@@ -372,45 +347,36 @@ bool TformCash::requireBill()
     return false;
 }
 
-bool TformCash::change(const std::function<CashOps::Outcome()> &action, qint64 *line)
+bool TformCash::change(const std::function<Outcome()> &action, qint64 *line)
 {
-    CashOps::Outcome out;
-    try {
-        out = action();
-    } catch (const DbError &e) {
-        Prompt::databaseError(this, e);
+    const std::optional<Outcome> out = Prompt::run(this, action);
+    if (!out)
         return false;
-    }
-    if (!out.done) {
-        Prompt::warning(this, Caption, out.refusal);
-        if (out.refusal == CashOps::BillGone)
+    if (!out->done) {
+        if (out->refusal == CashOps::BillGone)
             resetBill();
         return false;
     }
     if (line)
-        *line = out.line;
+        *line = out->key.toLongLong();
     return true;
 }
 
 void TformCash::lineChanged(CashLineGrid *grid, qint64 line)
 {
-    try {
+    Prompt::run(this, [&] {
         grid->load(*m_db, m_bill.no, line);
         showTotals(CashOps::readTotals(*m_db, m_bill.no));
-    } catch (const DbError &e) {
-        Prompt::databaseError(this, e);
-    }
+    });
 }
 
 void TformCash::refreshLines()
 {
-    try {
+    Prompt::run(this, [&] {
         for (CashLineGrid *grid : {dgdGoods, dbgService, dbgService2})
             grid->load(*m_db, m_bill.no);
         showTotals(m_bill.isOpen() ? CashOps::readTotals(*m_db, m_bill.no) : CashOps::Totals{});
-    } catch (const DbError &e) {
-        Prompt::databaseError(this, e);
-    }
+    });
 }
 
 void TformCash::showTotals(const CashOps::Totals &exact)
@@ -561,12 +527,8 @@ void TformCash::btnGatheringClick()
     if (!requireBill())
         return;
     PaymentBill pay;
-    try {
-        pay.totals = CashOps::readTotals(*m_db, m_bill.no).rounded();
-    } catch (const DbError &e) {
-        Prompt::databaseError(this, e);
+    if (!Prompt::run(this, [&] { pay.totals = CashOps::readTotals(*m_db, m_bill.no).rounded(); }))
         return;
-    }
     showTotals(pay.totals);
     if (!pay.totals.gross().isPositive()) {
         Prompt::warning(this, Caption, CashOps::NothingBought);
@@ -598,11 +560,7 @@ void TformCash::resetBill()
     lblServiceRate->setText(FullRate);
     // Stock and enrolment figures change on settlement.
     for (CashCatalogue *list : {m_goodsList, m_serviceList}) {
-        try {
-            list->reload();
-        } catch (const DbError &e) {
-            Prompt::databaseError(this, e);
-        }
+        Prompt::run(this, [&] { list->reload(); });
     }
     pctMain->setTabVisible(ServiceTab, true);
     refreshLines();

@@ -64,7 +64,7 @@ private:
     bool requireBill();
     // Runs one change of the bill: shows a refusal or the database's message; the screen stays as it
     // was then, except that a bill found gone elsewhere is given up. True when done.
-    bool change(const std::function<CashOps::Outcome()> &action, qint64 *line = nullptr);
+    bool change(const std::function<Outcome()> &action, qint64 *line = nullptr);
     void lineChanged(CashLineGrid *grid, qint64 line);
 
     void addGoods();

@@ -67,12 +67,8 @@ QLineEdit *makeCount(QWidget *parent, const QString &name)
 bool TformCashServiceTime::design(QWidget *parent, TformDbMain &db, const QString &billNo, int lineNo)
 {
     std::optional<BookingOps::Line> line;
-    try {
-        line = BookingOps::loadLine(db, billNo, lineNo);
-    } catch (const DbError &e) {
-        Prompt::databaseError(parent, e);
+    if (!Prompt::run(parent, [&] { line = BookingOps::loadLine(db, billNo, lineNo); }))
         return false;
-    }
     if (!line || !line->bookable()) {
         Prompt::warning(parent, Caption, BookingOps::LineNotOpen);
         return false;
@@ -197,12 +193,10 @@ void TformCashServiceTime::showEvent(QShowEvent *event)
     if (m_opened)
         return;
     m_opened = true;
-    try {
+    Prompt::run(this, [&] {
         loadTeacher();
         loadStudent();
-    } catch (const DbError &e) {
-        Prompt::databaseError(this, e);
-    }
+    });
 }
 
 void TformCashServiceTime::loadTeacher()
@@ -222,32 +216,29 @@ void TformCashServiceTime::loadStudent(qint64 current)
 
 void TformCashServiceTime::btnFindClick()
 {
-    try {
-        loadTeacher();
-    } catch (const DbError &e) {
-        Prompt::databaseError(this, e);
-    }
+    Prompt::run(this, [&] { loadTeacher(); });
 }
 
-void TformCashServiceTime::apply(const BookingOps::Outcome &outcome)
+bool TformCashServiceTime::apply(const std::function<BookingOps::Booked()> &change)
 {
-    if (!outcome.done) {
-        Prompt::warning(this, Caption, outcome.refusal);
-        return;
-    }
+    const std::optional<BookingOps::Booked> outcome = Prompt::run(this, change);
+    if (!outcome)
+        return false;
+    if (!outcome->done)
+        return true;
     m_changed = true;
-    loadTeacher();
-    loadStudent(outcome.key);
+    return Prompt::run(this, [&] {
+        loadTeacher();
+        loadStudent(outcome->key.toLongLong());
+    });
 }
 
 void TformCashServiceTime::btnSAddClick()
 {
-    try {
-        apply(BookingOps::bookLesson(m_db, m_line.bill, m_line.line, dtpBSCDate->date(), dtpBSCTime->time(),
-                                     edtBSCRoom->text()));
-    } catch (const DbError &e) {
-        Prompt::databaseError(this, e);
-    }
+    apply([&] {
+        return BookingOps::bookLesson(m_db, m_line.bill, m_line.line, dtpBSCDate->date(), dtpBSCTime->time(),
+                                      edtBSCRoom->text());
+    });
 }
 
 void TformCashServiceTime::btnAddPClick()
@@ -255,12 +246,10 @@ void TformCashServiceTime::btnAddPClick()
     // An empty box counts as 0, which the series refuses.
     const int interval = edtJG->text().toInt();
     const int count = edtJS->text().toInt();
-    try {
-        apply(BookingOps::bookSeries(m_db, m_line.bill, m_line.line, dtpBSCDate->date(), dtpBSCTime->time(),
-                                     edtBSCRoom->text(), interval, count));
-    } catch (const DbError &e) {
-        Prompt::databaseError(this, e);
-    }
+    apply([&] {
+        return BookingOps::bookSeries(m_db, m_line.bill, m_line.line, dtpBSCDate->date(), dtpBSCTime->time(),
+                                      edtBSCRoom->text(), interval, count);
+    });
 }
 
 void TformCashServiceTime::btnSDelClick()
@@ -269,13 +258,11 @@ void TformCashServiceTime::btnSDelClick()
     if (!current.isValid())
         return;
     const int row = current.row();
-    try {
-        apply(BookingOps::removeBooking(m_db, m_line.bill, m_line.line,
-                                        qryStudent->value(row, u"CCTNO"_s).toLongLong()));
-    } catch (const DbError &e) {
-        Prompt::databaseError(this, e);
+    if (!apply([&] {
+            return BookingOps::removeBooking(m_db, m_line.bill, m_line.line,
+                                             qryStudent->value(row, u"CCTNO"_s).toLongLong());
+        }))
         return;
-    }
     // Stay about where the removed lesson was.
     if (qryStudent->rowCount() > 0)
         dbgStudent->setCurrentIndex(qryStudent->index(qMin(row, qryStudent->rowCount() - 1), 0));

@@ -3,6 +3,8 @@
 #include "frontdesk/bookingops.h"
 #include "ui/tforminheritadd.h"
 
+#include <functional>
+
 class GridModel;
 class QDateEdit;
 class QGroupBox;
@@ -37,8 +39,9 @@ private:
     void btnSDelClick();
     void loadTeacher();
     void loadStudent(qint64 current = 0);
-    // Shows a refusal, or takes note of the change and re-reads both grids.
-    void apply(const BookingOps::Outcome &outcome);
+    // Runs a booking change: shows a refusal, or takes note of the change and re-reads both grids.
+    // False after a database failure.
+    bool apply(const std::function<BookingOps::Booked()> &change);
 
     TformDbMain &m_db;
     BookingOps::Line m_line;

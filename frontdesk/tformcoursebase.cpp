@@ -150,12 +150,10 @@ void TformCourseBase::showTeacher(qint64 employee)
 {
     m_teacher = employee;
     CourseOps::Teacher t;
-    try {
+    Prompt::run(this, [&] {
         if (employee > 0)
             t = CourseOps::teacher(db(), employee);
-    } catch (const DbError &e) {
-        Prompt::databaseError(this, e);
-    }
+    });
     edtYG->setText(t.name);
     edtDJ->setText(t.gradeName);
 }
@@ -210,7 +208,7 @@ void TformCourseBase::Button1Click()
         return;
     m_teacher = chosen->value(u"BELNO"_s).toLongLong();
     edtYG->setText(chosen->value(u"BELName"_s).toString());
-    try {
+    Prompt::run(this, [&] {
         // The grade's commission is the course's default; the operator may change it afterwards.
         const CourseOps::Grade g = CourseOps::grade(db(), chosen->value(u"BELWTNO"_s).toLongLong());
         edtDJ->setText(g.name);
@@ -218,9 +216,7 @@ void TformCourseBase::Button1Click()
             RateType->setCurrentIndex(g.rateKind >= 0 && g.rateKind < RateType->count() ? g.rateKind : 0);
             BSLRate->setText(g.rate.toString());
         }
-    } catch (const DbError &e) {
-        Prompt::databaseError(this, e);
-    }
+    });
 }
 
 QString TformCourseBase::deleteRefusal(const QSqlRecord &row)

@@ -152,7 +152,7 @@ void TformEmployeeTime::btnYGClick()
     edtYG->setText(chosen->value(u"BELName"_s).toString());
 }
 
-TformInheritBase::SaveResult TformEmployeeTime::save()
+Outcome TformEmployeeTime::save()
 {
     TimetableOps::Slot s;
     s.type = selectedType();
@@ -161,6 +161,5 @@ TformInheritBase::SaveResult TformEmployeeTime::save()
     s.time = BETTime->time();
     s.room = BETRoom->text();
     const qint64 slot = EditMode == 1 ? currentKey().toLongLong() : 0;
-    const CourseOps::Outcome out = TimetableOps::saveSlot(db(), slot, s);
-    return out.done ? SaveResult::saved(out.key) : SaveResult::refused(out.refusal);
+    return TimetableOps::saveSlot(db(), slot, s);
 }

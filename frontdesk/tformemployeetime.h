@@ -25,7 +25,7 @@ protected:
     void showRow(const QSqlRecord &row) override;
     void clearDetail() override;
     void setDetailWritable(bool writable) override;
-    SaveResult save() override;
+    Outcome save() override;
 
     QComboBox *BSLType;
     QLineEdit *edtYG;

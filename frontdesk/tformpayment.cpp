@@ -211,13 +211,11 @@ bool TformPayment::passwordAccepted(Kind kind)
         return false;
     QString cardPassword;
     if (kind == Kind::Card) {
-        try {
-            cardPassword =
-                m_db->LookupValue(u"BMemberList"_s, u"BMLpassword"_s, u"BMLNO"_s, m_bill.member, false);
-        } catch (const DbError &e) {
-            Prompt::databaseError(this, e);
+        if (!Prompt::run(this, [&] {
+                cardPassword =
+                    m_db->LookupValue(u"BMemberList"_s, u"BMLpassword"_s, u"BMLNO"_s, m_bill.member, false);
+            }))
             return false;
-        }
     }
     if (PaymentCalc::passwordAccepted(kind, *typed, IniRecord, cardPassword))
         return true;
@@ -252,17 +250,14 @@ void TformPayment::showAmounts()
 void TformPayment::btnSaveClick()
 {
     // Settlement checks the payment first and refuses with the same warnings.
-    SettlementOps::Outcome out;
-    try {
-        out = SettlementOps::settle(
+    const auto out = Prompt::run(this, [&] {
+        return SettlementOps::settle(
             *m_db, {m_bill.billNo, m_bill.member, CCMMemo->toPlainText(), CurOperator.Name}, m_calc);
-    } catch (const DbError &e) {
-        Prompt::databaseError(this, e);
+    });
+    if (!out)
         return;
-    }
-    if (!out.done) {
-        Prompt::warning(this, Caption, out.refusal);
-        if (out.refusal == CashOps::BillGone) {
+    if (!out->done) {
+        if (out->refusal == CashOps::BillGone) {
             m_billGone = true;
             reject();
         }
@@ -279,12 +274,8 @@ void TformPayment::printReceipt()
     // The template names its fields by the header texts.
     items.setColumns(
         {{u"XM"_s, u"XM"_s}, {u"SL"_s, u"SL"_s}, {u"DJ"_s, u"DJ"_s}, {u"ZK"_s, u"ZK"_s}, {u"XJ"_s, u"XJ"_s}});
-    try {
-        items.setRecords(SettlementOps::receiptItems(*m_db, m_bill.billNo));
-    } catch (const DbError &e) {
-        Prompt::databaseError(this, e);
+    if (!Prompt::run(this, [&] { items.setRecords(SettlementOps::receiptItems(*m_db, m_bill.billNo)); }))
         return;
-    }
     Report::Variables vars = Report::standardVariables();
     QString guest = m_bill.memberName;
     if (!m_bill.isWalkIn())

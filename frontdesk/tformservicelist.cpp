@@ -140,12 +140,10 @@ void TformServiceList::showRow(const QSqlRecord &row)
 {
     TformCourseBase::showRow(row);
     lvTmp->clear();
-    try {
+    Prompt::run(this, [&] {
         for (const CourseOps::Session &s : CourseOps::loadSessions(db(), row.value(u"BSLNO"_s).toLongLong()))
             addSession(s);
-    } catch (const DbError &e) {
-        Prompt::databaseError(this, e);
-    }
+    });
 }
 
 void TformServiceList::clearDetail()
@@ -193,12 +191,8 @@ bool TformServiceList::listFixed()
     if (EditMode != 1)
         return false;
     bool enrolled = false;
-    try {
-        enrolled = CourseOps::isEnrolled(db(), currentKey().toLongLong());
-    } catch (const DbError &e) {
-        Prompt::databaseError(this, e);
+    if (!Prompt::run(this, [&] { enrolled = CourseOps::isEnrolled(db(), currentKey().toLongLong()); }))
         return true;
-    }
     if (enrolled)
         Prompt::information(this, Caption, u"此课程已有学员报名,请在调整课程时间表处更改。"_s);
     return enrolled;
@@ -240,9 +234,8 @@ void TformServiceList::recomputeTotal()
     BSLSum->setText(CourseOps::courseTotalText(BSLAmount->text(), BSLPrice->text()));
 }
 
-TformInheritBase::SaveResult TformServiceList::save()
+Outcome TformServiceList::save()
 {
     const qint64 course = EditMode == 1 ? currentKey().toLongLong() : 0;
-    const CourseOps::Outcome out = CourseOps::savePublicCourse(db(), course, courseInput(), sessions());
-    return out.done ? SaveResult::saved(out.key) : SaveResult::refused(out.refusal);
+    return CourseOps::savePublicCourse(db(), course, courseInput(), sessions());
 }

@@ -23,7 +23,7 @@ protected:
     void showRow(const QSqlRecord &row) override;
     void clearDetail() override;
     void setDetailWritable(bool writable) override;
-    SaveResult save() override;
+    Outcome save() override;
     void showEvent(QShowEvent *event) override;
 
     QLineEdit *BSLAmount;

@@ -57,9 +57,8 @@ QString TformServiceList2::deleteFailure() const
     return u"删除失败, 可能是其它模块用了此服务。 "_s;
 }
 
-TformInheritBase::SaveResult TformServiceList2::save()
+Outcome TformServiceList2::save()
 {
     const qint64 course = EditMode == 1 ? currentKey().toLongLong() : 0;
-    const CourseOps::Outcome out = CourseOps::saveSmallCourse(db(), course, courseInput());
-    return out.done ? SaveResult::saved(out.key) : SaveResult::refused(out.refusal);
+    return CourseOps::saveSmallCourse(db(), course, courseInput());
 }

@@ -12,5 +12,5 @@ public:
 protected:
     int courseForm() const override { return 1; }
     QString deleteFailure() const override;
-    SaveResult save() override;
+    Outcome save() override;
 };

@@ -51,14 +51,13 @@ void TformServiceType::showRow(const QSqlRecord &row)
     edtMemo->setPlainText(row.value(u"BSTMemo"_s).toString());
 }
 
-TformInheritBase::SaveResult TformServiceType::save()
+Outcome TformServiceType::save()
 {
     const qint64 type = EditMode == 1 ? currentKey().toLongLong() : 0;
-    const CourseOps::Outcome out =
-        CourseOps::saveServiceType(db(), type, edtName->text(), edtMemo->toPlainText());
+    Outcome out = CourseOps::saveServiceType(db(), type, edtName->text(), edtMemo->toPlainText());
     // This screen's one refusal comes under "提示", not the usual "系统提示".
-    return out.done ? SaveResult::saved(out.key)
-                    : SaveResult::refused(u"提示"_s, out.refusal, Prompt::Icon::Warning);
+    out.caption = u"提示"_s;
+    return out;
 }
 
 QString TformServiceType::deleteRefusal(const QSqlRecord &row)

@@ -16,7 +16,7 @@ protected:
     QString tableName() const override;
     QString keyField() const override;
     void showRow(const QSqlRecord &row) override;
-    SaveResult save() override;
+    Outcome save() override;
     QString deleteRefusal(const QSqlRecord &row) override;
 
     QLineEdit *edtName;

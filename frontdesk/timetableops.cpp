@@ -39,16 +39,16 @@ Statement teacherTimetable(const QDate &first, const QDate &before, const QStrin
     return st;
 }
 
-CourseOps::Outcome saveSlot(TformDbMain &db, qint64 slot, const Slot &s)
+Outcome saveSlot(TformDbMain &db, qint64 slot, const Slot &s)
 {
     if (!s.type || s.teacher <= 0 || s.weekday < 1 || s.weekday > 7 || s.room.trimmed().isEmpty() ||
         !s.time.isValid())
-        return {false, 0, CourseOps::Incomplete};
+        return Outcome::refused(CourseOps::Incomplete);
     if (const QString refusal = TextLimit::refusal({{u"上课教室"_s, s.room, TextLimit::Name}});
         !refusal.isEmpty())
-        return {false, 0, refusal};
+        return Outcome::refused(refusal);
     const QString time = s.time.toString(u"HH:mm:ss"_s);
-    return db.action([&]() -> CourseOps::Outcome {
+    return db.action([&]() -> Outcome {
         Transaction tx(db);
         qint64 key = slot;
         if (slot == 0) {
@@ -63,7 +63,7 @@ CourseOps::Outcome saveSlot(TformDbMain &db, qint64 slot, const Slot &s)
             throw DbError(u"此上课时间已不存在。"_s);
         }
         tx.commit();
-        return {true, key, {}};
+        return Outcome::ok(key);
     });
 }
 

@@ -37,6 +37,6 @@ struct Slot
 // Stores the slot (slot 0: a new one) with the time as "HH:mm:ss"; refuses with CourseOps::Incomplete
 // when type, teacher, weekday or room is missing, and a room past TextLimit::Name. Overlapping slots
 // are allowed. Throws DbError.
-CourseOps::Outcome saveSlot(TformDbMain &db, qint64 slot, const Slot &s);
+Outcome saveSlot(TformDbMain &db, qint64 slot, const Slot &s);
 
 } // namespace TimetableOps

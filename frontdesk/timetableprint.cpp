@@ -42,14 +42,12 @@ void fill(QStandardItemModel &model, const QStringList &fields, const QList<QSql
 bool printTimetable(QWidget *parent, TformDbMain &db, const QString &billNo, int lineNo, bool smallClass)
 {
     QList<QList<QSqlRecord>> timetables;
-    try {
-        const QList<BookingOps::Line> lines = BookingOps::printableLines(db, billNo, lineNo, smallClass);
-        for (const BookingOps::Line &l : lines)
-            timetables << BookingOps::timetableRows(db, l);
-    } catch (const DbError &e) {
-        Prompt::databaseError(parent, e);
+    if (!Prompt::run(parent, [&] {
+            const QList<BookingOps::Line> lines = BookingOps::printableLines(db, billNo, lineNo, smallClass);
+            for (const BookingOps::Line &l : lines)
+                timetables << BookingOps::timetableRows(db, l);
+        }))
         return false;
-    }
     if (timetables.isEmpty()) {
         Prompt::warning(parent, u"系统提示"_s, BookingOps::NothingToPrint);
         return false;

@@ -50,7 +50,7 @@ Outcome saveGoodsType(TformDbMain &db, const QVariant &key, const GoodsType &typ
     const QVariant stored =
         store(db, u"BGoodsType"_s, u"BGTNO"_s, key, {u"BGTName"_s, u"BGTMemo"_s}, {type.name, type.memo});
     tx.commit();
-    return Outcome::saved(stored);
+    return Outcome::ok(stored);
 }
 
 QString goodsTypeDeleteRefusal(TformDbMain &db, const QVariant &key)
@@ -108,7 +108,7 @@ Outcome saveGoods(TformDbMain &db, const QVariant &key, const Goods &goods)
               {goods.code, goods.name, goods.specs, amounts[0], amounts[1], amounts[2], goods.rateType,
                goods.spelling, goods.memo, *goods.type});
     tx.commit();
-    return Outcome::saved(stored);
+    return Outcome::ok(stored);
 }
 
 QString goodsDeleteRefusal(TformDbMain &db, const QVariant &key)
@@ -147,7 +147,7 @@ Outcome saveProvider(TformDbMain &db, const QVariant &key, const Provider &p)
               {p.name, p.linkman, p.phoneCode, p.bank, p.accounts, p.address, p.postcode, p.email, p.spelling,
                p.memo});
     tx.commit();
-    return Outcome::saved(stored);
+    return Outcome::ok(stored);
 }
 
 QString providerDeleteRefusal(TformDbMain &db, const QVariant &key)

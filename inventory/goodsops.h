@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/outcome.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -11,16 +13,6 @@ class TformDbMain;
 // statements in one transaction (joining the caller's when there is one) and throws DbError when the
 // database fails.
 namespace GoodsOps {
-
-// Done with the key of the row stored, or refused with the warning the operator is shown.
-struct Outcome
-{
-    static Outcome saved(const QVariant &key) { return {true, key, {}}; }
-    static Outcome refused(const QString &warning) { return {false, {}, warning}; }
-    bool done = false;
-    QVariant key;
-    QString warning;
-};
 
 // ---- goods types (BGoodsType) ----
 

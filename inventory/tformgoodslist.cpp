@@ -149,7 +149,7 @@ void TformGoodsList::BGLNameChange()
         BGLSpelling->setText(PinyinInitials(BGLName->text().trimmed()).toUpper());
 }
 
-TformInheritBase::SaveResult TformGoodsList::save()
+Outcome TformGoodsList::save()
 {
     GoodsOps::Goods g;
     g.code = BGLCode->text();
@@ -163,8 +163,8 @@ TformInheritBase::SaveResult TformGoodsList::save()
     g.rateType = BGLRateType->text();
     g.spelling = BGLSpelling->text();
     g.memo = BGLMemo->text();
-    const GoodsOps::Outcome o = GoodsOps::saveGoods(db(), EditMode == 1 ? currentKey() : QVariant(), g);
-    return o.done ? SaveResult::saved(o.key) : SaveResult::refused(o.warning);
+    const Outcome o = GoodsOps::saveGoods(db(), EditMode == 1 ? currentKey() : QVariant(), g);
+    return o;
 }
 
 QString TformGoodsList::deleteRefusal(const QSqlRecord &row)

@@ -18,7 +18,7 @@ protected:
     QString keyField() const override;
     QString selectSql() const override;
     void showRow(const QSqlRecord &row) override;
-    SaveResult save() override;
+    Outcome save() override;
     QString deleteRefusal(const QSqlRecord &row) override;
 
 private:

@@ -51,13 +51,13 @@ void TformGoodsType::showRow(const QSqlRecord &row)
     edtMemo->setText(fieldText(row, u"BGTMemo"_s));
 }
 
-TformInheritBase::SaveResult TformGoodsType::save()
+Outcome TformGoodsType::save()
 {
-    const GoodsOps::Outcome o = GoodsOps::saveGoodsType(db(), EditMode == 1 ? currentKey() : QVariant(),
-                                                        {edtName->text(), edtMemo->text()});
+    Outcome o = GoodsOps::saveGoodsType(db(), EditMode == 1 ? currentKey() : QVariant(),
+                                        {edtName->text(), edtMemo->text()});
     // This screen's one refusal comes under "提示", not the usual "系统提示".
-    return o.done ? SaveResult::saved(o.key)
-                  : SaveResult::refused(u"提示"_s, o.warning, Prompt::Icon::Warning);
+    o.caption = u"提示"_s;
+    return o;
 }
 
 QString TformGoodsType::deleteRefusal(const QSqlRecord &row)

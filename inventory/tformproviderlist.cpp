@@ -80,14 +80,14 @@ void TformProviderList::BPLNameChange()
         BPLSpelling->setText(PinyinInitials(BPLName->text().trimmed()).toUpper());
 }
 
-TformInheritBase::SaveResult TformProviderList::save()
+Outcome TformProviderList::save()
 {
     const GoodsOps::Provider p{BPLName->text(),     BPLLinkman->text(),  BPLPhoneCode->text(),
                                BPLBank->text(),     BPLAccounts->text(), BPLAddress->text(),
                                BPLPostcode->text(), BPLEmail->text(),    BPLSpelling->text(),
                                BPLMemo->text()};
-    const GoodsOps::Outcome o = GoodsOps::saveProvider(db(), EditMode == 1 ? currentKey() : QVariant(), p);
-    return o.done ? SaveResult::saved(o.key) : SaveResult::refused(o.warning);
+    const Outcome o = GoodsOps::saveProvider(db(), EditMode == 1 ? currentKey() : QVariant(), p);
+    return o;
 }
 
 QString TformProviderList::deleteRefusal(const QSqlRecord &row)

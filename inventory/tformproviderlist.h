@@ -14,7 +14,7 @@ public:
 protected:
     QString tableName() const override;
     QString keyField() const override;
-    SaveResult save() override;
+    Outcome save() override;
     QString deleteRefusal(const QSqlRecord &row) override;
 
 private:

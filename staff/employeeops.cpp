@@ -53,15 +53,15 @@ OutDate outDateAfterClick(bool stay, const QDate &today)
     return stay ? OutDate{noDate(), false} : OutDate{today, true};
 }
 
-Saved save(TformDbMain &db, const QVariant &key, const Employee &e, const QList<int> &specialities)
+Outcome save(TformDbMain &db, const QVariant &key, const Employee &e, const QList<int> &specialities)
 {
     if (e.name.trimmed().isEmpty() || e.laborage.trimmed().isEmpty())
-        return {{}, MissingNameOrSalary};
+        return Outcome::refused(MissingNameOrSalary);
     const auto laborage = Money::parse(e.laborage);
     if (!laborage || laborage->isNegative())
-        return {{}, MissingNameOrSalary};
+        return Outcome::refused(MissingNameOrSalary);
     if (!laborage->isWithinLimit())
-        return {{}, Money::outOfLimit()};
+        return Outcome::refused(Money::outOfLimit());
     using TextLimit::Field;
     if (const QString tooLong = TextLimit::refusal({Field{u"员工工号"_s, e.code, TextLimit::Code},
                                                     {u"员工姓名"_s, e.name, TextLimit::Name},
@@ -71,7 +71,7 @@ Saved save(TformDbMain &db, const QVariant &key, const Employee &e, const QList<
                                                     {u"联系地址"_s, e.address, TextLimit::Address},
                                                     {u"简介"_s, e.memo, TextLimit::Memo}});
         !tooLong.isEmpty())
-        return {{}, tooLong};
+        return Outcome::refused(tooLong);
 
     const QVariant photo =
         e.photo.isEmpty() ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(e.photo);
@@ -121,7 +121,7 @@ Saved save(TformDbMain &db, const QVariant &key, const Employee &e, const QList<
     for (int type : std::as_const(types))
         db.exec(u"insert into BEmployeeServiceType (BESELNO, BESSTNO) values (?, ?)"_s, {stored, type});
     tx.commit();
-    return {stored, {}};
+    return Outcome::ok(stored);
 }
 
 QList<int> specialities(TformDbMain &db, const QVariant &key)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/outcome.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QList>
@@ -53,18 +55,11 @@ struct OutDate
 };
 OutDate outDateAfterClick(bool stay, const QDate &today);
 
-struct Saved
-{
-    QVariant key;
-    QString refusal;
-    bool done() const { return refusal.isEmpty(); }
-};
-
 // Stores the employee (key invalid: a new one) and replaces his specialities (BSTNO of each course type he
 // teaches) with the given ones, all in one transaction. Refused when the name or the salary is missing,
 // the salary is no number or beyond Money::Limit, or a text is beyond its TextLimit. The initials are stored
 // upper-cased; someone employed keeps no out-date. Throws DbError; nothing is written then.
-Saved save(TformDbMain &db, const QVariant &key, const Employee &employee, const QList<int> &specialities);
+Outcome save(TformDbMain &db, const QVariant &key, const Employee &employee, const QList<int> &specialities);
 
 // The course types the employee teaches, in BSTNO order.
 QList<int> specialities(TformDbMain &db, const QVariant &key);

@@ -235,12 +235,10 @@ void TformEmployeeList::showRow(const QSqlRecord &row)
     const QVariant key = row.value(keyField());
     m_photo.clear();
     QList<int> types;
-    try {
+    Prompt::run(this, [&] {
         m_photo = EmployeeOps::photo(db(), key);
         types = EmployeeOps::specialities(db(), key);
-    } catch (const DbError &e) {
-        Prompt::databaseError(this, e);
-    }
+    });
     showPhoto();
     checkSpecialities(types);
 }
@@ -345,7 +343,7 @@ QList<int> TformEmployeeList::checkedSpecialities() const
     return types;
 }
 
-TformInheritBase::SaveResult TformEmployeeList::save()
+Outcome TformEmployeeList::save()
 {
     EmployeeOps::Employee e;
     e.code = BELCode->text();
@@ -364,9 +362,9 @@ TformInheritBase::SaveResult TformEmployeeList::save()
     e.workType = BELWTNO->currentData().toInt(); // no grade chosen: none
     e.stay = BELStay->isChecked();
     e.office = BELOffice->isChecked();
-    const EmployeeOps::Saved saved =
+    const Outcome saved =
         EmployeeOps::save(db(), EditMode == 1 ? currentKey() : QVariant(), e, checkedSpecialities());
-    return saved.done() ? SaveResult::saved(saved.key) : SaveResult::refused(saved.refusal);
+    return saved;
 }
 
 QString TformEmployeeList::deleteRefusal(const QSqlRecord &row)

@@ -35,7 +35,7 @@ protected:
     void showRow(const QSqlRecord &row) override;
     void clearDetail() override;
     void setDetailWritable(bool writable) override;
-    SaveResult save() override;
+    Outcome save() override;
     QString deleteRefusal(const QSqlRecord &row) override;
     void deleteRow(const QSqlRecord &row) override;
     QString deleteFailure() const override;

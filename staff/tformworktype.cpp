@@ -104,12 +104,12 @@ void TformWorkType::showRow(const QSqlRecord &row)
     cbbRateTypeChange();
 }
 
-TformInheritBase::SaveResult TformWorkType::save()
+Outcome TformWorkType::save()
 {
-    const WorkTypeOps::Saved saved =
+    const Outcome saved =
         WorkTypeOps::save(db(), EditMode == 1 ? currentKey() : QVariant(),
                           {BWTName->text(), BWTRate->text(), cbbRateType->currentIndex(), BWTMemo->text()});
-    return saved.done() ? SaveResult::saved(saved.key) : SaveResult::refused(saved.refusal);
+    return saved;
 }
 
 QString TformWorkType::deleteRefusal(const QSqlRecord &row)

@@ -27,21 +27,21 @@ QString rateUnit(int rateType)
     return rateType == ShareOfFee ? u"%"_s : u"元"_s;
 }
 
-Saved save(TformDbMain &db, const QVariant &key, const WorkType &grade)
+Outcome save(TformDbMain &db, const QVariant &key, const WorkType &grade)
 {
     if (grade.name.trimmed().isEmpty() || grade.rate.trimmed().isEmpty())
-        return {{}, MissingNameOrRate};
+        return Outcome::refused(MissingNameOrRate);
     const auto rate = Money::parse(grade.rate);
     if (!rate || rate->isNegative())
-        return {{}, MissingNameOrRate};
+        return Outcome::refused(MissingNameOrRate);
     if (!rate->isWithinLimit())
-        return {{}, Money::outOfLimit()};
+        return Outcome::refused(Money::outOfLimit());
     if (const QString tooLong = TextLimit::refusal(
             {{u"等级名称"_s, grade.name, TextLimit::Name}, {u"备注"_s, grade.memo, TextLimit::Memo}});
         !tooLong.isEmpty())
-        return {{}, tooLong};
+        return Outcome::refused(tooLong);
     if (grade.rateType < PerLesson || grade.rateType > ShareOfFee)
-        return {{}, MissingRateType};
+        return Outcome::refused(MissingRateType);
 
     Transaction tx(db);
     QVariant stored = key;
@@ -57,7 +57,7 @@ Saved save(TformDbMain &db, const QVariant &key, const WorkType &grade)
         throw DbError(u"此教师等级已被删除。"_s);
     }
     tx.commit();
-    return {stored, {}};
+    return Outcome::ok(stored);
 }
 
 QString deleteRefusal(TformDbMain &db, const QVariant &key)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/outcome.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -34,18 +36,10 @@ struct WorkType
     QString memo;
 };
 
-// The outcome of a save: the key of the stored row, or the warning that refused it.
-struct Saved
-{
-    QVariant key;
-    QString refusal;
-    bool done() const { return refusal.isEmpty(); }
-};
-
 // Inserts the grade (key invalid) or updates the grade key. Refused when the name or the rate is missing
 // (or the rate is no number), the rate is beyond Money::Limit, a text is beyond its TextLimit, or no rule
 // is chosen. Throws DbError.
-Saved save(TformDbMain &db, const QVariant &key, const WorkType &grade);
+Outcome save(TformDbMain &db, const QVariant &key, const WorkType &grade);
 
 // Why the grade cannot be deleted (employees hold it), or empty. Throws DbError.
 QString deleteRefusal(TformDbMain &db, const QVariant &key);

@@ -65,17 +65,17 @@ std::optional<Money> newBalance(Direction direction, Money balance, const QStrin
 
 namespace {
 
-Outcome move(TformDbMain &db, const Movement &m);
+Moved move(TformDbMain &db, const Movement &m);
 
 } // namespace
 
-Outcome apply(TformDbMain &db, const Movement &m)
+Moved apply(TformDbMain &db, const Movement &m)
 {
     try {
         return move(db, m);
     } catch (const std::overflow_error &) {
         // A stored balance beyond any amount; the transaction was rolled back on the way out.
-        Outcome out;
+        Moved out;
         out.refusal = Money::outOfLimit();
         return out;
     }
@@ -83,9 +83,9 @@ Outcome apply(TformDbMain &db, const Movement &m)
 
 namespace {
 
-Outcome move(TformDbMain &db, const Movement &m)
+Moved move(TformDbMain &db, const Movement &m)
 {
-    Outcome out;
+    Moved out;
     const std::optional<Money> amount = Money::parse(m.amount);
     // A movement of nothing is no movement: "0.00" and "0." are refused as well as "0".
     if (m.cardNo.trimmed().isEmpty() || m.student == 0 || !amount || !amount->isPositive()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/outcome.h"
+
 #include "data/money.h"
 
 #include <QString>
@@ -56,10 +58,9 @@ struct Movement
     QString operatorName;
 };
 
-struct Outcome
+// Done with the amount moved and the balance around it, or refused with the warning to show.
+struct Moved : Outcome
 {
-    bool done = false;
-    QString refusal; // the warning to show when not done
     Money amount;
     Money before; // the stored balance just before this movement
     Money after;  // the stored balance right after it
@@ -69,6 +70,6 @@ struct Outcome
 // beyond Money::Limit, a remark beyond TextLimit::Memo, a card that was disabled or removed meanwhile, a
 // withdrawal beyond the stored balance, and a recharge that would carry the balance beyond Money::Limit.
 // Throws DbError; nothing is written then.
-Outcome apply(TformDbMain &db, const Movement &movement);
+Moved apply(TformDbMain &db, const Movement &movement);
 
 } // namespace CardFundOps

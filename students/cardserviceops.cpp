@@ -68,49 +68,49 @@ Outcome changePassword(TformDbMain &db, qint64 student, const QString &newPasswo
                        const QString &confirmation)
 {
     if (newPassword.trimmed() != confirmation.trimmed())
-        return {false, TextPasswordsDiffer};
+        return Outcome::refused(TextPasswordsDiffer, CaptionSystem, Outcome::Icon::Information);
     if (const QString tooLong =
             TextLimit::refusal({{u"新密码"_s, newPassword.trimmed(), TextLimit::Password}});
         !tooLong.isEmpty())
-        return {false, tooLong};
+        return Outcome::refused(tooLong, CaptionSystem, Outcome::Icon::Information);
     Transaction tx(db);
     if (db.exec(u"update BMemberList set BMLpassword = ?"_s + StillListed,
                 {newPassword.trimmed(), student}) != 1)
-        return {false, TextWrong};
+        return Outcome::refused(TextWrong, CaptionSystem, Outcome::Icon::Information);
     tx.commit();
-    return {true, TextPasswordChanged};
+    return Outcome::ok();
 }
 
 Outcome setLost(TformDbMain &db, qint64 student, bool lost)
 {
     Transaction tx(db);
     if (db.exec(u"update BMemberList set BMLUse = ?"_s + StillListed, {lost ? 0 : 1, student}) != 1)
-        return {false, TextWrong};
+        return Outcome::refused(TextWrong, CaptionHint, Outcome::Icon::Information);
     tx.commit();
-    return {true, TextDone};
+    return Outcome::ok();
 }
 
 Outcome replaceCard(TformDbMain &db, qint64 student, const QString &newCardNo)
 {
     const QString number = newCardNo.trimmed();
     if (number.isEmpty())
-        return {false, TextNewCardMissing};
+        return Outcome::refused(TextNewCardMissing, CaptionSystem, Outcome::Icon::Information);
     if (const QString tooLong = TextLimit::refusal({{u"新卡号"_s, number, TextLimit::Code}});
         !tooLong.isEmpty())
-        return {false, tooLong};
+        return Outcome::refused(tooLong, CaptionSystem, Outcome::Icon::Information);
     try {
         Transaction tx(db);
         if (CardNumber::taken(db, number))
-            return {false, TextCardUsed};
+            return Outcome::refused(TextCardUsed);
         if (db.exec(u"update BMemberList set BMLCardNO = ?"_s + StillListed, {number, student}) != 1)
-            return {false, TextWrong};
+            return Outcome::refused(TextWrong, CaptionHint, Outcome::Icon::Information);
         tx.commit();
     } catch (const DbError &) {
         if (CardNumber::takenAfterFailure(db, number, student))
-            return {false, TextCardUsed};
+            return Outcome::refused(TextCardUsed);
         throw;
     }
-    return {true, TextReplaced};
+    return Outcome::ok();
 }
 
 } // namespace CardServiceOps

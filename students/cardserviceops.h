@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/outcome.h"
+
 #include <QList>
 #include <QString>
 #include <optional>
@@ -52,12 +54,7 @@ std::optional<Criteria> forCard(const QString &cardNo, const QString &idCard, co
 // The student rows that match, never the walk-in customer nor a removed card. Throws DbError.
 QList<Member> lookup(TformDbMain &db, const Criteria &criteria);
 
-// The outcome of one action: done, or refused; message is what the operator is told either way.
-struct Outcome
-{
-    bool done = false;
-    QString message;
-};
+// The screen tells the operator of a success itself; a refusal carries its caption and icon.
 
 // The verified student's password becomes the trimmed new one (empty allowed, at most
 // TextLimit::Password characters) when it was typed twice alike. Throws DbError.

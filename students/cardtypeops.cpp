@@ -18,21 +18,21 @@ std::optional<Money> rate(const QString &text)
 }
 } // namespace
 
-Saved save(TformDbMain &db, const QVariant &key, const CardType &grade)
+Outcome save(TformDbMain &db, const QVariant &key, const CardType &grade)
 {
     if (grade.name.trimmed().isEmpty() || grade.goodsRate.trimmed().isEmpty() ||
         grade.serviceRate.trimmed().isEmpty())
-        return {{}, MissingNameOrRate};
+        return Outcome::refused(MissingNameOrRate);
     const auto goods = rate(grade.goodsRate);
     const auto service = rate(grade.serviceRate);
     if (!goods || !service)
-        return {{}, MissingNameOrRate};
+        return Outcome::refused(MissingNameOrRate);
     if (const QString tooLong = TextLimit::refusal(
             {{u"等级名称"_s, grade.name, TextLimit::Name}, {u"备注"_s, grade.memo, TextLimit::Memo}});
         !tooLong.isEmpty())
-        return {{}, tooLong};
+        return Outcome::refused(tooLong);
     if (!goods->isWithinLimit() || !service->isWithinLimit())
-        return {{}, Money::outOfLimit()};
+        return Outcome::refused(Money::outOfLimit());
 
     Transaction tx(db);
     QVariant stored = key;
@@ -47,7 +47,7 @@ Saved save(TformDbMain &db, const QVariant &key, const CardType &grade)
         throw DbError(u"此学员等级已被删除。"_s);
     }
     tx.commit();
-    return {stored, {}};
+    return Outcome::ok(stored);
 }
 
 QString deleteRefusal(TformDbMain &db, const QVariant &key)

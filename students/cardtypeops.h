@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/outcome.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -20,17 +22,10 @@ struct CardType
     QString memo;
 };
 
-struct Saved
-{
-    QVariant key;
-    QString refusal;
-    bool done() const { return refusal.isEmpty(); }
-};
-
 // Inserts the grade (key invalid) or updates grade key. Refused when the name or a rate is missing, a
 // text is beyond its TextLimit or a rate is no number; any non-negative rate up to Money::Limit is taken,
 // above 100 too. Throws DbError.
-Saved save(TformDbMain &db, const QVariant &key, const CardType &grade);
+Outcome save(TformDbMain &db, const QVariant &key, const CardType &grade);
 
 // Why the grade cannot be deleted (a student holds it, whatever the card's state), or empty.
 QString deleteRefusal(TformDbMain &db, const QVariant &key);

@@ -459,28 +459,33 @@ QString insertEnrolment(TformDbMain &db, qint64 student, const Enrolment &e, con
 
 } // namespace
 
-Outcome save(TformDbMain &db, const Registration &registration, bool acceptArrears)
+Registered save(TformDbMain &db, const Registration &registration, bool acceptArrears)
 {
-    Outcome out;
-    out.refusal = check(registration);
-    if (!out.done())
+    const auto refused = [&](Refusal reason) {
+        Registered out{Outcome::refused(refusalText(reason, registration), refusalCaption(reason))};
+        out.reason = reason;
         return out;
+    };
+    if (const Refusal reason = check(registration); reason != Refusal::None)
+        return refused(reason);
     if (const auto &e = registration.enrolment) {
         if (PaymentSplit::of(*e->receivedAmount(), e->amounts().due(), e->kind).isShort() && !acceptArrears)
-            return {Refusal::ArrearsDeclined, 0, {}};
+            return refused(Refusal::ArrearsDeclined);
     }
     const QString cardNo = registration.student.cardNo.trimmed();
+    Registered out{Outcome::ok()};
     try {
         Transaction tx(db);
         if (CardNumber::taken(db, cardNo))
-            return {Refusal::CardUsed, 0, {}};
-        out.student = insertStudent(db, registration.student, cardNo);
+            return refused(Refusal::CardUsed);
+        const qint64 student = insertStudent(db, registration.student, cardNo);
+        out.key = student;
         if (registration.enrolment)
-            out.bill = insertEnrolment(db, out.student, *registration.enrolment, registration.operatorName);
+            out.bill = insertEnrolment(db, student, *registration.enrolment, registration.operatorName);
         tx.commit();
     } catch (const DbError &) {
         if (CardNumber::takenAfterFailure(db, cardNo))
-            return {Refusal::CardUsed, 0, {}};
+            return refused(Refusal::CardUsed);
         throw;
     }
     return out;

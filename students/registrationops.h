@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/outcome.h"
+
 #include "data/money.h"
 #include "data/tformdbmain.h"
 
@@ -209,12 +211,11 @@ QString refusalCaption(Refusal refusal);
 // What can be refused before the database is asked, in the order the operator is told.
 Refusal check(const Registration &registration);
 
-struct Outcome
+// Done with the new student's BMLNO as key, or refused with reason's text and caption.
+struct Registered : Outcome
 {
-    Refusal refusal = Refusal::None;
-    qint64 student = 0;
+    Refusal reason = Refusal::None;
     QString bill; // CCMNO; empty without a course
-    bool done() const { return refusal == Refusal::None; }
 };
 
 // Writes the student and, with a course, the settled bill, its course line, the missing sessions and
@@ -222,7 +223,7 @@ struct Outcome
 // deleted card, also one stored by another workstation a moment ago) refuses with CardUsed and writes
 // nothing. acceptArrears: the operator agreed that the unpaid rest is booked as arrears. Throws
 // DbError; nothing is written then.
-Outcome save(TformDbMain &db, const Registration &registration, bool acceptArrears);
+Registered save(TformDbMain &db, const Registration &registration, bool acceptArrears);
 
 // One row of the student's timetable printout.
 } // namespace RegistrationOps

@@ -68,12 +68,12 @@ QString TformCardType::keyField() const
     return u"BCTNO"_s;
 }
 
-TformInheritBase::SaveResult TformCardType::save()
+Outcome TformCardType::save()
 {
-    const CardTypeOps::Saved saved =
+    const Outcome saved =
         CardTypeOps::save(db(), EditMode == 1 ? currentKey() : QVariant(),
                           {BCTName->text(), BCTGoodsRate->text(), BCTServiceRate->text(), BCTMemo->text()});
-    return saved.done() ? SaveResult::saved(saved.key) : SaveResult::refused(saved.refusal);
+    return saved;
 }
 
 QString TformCardType::deleteRefusal(const QSqlRecord &row)

@@ -91,13 +91,11 @@ void TformMebCardFund::btnYZClick()
 {
     m_cardNo = edtKH->text().trimmed();
     std::optional<Card> card;
-    try {
-        if (!m_cardNo.isEmpty())
-            card = findCard(*m_db, m_cardNo);
-    } catch (const DbError &e) {
-        Prompt::databaseError(this, e);
+    if (!Prompt::run(this, [&] {
+            if (!m_cardNo.isEmpty())
+                card = findCard(*m_db, m_cardNo);
+        }))
         return;
-    }
     if (!card) {
         Prompt::warning(this, Caption, TextNoCard);
         btnSave->setEnabled(false);
@@ -143,25 +141,17 @@ void TformMebCardFund::btnSaveClick()
     m.kind = CMFType->currentText();
     m.memo = CMFMemo->text();
     m.operatorName = CurOperator.Name;
-    Outcome done;
-    try {
-        done = apply(*m_db, m);
-    } catch (const DbError &e) {
-        Prompt::databaseError(this, e);
+    const std::optional<Moved> done = Prompt::run(this, [&] { return apply(*m_db, m); });
+    if (!done || !done->done)
         return;
-    }
-    if (!done.done) {
-        Prompt::warning(this, Caption, done.refusal);
-        return;
-    }
     if (Prompt::question(this, Caption, texts(m_direction).question))
-        printSlip(done, m.cardNo, m.kind);
+        printSlip(*done, m.cardNo, m.kind);
     resetCard();
     edtKH->setFocus();
 }
 
 // The balances printed are the stored ones around this movement, read in its transaction.
-void TformMebCardFund::printSlip(const Outcome &done, const QString &cardNo, const QString &kind)
+void TformMebCardFund::printSlip(const Moved &done, const QString &cardNo, const QString &kind)
 {
     Report::Variables vars{{u"Title"_s, texts(m_direction).slipTitle},
                            {u"keren"_s, cardNo},

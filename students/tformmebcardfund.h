@@ -27,7 +27,7 @@ private:
     void edtKHEdited();
     void CMFCashChange();
     void btnSaveClick();
-    void printSlip(const CardFundOps::Outcome &done, const QString &cardNo, const QString &kind);
+    void printSlip(const CardFundOps::Moved &done, const QString &cardNo, const QString &kind);
     void resetCard();
 
     CardFundOps::Direction m_direction;

@@ -234,12 +234,8 @@ void TformMebPassWord::focusFirstBox()
 void TformMebPassWord::btnAYZClick()
 {
     QList<Member> found;
-    try {
-        found = lookup(*m_db, forRetrieval(edtAKH->text(), edtAZJH->text()));
-    } catch (const DbError &e) {
-        Prompt::databaseError(this, e);
+    if (!Prompt::run(this, [&] { found = lookup(*m_db, forRetrieval(edtAKH->text(), edtAZJH->text())); }))
         return;
-    }
     m_held[Retrieval] = 0;
     m_heldPassword.clear();
     btnAHQ->setEnabled(false);
@@ -270,12 +266,8 @@ void TformMebPassWord::btnAHQClick()
 void TformMebPassWord::btnBYZClick()
 {
     QList<Member> found;
-    try {
-        found = lookup(*m_db, forChange(edtBKH->text(), edtBJMM->text()));
-    } catch (const DbError &e) {
-        Prompt::databaseError(this, e);
+    if (!Prompt::run(this, [&] { found = lookup(*m_db, forChange(edtBKH->text(), edtBJMM->text())); }))
         return;
-    }
     m_held[Change] = 0;
     btnBXG->setEnabled(false);
     if (found.isEmpty()) {
@@ -293,18 +285,11 @@ void TformMebPassWord::btnBXGClick()
 {
     if (m_held[Change] == 0)
         return;
-    Outcome done;
-    try {
-        done = changePassword(*m_db, m_held[Change], edtBXMM->text(), edtBQRMM->text());
-    } catch (const DbError &e) {
-        Prompt::databaseError(this, e);
+    const std::optional<Outcome> done = Prompt::run(
+        this, [&] { return changePassword(*m_db, m_held[Change], edtBXMM->text(), edtBQRMM->text()); });
+    if (!done || !done->done)
         return;
-    }
-    if (!done.done) {
-        Prompt::information(this, CaptionSystem, done.message);
-        return;
-    }
-    Prompt::information(this, CaptionHint, done.message);
+    Prompt::information(this, CaptionHint, TextPasswordChanged);
     clearAll({edtBKH, edtBJMM, edtBXMM, edtBQRMM});
     labBCKR->clear();
     btnBXG->setEnabled(false);
@@ -318,12 +303,8 @@ qint64 TformMebPassWord::verifyOneCard(QLineEdit *card, QLineEdit *id, QLineEdit
     if (!criteria)
         return 0;
     QList<Member> found;
-    try {
-        found = lookup(*m_db, *criteria);
-    } catch (const DbError &e) {
-        Prompt::databaseError(this, e);
+    if (!Prompt::run(this, [&] { found = lookup(*m_db, *criteria); }))
         return 0;
-    }
     if (found.size() != 1) {
         Prompt::information(this, CaptionHint, found.isEmpty() ? TextWrong : TextSeveral);
         name->clear();
@@ -354,14 +335,13 @@ void TformMebPassWord::setLost(bool lost)
 {
     if (m_held[Loss] == 0)
         return;
-    Outcome done;
-    try {
-        done = CardServiceOps::setLost(*m_db, m_held[Loss], lost);
-    } catch (const DbError &e) {
-        Prompt::databaseError(this, e);
+    const std::optional<Outcome> done =
+        Prompt::run(this, [&] { return CardServiceOps::setLost(*m_db, m_held[Loss], lost); });
+    if (!done)
         return;
-    }
-    Prompt::information(this, done.done && lost ? CaptionSystem : CaptionHint, done.message);
+    // A refusal was shown already; the page is emptied either way.
+    if (done->done)
+        Prompt::information(this, lost ? CaptionSystem : CaptionHint, TextDone);
     btnCGS->setEnabled(false);
     btnCJCGS->setEnabled(false);
     clearAll({edtCKH, edtCZJH, edtCMM});
@@ -384,24 +364,18 @@ void TformMebPassWord::btnDBCClick()
 {
     if (m_held[Replacement] == 0)
         return;
-    Outcome done;
-    try {
-        done = replaceCard(*m_db, m_held[Replacement], edtDXKH->text());
-    } catch (const DbError &e) {
-        Prompt::databaseError(this, e);
+    const std::optional<Outcome> done =
+        Prompt::run(this, [&] { return replaceCard(*m_db, m_held[Replacement], edtDXKH->text()); });
+    if (!done)
+        return;
+    if (!done->done) {
+        if (done->refusal == TextCardUsed) {
+            edtDXKH->clear();
+            edtDXKH->setFocus();
+        }
         return;
     }
-    if (done.message == TextCardUsed) {
-        Prompt::warning(this, CaptionSystem, done.message);
-        edtDXKH->clear();
-        edtDXKH->setFocus();
-        return;
-    }
-    if (!done.done) {
-        Prompt::information(this, done.message == TextWrong ? CaptionHint : CaptionSystem, done.message);
-        return;
-    }
-    Prompt::information(this, CaptionSystem, done.message);
+    Prompt::information(this, CaptionSystem, TextReplaced);
     clearAll({edtDKH, edtDZJH, edtDMM, edtDXKH});
     labDCKR->clear();
     btnDBC->setEnabled(false);

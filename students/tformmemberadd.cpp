@@ -361,12 +361,10 @@ void TformMemberAdd::loadGrades()
     BMLCTNO->clear();
     if (!m_db)
         return;
-    try {
+    Prompt::run(this, [&] {
         for (const QSqlRecord &r : m_db->rows(u"select BCTNO, BCTName from BCardType order by BCTNO"_s))
             BMLCTNO->addItem(r.value(1).toString(), r.value(0).toLongLong());
-    } catch (const DbError &e) {
-        Prompt::databaseError(this, e);
-    }
+    });
     BMLCTNO->setCurrentIndex(-1);
 }
 
@@ -375,7 +373,7 @@ void TformMemberAdd::BMLCTNOChange()
     BCTGoodsRate->clear();
     BCTServiceRate->clear();
     if (BMLCTNO->currentIndex() >= 0) {
-        try {
+        Prompt::run(this, [&] {
             const QList<QSqlRecord> r =
                 m_db->rows(u"select BCTGoodsRate, BCTServiceRate from BCardType where BCTNO = ?"_s,
                            {BMLCTNO->currentData()});
@@ -384,9 +382,7 @@ void TformMemberAdd::BMLCTNOChange()
                     edit->setText(r.first().isNull(i) ? QString()
                                                       : Money::fromVariant(r.first().value(i)).toString());
             }
-        } catch (const DbError &e) {
-            Prompt::databaseError(this, e);
-        }
+        });
     }
     recomputeAmounts();
 }
@@ -576,16 +572,11 @@ void TformMemberAdd::btnSaveClick()
         if (pay.change().isPositive())
             Prompt::warning(this, CaptionSystem, TextChange + pay.change().toString());
     }
-    Outcome saved;
-    try {
-        saved = save(*m_db, r, true);
-    } catch (const DbError &e) {
-        Prompt::databaseError(this, e);
+    const std::optional<Registered> saved = Prompt::run(this, [&] { return save(*m_db, r, true); });
+    if (!saved)
         return;
-    }
-    if (!saved.done()) {
-        Prompt::warning(this, refusalCaption(saved.refusal), refusalText(saved.refusal, r));
-        if (saved.refusal == Refusal::CardUsed) {
+    if (!saved->done) {
+        if (saved->reason == Refusal::CardUsed) {
             BMLCardNO->clear();
             PageControl1->setCurrentWidget(TabSheet1);
             BMLCardNO->setFocus();
@@ -594,7 +585,7 @@ void TformMemberAdd::btnSaveClick()
     }
     Prompt::warning(this, CaptionSystem, TextAdded);
     // The registration stays written whatever the printout does.
-    if (!saved.bill.isEmpty())
-        printTimetable(this, *m_db, saved.bill, 0, true);
+    if (!saved->bill.isEmpty())
+        printTimetable(this, *m_db, saved->bill, 0, true);
     accept();
 }

@@ -82,4 +82,22 @@ void databaseError(QWidget *parent, const DbError &e)
     show(parent, Icon::Error, u"系统提示"_s, e.message());
 }
 
+void refusal(QWidget *parent, const Outcome &outcome)
+{
+    if (outcome.done)
+        return;
+    Icon icon = Icon::Warning;
+    switch (outcome.icon) {
+    case Outcome::Icon::Warning:
+        break;
+    case Outcome::Icon::Information:
+        icon = Icon::Information;
+        break;
+    case Outcome::Icon::Error:
+        icon = Icon::Error;
+        break;
+    }
+    show(parent, icon, outcome.caption.isEmpty() ? u"系统提示"_s : outcome.caption, outcome.refusal);
+}
+
 } // namespace Prompt

@@ -1,10 +1,16 @@
 #pragma once
 
+#include "data/dberror.h"
+#include "data/outcome.h"
+
 #include <QList>
 #include <QString>
 
+#include <optional>
+#include <type_traits>
+#include <utility>
+
 class QWidget;
-class DbError;
 
 // Every message box of the program goes through here: a caption, a text and an icon. Tests install a
 // Responder that records what was shown and answers questions instead of a person.
@@ -42,5 +48,37 @@ bool question(QWidget *parent, const QString &caption, const QString &text, bool
 
 // A database failure: the database's own message, under "系统提示".
 void databaseError(QWidget *parent, const DbError &error);
+
+// A refused outcome as its prompt: its icon, its caption (empty: "系统提示") and its text. Nothing for a
+// done one.
+void refusal(QWidget *parent, const Outcome &outcome);
+
+// Runs op, one database action of a screen. A database failure is shown and gives nothing (false for an
+// op that returns nothing); an Outcome (or a struct derived from one) that was refused is shown once op
+// returned, so no transaction is open while the operator reads it.
+template <class F> auto run(QWidget *parent, F &&op)
+{
+    using R = std::invoke_result_t<F &>;
+    if constexpr (std::is_void_v<R>) {
+        try {
+            op();
+            return true;
+        } catch (const DbError &e) {
+            databaseError(parent, e);
+            return false;
+        }
+    } else {
+        std::optional<R> result;
+        try {
+            result.emplace(op());
+        } catch (const DbError &e) {
+            databaseError(parent, e);
+            return result;
+        }
+        if constexpr (std::is_base_of_v<Outcome, R>)
+            refusal(parent, *result);
+        return result;
+    }
+}
 
 } // namespace Prompt

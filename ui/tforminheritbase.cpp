@@ -143,16 +143,8 @@ void TformInheritBase::showEvent(QShowEvent *event)
     m_opened = true;
     setFixedSize(size().expandedTo(minimumSizeHint()));
     setEditing(false);
-    try {
-        loadLists();
-    } catch (const DbError &e) {
-        Prompt::databaseError(this, e);
-    }
-    try {
-        requery();
-    } catch (const DbError &e) {
-        Prompt::databaseError(this, e);
-    }
+    Prompt::run(this, [&] { loadLists(); });
+    Prompt::run(this, [&] { requery(); });
     showCurrent();
 }
 
@@ -389,31 +381,21 @@ void TformInheritBase::btnCancelClick()
 
 void TformInheritBase::btnSaveClick()
 {
-    SaveResult result;
-    try {
-        result = db().action([&] {
+    // A refusal is shown only once the transaction ended, so that no write lock is held while the
+    // operator reads it.
+    const std::optional<Outcome> result = Prompt::run(this, [&] {
+        return db().action([&] {
             Transaction tx(db());
-            SaveResult r = save();
+            Outcome r = save();
             if (r.done)
                 tx.commit();
             return r;
         });
-    } catch (const DbError &e) {
-        Prompt::databaseError(this, e);
+    });
+    if (!result || !result->done)
         return;
-    }
-    // Shown only now, so that no write lock is held while the operator reads it.
-    if (!result.done) {
-        Prompt::message(this, result.icon, result.caption.isEmpty() ? Caption : result.caption,
-                        result.warning);
-        return;
-    }
     setEditing(false);
-    try {
-        requery(result.key);
-    } catch (const DbError &e) {
-        Prompt::databaseError(this, e);
-    }
+    Prompt::run(this, [&] { requery(result->key); });
     showCurrent();
     afterSave();
 }

@@ -44,26 +44,6 @@ public:
     // at the same position, or the last one. Throws DbError.
     void requery(const QVariant &key = {});
 
-    // The outcome of a save: done with the key of the stored row, or refused with the message shown
-    // (by default a warning under "系统提示"; some screens use another caption or icon).
-    struct SaveResult
-    {
-        static SaveResult saved(const QVariant &key) { return {true, key, {}, {}, Prompt::Icon::Warning}; }
-        static SaveResult refused(const QString &warning)
-        {
-            return {false, {}, warning, {}, Prompt::Icon::Warning};
-        }
-        static SaveResult refused(const QString &caption, const QString &text, Prompt::Icon icon)
-        {
-            return {false, {}, text, caption, icon};
-        }
-        bool done = false;
-        QVariant key;
-        QString warning;
-        QString caption;
-        Prompt::Icon icon = Prompt::Icon::Warning;
-    };
-
     // A column of another table that points at this screen's rows.
     using Reference = TformDbMain::Reference;
 
@@ -85,7 +65,7 @@ protected:
     // Stores the add (EditMode 2) or edit (EditMode 1). Runs inside one transaction that commits when the
     // result is done and rolls back otherwise; check the boxes first and return the screen's warning when
     // one is missing. Show no message box here: the base shows the refusal after the transaction ends.
-    virtual SaveResult save() = 0;
+    virtual Outcome save() = 0;
 
     // Why row cannot be deleted (the screen's "不能删除..." warning), or empty when it can. Asked before
     // the confirmation and once more inside the delete's transaction, since another workstation may

@@ -155,11 +155,7 @@ void TformInheritSearch::showEvent(QShowEvent *event)
 
 void TformInheritSearch::runSearch()
 {
-    try {
-        search();
-    } catch (const DbError &e) {
-        Prompt::databaseError(this, e);
-    }
+    Prompt::run(this, [&] { search(); });
 }
 
 QDate TformInheritSearch::periodStart() const

@@ -335,7 +335,7 @@ private Q_SLOTS:
 
         // The rule holds in the operation too, whatever the caller sends.
         OperatorOps::Operator op{1, u"admin"_s, u""_s, true, {}};
-        const OperatorOps::Outcome outcome = OperatorOps::save(t.db(), op);
+        const Outcome outcome = OperatorOps::save(t.db(), op);
         QVERIFY(outcome.done);
         QCOMPARE(stored(t.db(), u"BOPRightA"_s, 1), QString(40, u'1'));
         QCOMPARE(stored(t.db(), u"BOPRightC"_s, 1), QString(8, u'0') + QString(32, u'1'));
@@ -440,7 +440,7 @@ private Q_SLOTS:
         // The other workstation has stored "王五" but not yet committed; it commits only once this one
         // is seen waiting (PostgreSQL), or after a moment (SQLite, whose writers queue anyway).
         OperatorOps::Operator op{rename ? li : 0, u"王五"_s, u""_s, true, {}};
-        OperatorOps::Outcome outcome;
+        Outcome outcome;
         QString ourError;
         bool sawUsWaiting = false;
         const QString otherError = raceAgainst(
@@ -538,7 +538,7 @@ private Q_SLOTS:
         op.no = me;
         op.name = u"王老师"_s;
         const QString column[] = {u"BOPName"_s, u"BOPMemo"_s, u"BOPPass"_s};
-        OperatorOps::Outcome out;
+        Outcome out;
         if (r.at == 2) {
             out = OperatorOps::changePassword(t.db(), me, u"p"_s, text, text);
         } else {

@@ -126,11 +126,11 @@ inline CashOps::Bill openFor(TformDbMain &db, const QString &card, const QString
     return CashOps::openBill(db, *buyer, op);
 }
 
-inline qint64 must(const CashOps::Outcome &out)
+inline qint64 must(const Outcome &out)
 {
     if (!out.done)
         qFatal("refused: %s", qPrintable(out.refusal));
-    return out.line;
+    return out.key.toLongLong();
 }
 
 inline qint64 count(TformDbMain &db, const QString &sql, const QVariantList &params = {})

@@ -60,7 +60,7 @@ struct School
         line = must(CashOps::addSmallCourseLine(db, bill, s01));
     }
 
-    BookingOps::Outcome book(const QDateTime &moment, const QString &room)
+    BookingOps::Booked book(const QDateTime &moment, const QString &room)
     {
         return BookingOps::bookLesson(db, bill.no, line, moment.date(), moment.time(), room);
     }
@@ -254,7 +254,7 @@ private Q_SLOTS:
         const QString before = snapshot(db);
         const QStringList lessonsBefore = lessons(db, s.s01);
 
-        const BookingOps::Outcome out = s.book(moment, room);
+        const BookingOps::Booked out = s.book(moment, room);
         if (!refusal.isEmpty()) {
             QVERIFY(!out.done);
             QCOMPARE(out.refusal, refusal);
@@ -337,9 +337,9 @@ private Q_SLOTS:
         QList<qint64> keys;
         const QList<QDateTime> moments{at("2024-03-11"), at("2024-03-11"), at("2024-03-12")};
         for (int i = 0; i < moments.size(); ++i) {
-            const BookingOps::Outcome out = s.book(moments.at(i), u"A1"_s);
+            const BookingOps::Booked out = s.book(moments.at(i), u"A1"_s);
             QVERIFY(out.done);
-            keys << out.key;
+            keys << out.key.toLongLong();
             QCOMPARE(lineState(db, s.line), QString::number(i + 1) + u' ' + subtotals.at(i));
         }
         // The same lesson twice is two bookings of one lesson.
@@ -349,7 +349,7 @@ private Q_SLOTS:
              db.rows(u"select CCTPrice from CCashServiceTime where CCTCSNO = ?"_s, {s.line}))
             QCOMPARE(moneyOf(r.value(0)).toString(), lessonPrice);
 
-        const BookingOps::Outcome removed = BookingOps::removeBooking(db, s.bill.no, s.line, keys.first());
+        const BookingOps::Booked removed = BookingOps::removeBooking(db, s.bill.no, s.line, keys.first());
         QVERIFY(removed.done);
         QCOMPARE(lineState(db, s.line), u"2 "_s + subtotals.at(3));
         // The other booking keeps the lesson.
@@ -428,7 +428,7 @@ private Q_SLOTS:
         const QString before = snapshot(db);
         const QStringList lessonsBefore = lessons(db, s.s01);
 
-        const BookingOps::Outcome out =
+        const BookingOps::Booked out =
             BookingOps::bookSeries(db, s.bill.no, s.line, day("2024-03-11"), Ten, room, interval, count);
         if (!refusal.isEmpty()) {
             QVERIFY(!out.done);
@@ -452,7 +452,8 @@ private Q_SLOTS:
         // The lessons that were there are left as they were.
         for (const QString &l : lessonsBefore)
             QVERIFY2(lessons(db, s.s01).contains(l), qPrintable(l));
-        QCOMPARE(out.key, key(db, u"select max(CCTNO) from CCashServiceTime where CCTCSNO = ?"_s, {s.line}));
+        QCOMPARE(out.key.toLongLong(),
+                 key(db, u"select max(CCTNO) from CCashServiceTime where CCTCSNO = ?"_s, {s.line}));
     }
 
     // Removing a booking takes a lesson off the line; the lesson goes with its last booking unless
@@ -485,7 +486,7 @@ private Q_SLOTS:
         QFETCH(bool, lessonStays);
         School s(backend);
         TformDbMain &db = s.db;
-        const BookingOps::Outcome mine = s.book(at("2024-03-11"), u"A1"_s);
+        const BookingOps::Booked mine = s.book(at("2024-03-11"), u"A1"_s);
         QVERIFY(mine.done);
         QVERIFY(s.book(at("2024-03-12"), u"A1"_s).done);
         const qint64 lesson = key(db, u"select CCTSCNO from CCashServiceTime where CCTNO = ?"_s, {mine.key});
@@ -493,7 +494,8 @@ private Q_SLOTS:
         if (state == u"other student"_s) {
             CashOps::Bill other = openFor(db, u"1002"_s);
             const qint64 otherLine = must(CashOps::addSmallCourseLine(db, other, s.s01));
-            theirs = BookingOps::bookLesson(db, other.no, otherLine, day("2024-03-11"), Ten, u"A1"_s).key;
+            theirs = BookingOps::bookLesson(db, other.no, otherLine, day("2024-03-11"), Ten, u"A1"_s)
+                         .key.toLongLong();
             QVERIFY(theirs > 0);
         } else if (state == u"signed in"_s) {
             db.exec(u"update BServiceCompose set BSCDutyTime = ?, BSCAssess = '正常' where BSCNO = ?"_s,
@@ -503,7 +505,8 @@ private Q_SLOTS:
         }
         QCOMPARE(lineState(db, s.line), u"2 96"_s);
 
-        const BookingOps::Outcome out = BookingOps::removeBooking(db, s.bill.no, s.line, mine.key);
+        const BookingOps::Booked out =
+            BookingOps::removeBooking(db, s.bill.no, s.line, mine.key.toLongLong());
         QVERIFY(out.done);
         QCOMPARE(count(db, u"select count(*) from CCashServiceTime where CCTNO = ?"_s, {mine.key}), 0);
         QCOMPARE(booked(db, s.line), QStringList{u"2024-03-12 10:00 A1"_s});
@@ -515,7 +518,8 @@ private Q_SLOTS:
 
         // Gone already, or not of this line: refused, nothing moves.
         const QString before = snapshot(db);
-        QCOMPARE(BookingOps::removeBooking(db, s.bill.no, s.line, mine.key).refusal, BookingOps::BookingGone);
+        QCOMPARE(BookingOps::removeBooking(db, s.bill.no, s.line, mine.key.toLongLong()).refusal,
+                 BookingOps::BookingGone);
         if (theirs)
             QCOMPARE(BookingOps::removeBooking(db, s.bill.no, s.line, theirs).refusal,
                      BookingOps::BookingGone);
@@ -540,11 +544,11 @@ private Q_SLOTS:
         School s(backend);
         TformDbMain &db = s.db;
         ScriptedPrompts prompts;
-        const BookingOps::Outcome first = s.book(at("2024-03-11"), u"A1"_s);
+        const BookingOps::Booked first = s.book(at("2024-03-11"), u"A1"_s);
         QVERIFY(first.done);
         QString billNo = s.bill.no;
         qint64 line = s.line;
-        qint64 booking = first.key;
+        qint64 booking = first.key.toLongLong();
         if (how == u"settled bill"_s) {
             db.exec(u"update CCashMain set CCMEnd = 1 where CCMNO = ?"_s, {billNo});
         } else if (how == u"settled line"_s) {
@@ -935,7 +939,8 @@ private Q_SLOTS:
         const qint64 otherLine = must(CashOps::addSmallCourseLine(db, other, s.s01));
         qint64 theirs = 0;
         if (pending == u"remove"_s)
-            theirs = BookingOps::bookLesson(db, other.no, otherLine, day("2024-03-11"), Ten, u"A1"_s).key;
+            theirs = BookingOps::bookLesson(db, other.no, otherLine, day("2024-03-11"), Ten, u"A1"_s)
+                         .key.toLongLong();
 
         // The other workstation has booked (or removed its booking) and not yet committed.
         std::unique_ptr<TformDbMain> there = s.t.connectAgain();
@@ -946,7 +951,7 @@ private Q_SLOTS:
             QVERIFY(
                 BookingOps::bookLesson(*there, other.no, otherLine, day("2024-03-11"), Ten, u"A1"_s).done);
 
-        BookingOps::Outcome mine;
+        BookingOps::Booked mine;
         QString failure;
         std::unique_ptr<QThread> here(QThread::create([&] {
             try {
@@ -980,7 +985,7 @@ private Q_SLOTS:
         QFETCH(QString, backend);
         School s(backend);
         TformDbMain &db = s.db;
-        const BookingOps::Outcome kept = s.book(at("2024-03-11"), u"A1"_s);
+        const BookingOps::Booked kept = s.book(at("2024-03-11"), u"A1"_s);
         QVERIFY(kept.done);
         refuse(s.t, u"update"_s, u"CCashService"_s);
         const QString before = snapshot(db);
@@ -989,7 +994,8 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(
             DbError, BookingOps::bookSeries(db, s.bill.no, s.line, day("2024-03-12"), Ten, u"A1"_s, 7, 3));
         QCOMPARE(snapshot(db), before);
-        QVERIFY_THROWS_EXCEPTION(DbError, BookingOps::removeBooking(db, s.bill.no, s.line, kept.key));
+        QVERIFY_THROWS_EXCEPTION(DbError,
+                                 BookingOps::removeBooking(db, s.bill.no, s.line, kept.key.toLongLong()));
         QCOMPARE(snapshot(db), before);
         QCOMPARE(booked(db, s.line), QStringList{u"2024-03-11 10:00 A1"_s});
     }

@@ -241,7 +241,7 @@ private Q_SLOTS:
                     {course(db, u"P01"_s)});
             db.exec(u"update BServiceList set "_s + QLatin1StringView(column) + u" = 1 where BSLNO = ?"_s,
                     {course(db, u"P01"_s)});
-            const CashOps::Outcome late = CashOps::addPublicCourseLine(db, bill, course(db, u"P01"_s));
+            const Outcome late = CashOps::addPublicCourseLine(db, bill, course(db, u"P01"_s));
             QVERIFY(!late.done);
             QCOMPARE(late.refusal, CashOps::CourseBegun);
             QCOMPARE(
@@ -427,7 +427,7 @@ private Q_SLOTS:
             return out;
         };
         const QStringList before = snapshot();
-        CashOps::Outcome out;
+        Outcome out;
         if (what == u"disc"_s)
             out = CashOps::changeGoodsDiscount(db, bill, goodsLine, text);
         else if (what == u"cdisc"_s)
@@ -462,7 +462,7 @@ private Q_SLOTS:
 
         // Settled elsewhere: refused, nothing added.
         db.exec(u"update CCashMain set CCMEnd = 1 where CCMNO = ?"_s, {bill.no});
-        const CashOps::Outcome late = CashOps::addGoodsLine(db, bill, goods(db, u"G01"_s));
+        const Outcome late = CashOps::addGoodsLine(db, bill, goods(db, u"G01"_s));
         QVERIFY(!late.done);
         QCOMPARE(late.refusal, CashOps::BillGone);
         QCOMPARE(count(db, u"select count(*) from CCashGoods"_s), 0);

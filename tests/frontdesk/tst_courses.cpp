@@ -576,8 +576,8 @@ void TestCourses::moneyLimit()
     QList<CourseOps::Session> sessions;
     for (int i = 0; i < lessons; ++i)
         sessions.append({QDate(2024, 3, 4).addDays(7 * i), QTime(9, 0), u"A1"_s, {}});
-    const CourseOps::Outcome out = lessons == 0 ? CourseOps::saveSmallCourse(t.db(), 0, form)
-                                                : CourseOps::savePublicCourse(t.db(), 0, form, sessions);
+    const Outcome out = lessons == 0 ? CourseOps::saveSmallCourse(t.db(), 0, form)
+                                     : CourseOps::savePublicCourse(t.db(), 0, form, sessions);
     if (!stored) {
         QCOMPARE(out.refusal, Money::outOfLimit());
         QCOMPARE(count(t.db(), u"select count(*) from BServiceList"_s), 0);

@@ -191,7 +191,7 @@ private Q_SLOTS:
             pay(db, bill, {{Kind::Dibs, {}}, {Kind::Card, u"200"_s}, {Kind::Cash, u"10"_s}});
         QCOMPARE(calc.confirmRefusal(), QString());
         const QString memo = u"O'Brien'; drop table CCashMain; --"_s;
-        const SettlementOps::Outcome out = SettlementOps::settle(db, request(bill, memo), calc);
+        const SettlementOps::Settled out = SettlementOps::settle(db, request(bill, memo), calc);
         QVERIFY2(out.done, qPrintable(out.refusal));
         QCOMPARE(out.settledAt, Now);
 
@@ -307,7 +307,7 @@ private Q_SLOTS:
             QCOMPARE(calc.changeText(), u"0.00"_s);
             QCOMPARE(calc.confirmRefusal(), QString());
         }
-        const SettlementOps::Outcome out =
+        const SettlementOps::Settled out =
             SettlementOps::settle(db, request(bill), pay(db, bill, {{Kind::Card, {}}}));
         QVERIFY2(out.done, qPrintable(out.refusal));
         const QSqlRecord m =
@@ -362,7 +362,7 @@ private Q_SLOTS:
             other->exec(u"update CCashMain set CCMEnd = 1 where CCMNO = ?"_s, {bill.no});
         const Snapshot before = snapshot(db, bill);
 
-        const SettlementOps::Outcome out = SettlementOps::settle(db, request(bill), calc);
+        const SettlementOps::Settled out = SettlementOps::settle(db, request(bill), calc);
         QVERIFY(!out.done);
         QCOMPARE(out.refusal, refusal);
         QVERIFY(snapshot(db, bill) == before);
@@ -445,7 +445,7 @@ private Q_SLOTS:
         }
         const Snapshot before = snapshot(db, bill);
         const PaymentCalc calc = pay(db, bill, {{card.isEmpty() ? Kind::Cash : Kind::Arrear, {}}});
-        const SettlementOps::Outcome out = SettlementOps::settle(db, request(bill), calc);
+        const SettlementOps::Settled out = SettlementOps::settle(db, request(bill), calc);
         if (settled) {
             QVERIFY2(out.done, qPrintable(out.refusal));
             return;

@@ -33,19 +33,19 @@ QString sell(TformDbMain &db, const QList<QString> &goodsCodes, bool withCourse,
         if (billNo)
             *billNo = bill.no;
         for (const QString &code : goodsCodes) {
-            const CashOps::Outcome out = CashOps::addGoodsLine(db, bill, goods(db, code));
+            const Outcome out = CashOps::addGoodsLine(db, bill, goods(db, code));
             if (!out.done)
                 return out.refusal;
         }
         if (withCourse) {
-            const CashOps::Outcome out = CashOps::addPublicCourseLine(db, bill, course(db, u"P01"_s));
+            const Outcome out = CashOps::addPublicCourseLine(db, bill, course(db, u"P01"_s));
             if (!out.done)
                 return out.refusal;
         }
         const Money due = CashOps::readTotals(db, bill.no).rounded().discounted;
         PaymentCalc calc(due, Money(), false, Money::fromInt(1));
         calc.tick(PaymentCalc::Cash);
-        const SettlementOps::Outcome out =
+        const SettlementOps::Settled out =
             SettlementOps::settle(db, {bill.no, bill.member, {}, SharedLogin}, calc);
         return out.done ? QString() : out.refusal;
     } catch (const DbError &e) {

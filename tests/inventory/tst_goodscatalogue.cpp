@@ -111,7 +111,7 @@ void addBackendRows(const std::function<void(const QString &backend)> &addRows)
 }
 
 // An article G100 of the first type at 3 (bought at 2, 1 yuan commission), with one field set.
-GoodsOps::Outcome saveGoods(TformDbMain &db, QString GoodsOps::Goods::*field, const QString &text)
+Outcome saveGoods(TformDbMain &db, QString GoodsOps::Goods::*field, const QString &text)
 {
     GoodsOps::Goods g{u"G100"_s, u"画板"_s, db.scalar(u"select min(BGTNO) from BGoodsType"_s).toInt(),
                       u"块"_s,   u"3"_s,    u"2"_s,
@@ -139,7 +139,7 @@ QList<TextLimits::Stored<>> inventoryTexts()
         [](TformDbMain &db, const std::monostate &, auto field, const QString &text) {
             GoodsType type{u"纸张"_s, {}};
             type.*field = text;
-            return GoodsOps::saveGoodsType(db, {}, type).warning;
+            return GoodsOps::saveGoodsType(db, {}, type).refusal;
         });
     TextLimits::addBoxes<Goods>(out, u"BGoodsList"_s, u"BGLNO"_s, u"goods"_s,
                                 {{&Goods::code, u"商品编码"_s, 30, u"BGLCode"_s},
@@ -148,7 +148,7 @@ QList<TextLimits::Stored<>> inventoryTexts()
                                  {&Goods::spelling, u"字首拼音"_s, 50, u"BGLSpelling"_s},
                                  {&Goods::memo, u"备注"_s, 500, u"BGLMemo"_s}},
                                 [](TformDbMain &db, const std::monostate &, auto field, const QString &text) {
-                                    return saveGoods(db, field, text).warning;
+                                    return saveGoods(db, field, text).refusal;
                                 });
     TextLimits::addBoxes<Provider>(
         out, u"BProviderList"_s, u"BPLNO"_s, u"supplier"_s,
@@ -166,7 +166,7 @@ QList<TextLimits::Stored<>> inventoryTexts()
             Provider p;
             p.name = u"纸业公司"_s;
             p.*field = text;
-            return GoodsOps::saveProvider(db, {}, p).warning;
+            return GoodsOps::saveProvider(db, {}, p).refusal;
         });
     return out;
 }
@@ -810,15 +810,15 @@ private Q_SLOTS:
         TestDb t(backend);
         seed(t.db());
         const auto &[column, field] = AmountBoxes[at];
-        const GoodsOps::Outcome out = saveGoods(t.db(), field, amount);
+        const Outcome out = saveGoods(t.db(), field, amount);
         requireIdentifier(column);
         const QVariant read =
             t.db().scalar(u"select "_s + column + u" from BGoodsList where BGLCode = 'G100'"_s);
         if (stored) {
-            QVERIFY2(out.done, qPrintable(out.warning));
+            QVERIFY2(out.done, qPrintable(out.refusal));
             QCOMPARE(Money::fromVariant(read), *Money::parse(amount));
         } else {
-            QCOMPARE(out.warning, Money::outOfLimit());
+            QCOMPARE(out.refusal, Money::outOfLimit());
             QVERIFY(!read.isValid());
         }
     }

@@ -150,7 +150,7 @@ private Q_SLOTS:
         TestDb t(backend);
         fixClock(t.db());
         const Seeded s = seed(t.db());
-        const Outcome out = apply(t.db(), movement(Direction(direction), s.student, amount, kind));
+        const Moved out = apply(t.db(), movement(Direction(direction), s.student, amount, kind));
         QVERIFY2(out.done, qPrintable(out.refusal));
         QCOMPARE(out.before, *Money::parse(u"120.5"));
         QCOMPARE(out.amount, *Money::parse(amount));
@@ -211,7 +211,7 @@ private Q_SLOTS:
             t.db().exec(u"update BMemberList set BMLUse = 0 where BMLNO = ?"_s, {s.student});
         else
             m.cardNo = card;
-        const Outcome out = apply(t.db(), m);
+        const Moved out = apply(t.db(), m);
         QVERIFY(!out.done);
         QTEST(out.refusal, "refusal");
         QCOMPARE(count(t.db(), u"CMemberFund"_s), 0);
@@ -254,7 +254,7 @@ private Q_SLOTS:
         const Seeded s = seed(t.db());
         t.db().exec(u"update BMemberList set BMLCash = ? where BMLNO = ?"_s,
                     {*Money::parse(balance), s.student});
-        const Outcome result = apply(t.db(), movement(Direction(direction), s.student, amount));
+        const Moved result = apply(t.db(), movement(Direction(direction), s.student, amount));
         if (after.isEmpty()) {
             QVERIFY(!result.done);
             QCOMPARE(result.refusal, Money::outOfLimit());
@@ -279,7 +279,7 @@ private Q_SLOTS:
         t.db().exec(u"update BMemberList set BMLCash = null where BMLNO = ?"_s, {s.student});
         QCOMPARE(CardFundOps::findCard(t.db(), u"C100"_s)->balance, Money());
         QCOMPARE(apply(t.db(), movement(Direction::Withdraw, s.student, u"1"_s)).refusal, TextShortOfMoney);
-        const Outcome out = apply(t.db(), movement(Direction::Recharge, s.student, u"500"_s));
+        const Moved out = apply(t.db(), movement(Direction::Recharge, s.student, u"500"_s));
         QVERIFY2(out.done, qPrintable(out.refusal));
         QCOMPARE(out.before, Money());
         QCOMPARE(out.after, Money::fromInt(500));
@@ -301,7 +301,7 @@ private Q_SLOTS:
             std::unique_ptr<TformDbMain> other = t.connectAgain();
             QVERIFY(apply(*other, movement(Direction::Recharge, s.student, u"50"_s)).done);
         }
-        const Outcome out = apply(t.db(), movement(Direction::Withdraw, s.student, u"170"_s));
+        const Moved out = apply(t.db(), movement(Direction::Withdraw, s.student, u"170"_s));
         QVERIFY2(out.done, qPrintable(out.refusal));
         QCOMPARE(out.before, *Money::parse(u"170.5"));
         QCOMPARE(out.after, *Money::parse(u"0.5"));

@@ -103,12 +103,13 @@ private Q_SLOTS:
 
         Outcome out = changePassword(t.db(), s.student, u"456"_s, u"465"_s);
         QVERIFY(!out.done);
-        QCOMPARE(out.message, TextPasswordsDiffer);
+        QCOMPARE(out.refusal, TextPasswordsDiffer);
+        QCOMPARE(out.caption, CaptionSystem);
+        QCOMPARE(out.icon, Outcome::Icon::Information);
         QCOMPARE(row(t.db(), s.student).value(u"BMLpassword"_s).toString(), u"123"_s);
 
         out = changePassword(t.db(), s.student, u" 456 "_s, u"456"_s);
         QVERIFY(out.done);
-        QCOMPARE(out.message, TextPasswordChanged);
         QCOMPARE(row(t.db(), s.student).value(u"BMLpassword"_s).toString(), u"456"_s);
 
         QVERIFY(changePassword(t.db(), s.student, u""_s, u"  "_s).done);
@@ -162,7 +163,6 @@ private Q_SLOTS:
         const Seeded s = seed(t.db());
         const Outcome lost = setLost(t.db(), s.student, true);
         QVERIFY(lost.done);
-        QCOMPARE(lost.message, TextDone);
         QCOMPARE(row(t.db(), s.student).value(u"BMLUse"_s).toInt(), 0);
         QVERIFY(!CardFundOps::findCard(t.db(), u"C100"_s));
         // Still found by the service pages, now offering the cancellation.
@@ -192,7 +192,6 @@ private Q_SLOTS:
         QVERIFY(setLost(t.db(), s.student, true).done);
         const Outcome out = replaceCard(t.db(), s.student, u" C888 "_s);
         QVERIFY(out.done);
-        QCOMPARE(out.message, TextReplaced);
         const QSqlRecord r = row(t.db(), s.student);
         QCOMPARE(r.value(u"BMLCardNO"_s).toString(), u"C888"_s);
         QCOMPARE(money(r.value(u"BMLCash"_s)), *Money::parse(u"150.5"));
@@ -237,7 +236,7 @@ private Q_SLOTS:
         addOthers(t.db());
         const Outcome out = replaceCard(t.db(), s.student, number);
         QVERIFY(!out.done);
-        QTEST(out.message, "message");
+        QTEST(out.refusal, "message");
         QCOMPARE(row(t.db(), s.student).value(u"BMLCardNO"_s).toString(), u"C100"_s);
     }
 
@@ -269,7 +268,7 @@ private Q_SLOTS:
         QVERIFY2(ourError.isEmpty(), qPrintable(ourError));
         QVERIFY(sawUsWaiting);
         QVERIFY(!out.done);
-        QCOMPARE(out.message, TextCardUsed);
+        QCOMPARE(out.refusal, TextCardUsed);
         QCOMPARE(row(t.db(), s.student).value(u"BMLCardNO"_s).toString(), u"C100"_s);
     }
 

@@ -133,21 +133,21 @@ QList<StudentText> studentTexts()
                                       r.student.*member = text;
                                       if (member == &Student::password)
                                           r.student.confirmation = text;
-                                      return refusalText(save(db, r, true).refusal, r);
+                                      return save(db, r, true).refusal;
                                   });
     out.append({{u"新密码"_s, 30},
                 u"BMemberList"_s,
                 newest(u"BMLpassword"_s, u"BMemberList"_s, u"BMLNO"_s),
                 [](TformDbMain &db, const Seeded &s, const QString &text) {
                     const auto out = CardServiceOps::changePassword(db, s.student, text, text);
-                    return out.done ? QString() : out.message;
+                    return out.done ? QString() : out.refusal;
                 }});
     out.append({{u"新卡号"_s, 30},
                 u"BMemberList"_s,
                 newest(u"BMLCardNO"_s, u"BMemberList"_s, u"BMLNO"_s),
                 [](TformDbMain &db, const Seeded &s, const QString &text) {
                     const auto out = CardServiceOps::replaceCard(db, s.student, text);
-                    return out.done ? QString() : out.message;
+                    return out.done ? QString() : out.refusal;
                 }});
     out.append({{u"备注"_s, 500, u"recharge"_s},
                 u"CMemberFund"_s,
@@ -494,13 +494,13 @@ private Q_SLOTS:
                        makeEnrolment(s, course, watercolor ? u"50"_s : u"100"_s, bought, free,
                                      fullPrice ? u"100"_s : u"90"_s, received, PayKind(kind)),
                        u"张会计"_s};
-        const Outcome out = save(t.db(), r, true);
-        QVERIFY(out.done());
+        const Registered out = save(t.db(), r, true);
+        QVERIFY(out.done);
         QCOMPARE(out.bill, u"20240304001"_s);
 
         const QSqlRecord bill = t.db().rows(u"select * from CCashMain"_s).value(0);
         QCOMPARE(bill.value(u"CCMNO"_s).toString(), out.bill);
-        QCOMPARE(bill.value(u"CCMMLNO"_s).toLongLong(), out.student);
+        QCOMPARE(bill.value(u"CCMMLNO"_s).toLongLong(), out.key.toLongLong());
         QStringList amounts;
         for (const char *c : {"CCMService", "CCMDiscount", "CCMCashPay", "CCMBankPay", "CCMArrear"})
             amounts << money(bill.value(QLatin1StringView(c))).toString();
@@ -533,7 +533,7 @@ private Q_SLOTS:
             got << money(b.value(0)).toString();
             total += money(b.value(0));
             QCOMPARE(b.value(1).toLongLong(), line.value(u"CCSNO"_s).toLongLong());
-            QCOMPARE(b.value(2).toLongLong(), out.student);
+            QCOMPARE(b.value(2).toLongLong(), out.key.toLongLong());
             QCOMPARE(b.value(3).toString(), out.bill);
             QCOMPARE(readDateTime(b.value(4)), lessons.at(i).moment());
             QCOMPARE(readDate(b.value(5)), lessons.at(i).date);
@@ -567,7 +567,7 @@ private Q_SLOTS:
         const Registration r{student(s.grade),
                              makeEnrolment(s, s.sketch, u"100"_s, u"10"_s, u"2"_s, u"90"_s, u"800"_s),
                              u"x"_s};
-        QCOMPARE(int(save(t.db(), r, false).refusal), int(Refusal::ArrearsDeclined));
+        QCOMPARE(int(save(t.db(), r, false).reason), int(Refusal::ArrearsDeclined));
         QCOMPARE(count(t.db(), u"BMemberList"_s), students);
         QCOMPARE(count(t.db(), u"CCashMain"_s), 0);
     }
@@ -588,10 +588,10 @@ private Q_SLOTS:
                    {s.sketch, Tuesday, firstTuesday, s.teacher});
         Registration first{student(s.grade, u"N001"_s),
                            makeEnrolment(s, s.sketch, u"100"_s, u"3"_s, u"1"_s, u"90"_s, u"270"_s), u"x"_s};
-        QVERIFY(save(t.db(), first, true).done());
+        QVERIFY(save(t.db(), first, true).done);
         QCOMPARE(count(t.db(), u"BServiceCompose"_s), 5);
         Registration second{student(s.grade, u"N002"_s, u"李雷"_s), first.enrolment, u"x"_s};
-        QVERIFY(save(t.db(), second, true).done());
+        QVERIFY(save(t.db(), second, true).done);
         QCOMPARE(count(t.db(), u"BServiceCompose"_s), 5);
         QCOMPARE(
             t.db().scalar(u"select count(*) from CCashServiceTime where CCTSCNO = ?"_s, {voided}).toInt(), 0);
@@ -728,7 +728,7 @@ private Q_SLOTS:
         const Registration r{student(s.grade, u" N001 "_s),
                              makeEnrolment(s, s.sketch, u"100"_s, u"10"_s, u"2"_s, u"90"_s, u"900"_s),
                              u"x"_s};
-        QCOMPARE(int(save(t.db(), r, true).refusal), int(Refusal::CardUsed));
+        QCOMPARE(int(save(t.db(), r, true).reason), int(Refusal::CardUsed));
         QCOMPARE(count(t.db(), u"BMemberList"_s), students);
         QCOMPARE(count(t.db(), u"CCashMain"_s) + count(t.db(), u"BServiceCompose"_s), 0);
     }
@@ -745,7 +745,7 @@ private Q_SLOTS:
         const Registration r{student(s.grade, u"N777"_s),
                              makeEnrolment(s, s.sketch, u"100"_s, u"10"_s, u"2"_s, u"90"_s, u"900"_s),
                              u"x"_s};
-        Outcome out;
+        Registered out;
         QString ourError;
         bool sawUsWaiting = false;
         const QString otherError = raceAgainst(
@@ -764,7 +764,7 @@ private Q_SLOTS:
         QVERIFY2(otherError.isEmpty(), qPrintable(otherError));
         QVERIFY2(ourError.isEmpty(), qPrintable(ourError));
         QVERIFY(sawUsWaiting);
-        QCOMPARE(int(out.refusal), int(Refusal::CardUsed));
+        QCOMPARE(int(out.reason), int(Refusal::CardUsed));
         QCOMPARE(t.db().scalar(u"select BMLName from BMemberList where BMLCardNO = 'N777'"_s).toString(),
                  u"先到"_s);
         QCOMPARE(count(t.db(), u"CCashMain"_s) + count(t.db(), u"CCashService"_s) +
@@ -822,12 +822,12 @@ private Q_SLOTS:
         st.memo = u"周末上课"_s;
         st.fatherName = u"王父"_s;
         st.parentsWish = u"多练习"_s;
-        const Outcome out = save(t.db(), {st, std::nullopt, u"x"_s}, true);
-        QVERIFY(out.done());
+        const Registered out = save(t.db(), {st, std::nullopt, u"x"_s}, true);
+        QVERIFY(out.done);
         QVERIFY(out.bill.isEmpty());
         QCOMPARE(count(t.db(), u"CCashMain"_s), 0);
         const QSqlRecord r =
-            t.db().rows(u"select * from BMemberList where BMLNO = ?"_s, {out.student}).value(0);
+            t.db().rows(u"select * from BMemberList where BMLNO = ?"_s, {out.key.toLongLong()}).value(0);
         QCOMPARE(r.value(u"BMLCardNO"_s).toString(), u"N001"_s);
         QCOMPARE(r.value(u"BMLName"_s).toString(), u"O'Brien '; drop table x; --"_s);
         QCOMPARE(r.value(u"BMLpassword"_s).toString(), QString());

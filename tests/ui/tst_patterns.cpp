@@ -59,11 +59,11 @@ public:
 protected:
     QString tableName() const override { return u"BGoodsType"_s; }
     QString keyField() const override { return u"BGTNO"_s; }
-    SaveResult save() override
+    Outcome save() override
     {
         if (BGTName->text().isEmpty())
-            return SaveResult::refused(NameMissing);
-        return SaveResult::saved(writeDetail());
+            return Outcome::refused(NameMissing);
+        return Outcome::ok(writeDetail());
     }
     QString deleteRefusal(const QSqlRecord &row) override
     {

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+// What every operation that may be refused returns: done (with the key of the row it stored, when it
+// stores one), or refused with the text the operator is shown, its caption (empty: the usual "系统提示")
+// and its icon. Operations that hand back more derive a small struct from it.
+struct Outcome
+{
+    enum class Icon { Warning, Information, Error };
+
+    static Outcome ok(const QVariant &key = {}) { return {true, key, {}, {}, Icon::Warning}; }
+    static Outcome refused(const QString &text, const QString &caption = {}, Icon icon = Icon::Warning)
+    {
+        return {false, {}, text, caption, icon};
+    }
+
+    bool done = false;
+    QVariant key;
+    QString refusal;
+    QString caption;
+    Icon icon = Icon::Warning;
+};
