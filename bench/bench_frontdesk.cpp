@@ -75,8 +75,8 @@ int main(int argc, char *argv[])
     must(lessonLine.done, u"small line"_s);
     int lessonDay = 0;
     measure(out, db, floor, u"Book one lesson (small class)"_s, 200, 1, [&] {
-        must(BookingOps::bookLesson(db, lessonBill.no, lessonLine.key.toLongLong(), lastDay.addDays(++lessonDay),
-                                    QTime(19, 30), u"201室"_s)
+        must(BookingOps::bookLesson(db, lessonBill.no, lessonLine.key.toLongLong(),
+                                    lastDay.addDays(++lessonDay), QTime(19, 30), u"201室"_s)
                  .done,
              u"booking"_s);
     });

@@ -433,7 +433,7 @@ private Q_SLOTS:
         db.exec(u"update BMemberList set BMLCash = ? where BMLCardNO = '1001'"_s, {*Money::parse(balance)});
         const CashOps::Bill bill = openFor(db, card);
         const qint64 line = must(CashOps::addGoodsLine(db, bill, goods(db, u"G02"_s)));
-        const CashOps::Outcome changed = CashOps::changeGoodsQuantity(db, bill, line, u"2"_s);
+        const Outcome changed = CashOps::changeGoodsQuantity(db, bill, line, u"2"_s);
         if (!changed.done) {
             // The cashier refuses the line already; a bill stored so by an older program is still
             // refused at settlement.
