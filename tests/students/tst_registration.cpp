@@ -673,7 +673,7 @@ private Q_SLOTS:
                 {s.sketch, at.date, at.moment(), s.teacher, x.startsWith(u"void"_s) ? 1 : 0});
         }
         const Outcome out = save(t.db(), Registration{student(s.grade), e, u"x"_s}, true);
-        QVERIFY(out.done());
+        QVERIFY2(out.done, qPrintable(out.refusal));
 
         // In booking order: one per lesson, in lesson order, at the lesson's moment and price.
         const QList<QSqlRecord> booked =
