@@ -153,19 +153,19 @@ public:
         m_kind = Prefix;
         m_field = field;
         m_prefix = prefix.toUpper();
-        invalidateFilter();
+        invalidate();
     }
     void setEqual(int field, qlonglong number)
     {
         m_kind = Equal;
         m_field = field;
         m_prefix = QString::number(number);
-        invalidateFilter();
+        invalidate();
     }
     void clear()
     {
         m_kind = None;
-        invalidateFilter();
+        invalidate();
     }
 
 protected:
