@@ -171,8 +171,12 @@ QList<QSqlRecord> lineBookings(TformDbMain &db, const QString &bill, qint64 line
                        &CourseOps::weekdayNameOf);
 }
 
-Booked bookLesson(TformDbMain &db, const QString &bill, qint64 line, const QDate &date, const QTime &time,
-                  const QString &room)
+namespace {
+
+// Books the line's student at time on each of dates, all or none: a date whose live session meets in
+// another room refuses the whole with roomDiffers. The key is that of the last booking.
+Booked bookDates(TformDbMain &db, const QString &bill, qint64 line, const QList<QDate> &dates,
+                 const QTime &time, const QString &room, const QString &roomDiffers)
 {
     if (const QString refusal = roomTooLong(room); !refusal.isEmpty())
         return refused(refusal);
@@ -182,15 +186,28 @@ Booked bookLesson(TformDbMain &db, const QString &bill, qint64 line, const QDate
         if (!l || !l->bookable())
             return refused(LineNotOpen);
         CourseOps::lockSessions(db, l->course);
-        const QDateTime at = moment(date, time);
-        if (const auto s = liveSession(db, l->course, at); s && !sameRoom(s->room, room))
-            return refused(RoomDiffers);
-        const qint64 key = bookOne(db, *l, at, room);
-        if (!adjustLine(db, line, 1))
+        // The very dates that are booked below are the ones checked here.
+        for (const QDate &d : dates) {
+            if (const auto s = liveSession(db, l->course, moment(d, time)); s && !sameRoom(s->room, room))
+                return refused(roomDiffers);
+        }
+        qint64 key = 0;
+        for (const QDate &d : dates)
+            key = bookOne(db, *l, moment(d, time), room);
+        const int count = int(dates.size());
+        if (!adjustLine(db, line, count))
             return refused(Money::outOfLimit());
         tx.commit();
-        return {Outcome::ok(key), 1};
+        return {Outcome::ok(key), count};
     });
+}
+
+} // namespace
+
+Booked bookLesson(TformDbMain &db, const QString &bill, qint64 line, const QDate &date, const QTime &time,
+                  const QString &room)
+{
+    return bookDates(db, bill, line, {date}, time, room, RoomDiffers);
 }
 
 QList<QDate> seriesDates(const QDate &start, int interval, int count)
@@ -206,28 +223,7 @@ Booked bookSeries(TformDbMain &db, const QString &bill, qint64 line, const QDate
 {
     if (interval < 1 || count < 1)
         return refused(SeriesIncomplete);
-    if (const QString refusal = roomTooLong(room); !refusal.isEmpty())
-        return refused(refusal);
-    return db.action([&]() -> Booked {
-        Transaction tx(db);
-        const std::optional<Line> l = loadLine(db, bill, line);
-        if (!l || !l->bookable())
-            return refused(LineNotOpen);
-        CourseOps::lockSessions(db, l->course);
-        // The very dates that are booked below are the ones checked here.
-        const QList<QDate> dates = seriesDates(start, interval, count);
-        for (const QDate &d : dates) {
-            if (const auto s = liveSession(db, l->course, moment(d, time)); s && !sameRoom(s->room, room))
-                return refused(SeriesRoomDiffers);
-        }
-        qint64 key = 0;
-        for (const QDate &d : dates)
-            key = bookOne(db, *l, moment(d, time), room);
-        if (!adjustLine(db, line, count))
-            return refused(Money::outOfLimit());
-        tx.commit();
-        return {Outcome::ok(key), count};
-    });
+    return bookDates(db, bill, line, seriesDates(start, interval, count), time, room, SeriesRoomDiffers);
 }
 
 Booked removeBooking(TformDbMain &db, const QString &bill, qint64 line, qint64 booking)
