@@ -41,4 +41,195 @@ std::optional<Money> readAmount(const QString &text)
     return amount;
 }
 
+namespace {
+
+const QString DayColumns =
+    u"select BSLCode, BSLName, BSCTime, BSCRoom, CCTMLNO, BMLCardNO, BMLName, CCTNO, CCTCSNO, CCTDutyTime,"
+    u" CCTDutyAssess, CCTPrice, CCTRefundment, CCTOPName, CCTMemo"_s;
+
+// Bookings count only once their course line is paid: an open bill's lines and bookings are deleted
+// with it when the cashier cancels or abandons it, and a lesson registered there would lose its record.
+const QString SettledLine = u"exists (select 1 from CCashService where CCSNO = CCTCSNO and CCSEnd = 1)"_s;
+
+QString stateCondition(DayState state, const QString &column)
+{
+    switch (state) {
+    case DayState::Open:
+        return u" and "_s + column + u" is null"_s;
+    case DayState::Registered:
+        return u" and "_s + column + u" is not null"_s;
+    case DayState::All:
+        break;
+    }
+    return {};
+}
+
+std::optional<Person> person(TformDbMain &db, const QString &sql, const QVariant &key)
+{
+    const QList<QSqlRecord> found = db.rows(sql, {key});
+    if (found.isEmpty())
+        return std::nullopt;
+    return Person{found[0].value(0).toLongLong(), found[0].value(1).toString(), found[0].value(2).toString()};
+}
+
+// Adds amount (negative: takes it) to the student's card; a balance never set counts as 0.
+void moveCard(TformDbMain &db, qint64 student, Money amount)
+{
+    db.exec(u"update BMemberList set BMLCash = round(coalesce(BMLCash, 0) + cast(? as numeric), 4)"
+            u" where BMLNO = ?"_s,
+            {amount, student});
+}
+
+// The booking as a registration finds it inside its transaction, locked against other workstations.
+struct Booking
+{
+    qint64 student = 0;
+    Money price;
+    Money refund;
+    QVariant assess;
+};
+
+std::optional<Booking> lockBooking(TformDbMain &db, qint64 booking)
+{
+    const QList<QSqlRecord> rows =
+        db.rows(u"select CCTMLNO, CCTPrice, CCTRefundment, CCTDutyAssess from CCashServiceTime"
+                u" where CCTNO = ? and "_s +
+                    SettledLine + db.dialect().forUpdate(),
+                {booking});
+    if (rows.isEmpty())
+        return std::nullopt;
+    const QSqlRecord &r = rows[0];
+    return Booking{r.value(0).toLongLong(), Money::fromVariant(r.value(1)), Money::fromVariant(r.value(2)),
+                   r.value(3)};
+}
+
+} // namespace
+
+QList<QSqlRecord> studentDay(TformDbMain &db, const QDate &day, DayState state)
+{
+    return db.rows(DayColumns +
+                       u" from CCashServiceTime"
+                       u" join BMemberList on BMLNO = CCTMLNO"
+                       u" join BServiceCompose on BSCNO = CCTSCNO"
+                       u" join BServiceList on BSLNO = BSCSLNO"
+                       u" where BSCDate = ? and "_s +
+                       SettledLine + stateCondition(state, u"CCTDutyAssess"_s) +
+                       u" order by BSCTime, BMLCardNO, CCTNO"_s,
+                   {day});
+}
+
+std::optional<Person> studentByCard(TformDbMain &db, const QString &card)
+{
+    return person(db,
+                  u"select BMLNO, BMLCardNO, BMLName from BMemberList where BMLCardNO = ? and "_s +
+                      Reserved::UsableCard + u" order by BMLNO"_s,
+                  card.trimmed());
+}
+
+std::optional<Person> studentByNo(TformDbMain &db, qint64 student)
+{
+    return person(db, u"select BMLNO, BMLCardNO, BMLName from BMemberList where BMLNO = ? and "_s +
+                          Reserved::UsableCard,
+                  student);
+}
+
+qint64 openLessons(TformDbMain &db, qint64 line)
+{
+    return db.scalar(u"select count(*) from CCashServiceTime where CCTDutyAssess is null and CCTCSNO = ?"_s,
+                     {line})
+        .toLongLong();
+}
+
+Outcome signIn(TformDbMain &db, qint64 booking, qint64 student, const QDateTime &moment,
+               const QString &operatorName)
+{
+    const QDateTime at = toSecond(moment);
+    return db.action([&]() -> Outcome {
+        Transaction tx(db);
+        // Only the swiped student's open lesson of a session on the day of the sign-in.
+        const QList<QSqlRecord> rows =
+            db.rows(u"select BSCTime, CCTDutyAssess from CCashServiceTime join BServiceCompose on BSCNO = CCTSCNO"
+                    u" where CCTNO = ? and CCTMLNO = ? and BSCDate = ? and "_s +
+                        SettledLine + db.dialect().forUpdate(),
+                    {booking, student, at.date()});
+        if (rows.isEmpty())
+            return Outcome::refused(BookingChanged);
+        if (!rows[0].value(1).isNull())
+            return Outcome::refused(AlreadyRegistered);
+        const QString assess = assessment(at, readDateTime(rows[0].value(0)));
+        if (db.exec(u"update CCashServiceTime set CCTDutyTime = ?, CCTDutyAssess = ?, CCTOPName = ?"
+                    u" where CCTNO = ? and CCTDutyAssess is null"_s,
+                    {at, assess, operatorName, booking}) != 1)
+            return Outcome::refused(AlreadyRegistered);
+        tx.commit();
+        return Outcome::ok(booking);
+    });
+}
+
+Outcome registerMissed(TformDbMain &db, qint64 booking, const QString &assess, const QString &refundText,
+                       const QString &memo, const QString &operatorName)
+{
+    if (assess != Absent && assess != OnLeave && assess != Withdrawn)
+        return Outcome::refused(BookingChanged);
+    const std::optional<Money> refund = readAmount(refundText);
+    if (!refund)
+        return Outcome::refused(NotAnAmount);
+    if (const QString tooLong = TextLimit::refusal({{u"备注"_s, memo, TextLimit::Memo}}); !tooLong.isEmpty())
+        return Outcome::refused(tooLong);
+    return db.action([&]() -> Outcome {
+        Transaction tx(db);
+        const std::optional<Booking> b = lockBooking(db, booking);
+        if (!b)
+            return Outcome::refused(BookingChanged);
+        if (!b->assess.isNull())
+            return Outcome::refused(AlreadyRegistered);
+        // More would pay back what was never paid and turn a share commission negative.
+        if (*refund > b->price - b->refund)
+            return Outcome::refused(RefundAboveFee);
+        const QDateTime at = registrationMoment(db);
+        if (db.exec(u"update CCashServiceTime set CCTRefundment = ?, CCTDutyTime = ?, CCTDutyAssess = ?,"
+                    u" CCTOPName = ?, CCTMemo = ? where CCTNO = ? and CCTDutyAssess is null"_s,
+                    {*refund, at, assess, operatorName, memo, booking}) != 1)
+            return Outcome::refused(AlreadyRegistered);
+        if (!refund->isZero()) {
+            moveCard(db, b->student, *refund);
+            db.exec(u"insert into CMemberFund (CMFMLNO, CMFCash, CMFType, CMFSort, CMFDate, CMFCTNO, CMFOPName,"
+                    u" CMFMemo) values (?, ?, ?, 0, ?, ?, ?, ?)"_s,
+                    {b->student, *refund, RefundType, at.date(), booking, operatorName, memo});
+            const Money after =
+                Money::fromVariant(db.scalar(u"select BMLCash from BMemberList where BMLNO = ?"_s, {b->student}));
+            if (!after.isWithinLimit())
+                return Outcome::refused(Money::outOfLimit());
+        }
+        tx.commit();
+        return Outcome::ok(booking);
+    });
+}
+
+Outcome cancelRegistration(TformDbMain &db, qint64 booking)
+{
+    return db.action([&]() -> Outcome {
+        Transaction tx(db);
+        const std::optional<Booking> b = lockBooking(db, booking);
+        if (!b || b->assess.isNull())
+            return Outcome::refused(BookingChanged);
+        const qint64 journalled =
+            db.scalar(u"select count(*) from CMemberFund where CMFCTNO = ?"_s, {booking}).toLongLong();
+        // Course withdrawal refunds its lessons with one journal row of its own; taking one lesson's
+        // share back here would leave the card and its journal disagreeing.
+        if (!b->refund.isZero() && journalled == 0)
+            return Outcome::refused(RefundedByWithdrawal);
+        if (db.exec(u"update CCashServiceTime set CCTRefundment = 0, CCTDutyTime = null, CCTDutyAssess = null,"
+                    u" CCTOPName = null, CCTMemo = null where CCTNO = ? and CCTDutyAssess is not null"_s,
+                    {booking}) != 1)
+            return Outcome::refused(BookingChanged);
+        if (!b->refund.isZero())
+            moveCard(db, b->student, -b->refund);
+        // Also the journal rows of nothing that earlier versions wrote for a refund of "0.00".
+        db.exec(u"delete from CMemberFund where CMFCTNO = ?"_s, {booking});
+        tx.commit();
+        return Outcome::ok(booking);
+    });
+}
+
 } // namespace DutyOps
