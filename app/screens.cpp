@@ -1,6 +1,7 @@
 #include "screens.h"
 
 #include "admin/adminscreens.h"
+#include "attendance/attendancescreens.h"
 #include "frontdesk/bookingscreens.h"
 #include "frontdesk/cashierscreens.h"
 #include "frontdesk/frontdeskscreens.h"
@@ -19,4 +20,5 @@ void registerAllScreens()
     registerBookingScreens();
     registerInventoryScreens();
     registerAdminScreens();
+    registerAttendanceScreens();
 }

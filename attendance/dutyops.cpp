@@ -128,15 +128,17 @@ std::optional<Person> studentByCard(TformDbMain &db, const QString &card)
 
 std::optional<Person> studentByNo(TformDbMain &db, qint64 student)
 {
-    return person(db, u"select BMLNO, BMLCardNO, BMLName from BMemberList where BMLNO = ? and "_s +
-                          Reserved::UsableCard,
+    return person(db,
+                  u"select BMLNO, BMLCardNO, BMLName from BMemberList where BMLNO = ? and "_s +
+                      Reserved::UsableCard,
                   student);
 }
 
 qint64 openLessons(TformDbMain &db, qint64 line)
 {
-    return db.scalar(u"select count(*) from CCashServiceTime where CCTDutyAssess is null and CCTCSNO = ?"_s,
-                     {line})
+    return db
+        .scalar(u"select count(*) from CCashServiceTime where CCTDutyAssess is null and CCTCSNO = ?"_s,
+                {line})
         .toLongLong();
 }
 
@@ -147,11 +149,11 @@ Outcome signIn(TformDbMain &db, qint64 booking, qint64 student, const QDateTime 
     return db.action([&]() -> Outcome {
         Transaction tx(db);
         // Only the swiped student's open lesson of a session on the day of the sign-in.
-        const QList<QSqlRecord> rows =
-            db.rows(u"select BSCTime, CCTDutyAssess from CCashServiceTime join BServiceCompose on BSCNO = CCTSCNO"
-                    u" where CCTNO = ? and CCTMLNO = ? and BSCDate = ? and "_s +
-                        SettledLine + db.dialect().forUpdate(),
-                    {booking, student, at.date()});
+        const QList<QSqlRecord> rows = db.rows(
+            u"select BSCTime, CCTDutyAssess from CCashServiceTime join BServiceCompose on BSCNO = CCTSCNO"
+            u" where CCTNO = ? and CCTMLNO = ? and BSCDate = ? and "_s +
+                SettledLine + db.dialect().forUpdate(),
+            {booking, student, at.date()});
         if (rows.isEmpty())
             return Outcome::refused(BookingChanged);
         if (!rows[0].value(1).isNull())
@@ -193,11 +195,12 @@ Outcome registerMissed(TformDbMain &db, qint64 booking, const QString &assess, c
             return Outcome::refused(AlreadyRegistered);
         if (!refund->isZero()) {
             moveCard(db, b->student, *refund);
-            db.exec(u"insert into CMemberFund (CMFMLNO, CMFCash, CMFType, CMFSort, CMFDate, CMFCTNO, CMFOPName,"
-                    u" CMFMemo) values (?, ?, ?, 0, ?, ?, ?, ?)"_s,
-                    {b->student, *refund, RefundType, at.date(), booking, operatorName, memo});
-            const Money after =
-                Money::fromVariant(db.scalar(u"select BMLCash from BMemberList where BMLNO = ?"_s, {b->student}));
+            db.exec(
+                u"insert into CMemberFund (CMFMLNO, CMFCash, CMFType, CMFSort, CMFDate, CMFCTNO, CMFOPName,"
+                u" CMFMemo) values (?, ?, ?, 0, ?, ?, ?, ?)"_s,
+                {b->student, *refund, RefundType, at.date(), booking, operatorName, memo});
+            const Money after = Money::fromVariant(
+                db.scalar(u"select BMLCash from BMemberList where BMLNO = ?"_s, {b->student}));
             if (!after.isWithinLimit())
                 return Outcome::refused(Money::outOfLimit());
         }
@@ -219,9 +222,10 @@ Outcome cancelRegistration(TformDbMain &db, qint64 booking)
         // share back here would leave the card and its journal disagreeing.
         if (!b->refund.isZero() && journalled == 0)
             return Outcome::refused(RefundedByWithdrawal);
-        if (db.exec(u"update CCashServiceTime set CCTRefundment = 0, CCTDutyTime = null, CCTDutyAssess = null,"
-                    u" CCTOPName = null, CCTMemo = null where CCTNO = ? and CCTDutyAssess is not null"_s,
-                    {booking}) != 1)
+        if (db.exec(
+                u"update CCashServiceTime set CCTRefundment = 0, CCTDutyTime = null, CCTDutyAssess = null,"
+                u" CCTOPName = null, CCTMemo = null where CCTNO = ? and CCTDutyAssess is not null"_s,
+                {booking}) != 1)
             return Outcome::refused(BookingChanged);
         if (!b->refund.isZero())
             moveCard(db, b->student, -b->refund);

@@ -6,6 +6,7 @@
 #include "frontdesk/cashlinegrid.h"
 #include "frontdesk/cashpages.h"
 #include "frontdesk/tformpayment.h"
+#include "ui/clockstatusbar.h"
 #include "ui/prompt.h"
 #include "ui/rights.h"
 #include "ui/screenregistry.h"
@@ -18,7 +19,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -101,7 +101,9 @@ TformCash::TformCash(QWidget *parent, TformDbMain *db)
     layout->setContentsMargins(4, 4, 4, 0);
     layout->addWidget(buildToolbar());
     layout->addLayout(middle, 1);
-    layout->addWidget(buildStatusBar());
+    auto *stb = new ClockStatusBar(*m_db, 0, this);
+    stb->setObjectName(u"stbCash"_s);
+    layout->addWidget(stb);
     resize(1100, 720);
 
     connect(pctMain, &QTabWidget::currentChanged, this, &TformCash::refreshLines);
@@ -226,32 +228,6 @@ QWidget *TformCash::buildToolbar()
     bar->addSeparator();
     add(u"返回"_s, u"tbBack"_s, [this] { close(); });
     return bar;
-}
-
-QWidget *TformCash::buildStatusBar()
-{
-    auto *stb = new QStatusBar(this);
-    stb->setObjectName(u"stbCash"_s);
-    stb->setSizeGripEnabled(false);
-    m_today = valueLabel(u"stbToday"_s, {}, stb);
-    m_time = valueLabel(u"stbTime"_s, {}, stb);
-    m_operator = valueLabel(u"stbOperator"_s, u"当前操作员："_s + CurOperator.Name, stb);
-    stb->addWidget(m_today, 1);
-    stb->addWidget(m_time, 1);
-    stb->addWidget(m_operator, 1);
-    m_clock = new QTimer(this);
-    m_clock->setInterval(1000);
-    connect(m_clock, &QTimer::timeout, this, &TformCash::showClock);
-    m_clock->start();
-    showClock();
-    return stb;
-}
-
-void TformCash::showClock()
-{
-    const QDateTime now = m_db->now();
-    m_today->setText(u"今天是："_s + now.toString(u"yyyy-MM-dd"_s));
-    m_time->setText(u"当前时间："_s + now.toString(u"HH:mm:ss"_s));
 }
 
 void TformCash::reject()

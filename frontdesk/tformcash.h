@@ -54,7 +54,6 @@ protected:
 private:
     void buildRightPanel(QWidget *panel);
     QWidget *buildToolbar();
-    QWidget *buildStatusBar();
 
     void btnMemberInClick();
     void btnMebSearchClick();
@@ -83,7 +82,6 @@ private:
     void openToolScreen(char group, int position, const QString &screen);
     void refreshBuyer();
     void showTotals(const CashOps::Totals &totals);
-    void showClock();
 
     TformDbMain *m_db;
     CashOps::Bill m_bill;
@@ -117,9 +115,4 @@ private:
     QLineEdit *edtGoodsDiscount;
     QLineEdit *edtServiceDiscount;
     QLineEdit *edtServiceDiscount2;
-
-    QLabel *m_today;
-    QLabel *m_time;
-    QLabel *m_operator;
-    QTimer *m_clock;
 };

@@ -75,6 +75,7 @@ QString formatNumber(Money value, GridMask mask)
 {
     switch (mask) {
     case GridMask::Plain:
+    case GridMask::Check:
         return value.toString();
     case GridMask::Integer:
         return value.format(0);
@@ -216,6 +217,12 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
         return {};
     const Shown &col = m_shown.at(index.column());
     const QVariant value = m_rows.at(index.row()).value(col.field);
+    if (col.mask == GridMask::Check) {
+        if (role == Qt::CheckStateRole)
+            return value.toInt() != 0 ? Qt::Checked : Qt::Unchecked;
+        if (role == Qt::DisplayRole || role == Qt::TextAlignmentRole)
+            return {};
+    }
     switch (role) {
     case Qt::DisplayRole:
         return col.mask == GridMask::Plain ? plainText(value, col.numeric) : formatMasked(value, col.mask);

@@ -20,6 +20,7 @@ enum class GridMask {
     Yuan,    // "￥0.00"
     Persons, // "0人"
     Percent, // "0%": the value is already a percentage (90 shows "90%")
+    Check,   // a read-only check box, ticked for a value other than 0 and null; no text
 };
 
 // Writes value under mask. Values that are not numbers are shown as they are whatever the mask.

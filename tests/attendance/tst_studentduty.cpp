@@ -9,29 +9,6 @@ using namespace DutyFixture;
 
 namespace {
 
-// One student with a card, one settled line of a public class with a session at 09:00 of Day and
-// one booking of it.
-struct Lesson
-{
-    qint64 course = 0;
-    qint64 session = 0;
-    qint64 student = 0;
-    qint64 line = 0;
-    qint64 booking = 0;
-};
-
-Lesson seedLesson(TformDbMain &db, const QString &card = u"12"_s)
-{
-    CourseFixture::seed(db);
-    Lesson l;
-    l.course = CourseFixture::addCourse(db, u"K01"_s, 0);
-    l.session = CourseFixture::addSession(db, l.course, QDateTime(Day, QTime(9, 0)));
-    l.student = addStudent(db, card, u"小明"_s, 100);
-    l.line = addLine(db, l.student, l.course);
-    l.booking = addBooking(db, l.line, l.session);
-    return l;
-}
-
 void fixClock(TformDbMain &db, const QTime &time)
 {
     db.setClock([time] { return QDateTime(Day, time); });
@@ -80,11 +57,12 @@ private Q_SLOTS:
         QVERIFY2(out.done, qPrintable(out.refusal));
         const QSqlRecord r = bookingRow(t.db(), l.booking);
         QCOMPARE(r.value(u"CCTDutyAssess"_s).toString(), assess);
-        QCOMPARE(readDateTime(r.value(u"CCTDutyTime"_s)), QDateTime(Day, QTime(moment.hour(), moment.minute(),
-                                                                                 moment.second())));
+        QCOMPARE(readDateTime(r.value(u"CCTDutyTime"_s)),
+                 QDateTime(Day, QTime(moment.hour(), moment.minute(), moment.second())));
         QCOMPARE(r.value(u"CCTOPName"_s).toString(), u"前台"_s);
         // Signed once: a second sign-in of the same lesson is refused.
-        QCOMPARE(DutyOps::signIn(t.db(), l.booking, l.student, at, u"前台"_s).refusal, DutyOps::AlreadyRegistered);
+        QCOMPARE(DutyOps::signIn(t.db(), l.booking, l.student, at, u"前台"_s).refusal,
+                 DutyOps::AlreadyRegistered);
     }
 
     // Only a refund of something moves money, and never more than the lesson's fee.
@@ -100,7 +78,8 @@ private Q_SLOTS:
             QTest::newRow(qPrintable(b + u" 0.00"_s)) << b << u"0.00"_s << QString() << u"0"_s;
             QTest::newRow(qPrintable(b + u" 12.5"_s)) << b << u"12.5"_s << QString() << u"12.5"_s;
             QTest::newRow(qPrintable(b + u" the whole fee"_s)) << b << u"40"_s << QString() << u"40"_s;
-            QTest::newRow(qPrintable(b + u" above the fee"_s)) << b << u"40.01"_s << DutyOps::RefundAboveFee << u"0"_s;
+            QTest::newRow(qPrintable(b + u" above the fee"_s))
+                << b << u"40.01"_s << DutyOps::RefundAboveFee << u"0"_s;
             QTest::newRow(qPrintable(b + u" no amount"_s)) << b << u"1,5"_s << DutyOps::NotAnAmount << u"0"_s;
             QTest::newRow(qPrintable(b + u" negative"_s)) << b << u"-5"_s << DutyOps::NotAnAmount << u"0"_s;
         }
@@ -114,8 +93,8 @@ private Q_SLOTS:
         TestDb t(backend);
         const Lesson l = seedLesson(t.db());
         fixClock(t.db(), QTime(10, 0));
-        const Outcome out = DutyOps::registerMissed(t.db(), l.booking, DutyOps::OnLeave, refund, u"家里有事'"_s,
-                                                    u"前台"_s);
+        const Outcome out =
+            DutyOps::registerMissed(t.db(), l.booking, DutyOps::OnLeave, refund, u"家里有事'"_s, u"前台"_s);
         QCOMPARE(out.refusal, refusal);
         QCOMPARE(out.done, refusal.isEmpty());
         const Money credited = *Money::parse(credit);
@@ -145,7 +124,8 @@ private Q_SLOTS:
         TestDb t(backend);
         const Lesson l = seedLesson(t.db());
         fixClock(t.db(), QTime(10, 0));
-        QVERIFY(DutyOps::registerMissed(t.db(), l.booking, DutyOps::Absent, u"12.5"_s, u"x"_s, u"前台"_s).done);
+        QVERIFY(
+            DutyOps::registerMissed(t.db(), l.booking, DutyOps::Absent, u"12.5"_s, u"x"_s, u"前台"_s).done);
         QCOMPARE(balance(t.db(), l.student), *Money::parse(u"112.5"));
         QVERIFY(DutyOps::cancelRegistration(t.db(), l.booking).done);
         QCOMPARE(balance(t.db(), l.student), Money::fromInt(100));
@@ -160,7 +140,8 @@ private Q_SLOTS:
 
         // A sign-in is undone the same way, and a refund of course withdrawal (journalled once for the
         // whole withdrawal, not per lesson) is not taken back here.
-        QVERIFY(DutyOps::signIn(t.db(), l.booking, l.student, DutyOps::registrationMoment(t.db()), u"前台"_s).done);
+        QVERIFY(DutyOps::signIn(t.db(), l.booking, l.student, DutyOps::registrationMoment(t.db()), u"前台"_s)
+                    .done);
         QVERIFY(DutyOps::cancelRegistration(t.db(), l.booking).done);
         const qint64 withdrawn = addBooking(t.db(), l.line, l.session, 40, 10, DutyOps::Withdrawn);
         QCOMPARE(DutyOps::cancelRegistration(t.db(), withdrawn).refusal, DutyOps::RefundedByWithdrawal);
@@ -183,9 +164,12 @@ private Q_SLOTS:
             t,
             [&](TformDbMain &other) {
                 other.setClock([] { return QDateTime(Day, QTime(10, 0)); });
-                otherDone = DutyOps::registerMissed(other, l.booking, DutyOps::Absent, u"20"_s, {}, u"甲"_s).done;
+                otherDone =
+                    DutyOps::registerMissed(other, l.booking, DutyOps::Absent, u"20"_s, {}, u"甲"_s).done;
             },
-            [&] { ours = DutyOps::registerMissed(t.db(), l.booking, DutyOps::OnLeave, u"20"_s, {}, u"乙"_s); },
+            [&] {
+                ours = DutyOps::registerMissed(t.db(), l.booking, DutyOps::OnLeave, u"20"_s, {}, u"乙"_s);
+            },
             &sawUsWaiting);
         QVERIFY2(otherError.isEmpty(), qPrintable(otherError));
         QVERIFY(otherDone);
@@ -225,7 +209,8 @@ private Q_SLOTS:
         QVERIFY(DutyOps::studentDay(db, Day.addDays(1), DutyOps::DayState::All).isEmpty());
 
         const QDateTime at = DutyOps::registrationMoment(db);
-        QCOMPARE(DutyOps::signIn(db, otherBooking, l.student, at, u"前台"_s).refusal, DutyOps::BookingChanged);
+        QCOMPARE(DutyOps::signIn(db, otherBooking, l.student, at, u"前台"_s).refusal,
+                 DutyOps::BookingChanged);
         QCOMPARE(DutyOps::signIn(db, unpaid, l.student, at, u"前台"_s).refusal, DutyOps::BookingChanged);
         QCOMPARE(DutyOps::registerMissed(db, unpaid, DutyOps::Absent, u"5"_s, {}, u"前台"_s).refusal,
                  DutyOps::BookingChanged);

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the attendance screens with the screen registry.
+void registerAttendanceScreens();

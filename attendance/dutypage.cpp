@@ -1,0 +1,357 @@
+#include "dutypage.h"
+
+#include "data/textlimit.h"
+#include "data/tformdbmain.h"
+#include "ui/decimalfilter.h"
+#include "ui/maxlength.h"
+#include "ui/named.h"
+#include "ui/prompt.h"
+#include "ui/tformcommlist.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace Duty {
+
+// The list as the tab shows it: rows whose card contains the filter text, or, while a sign-in is
+// pending, the rows of the person found and no others (card 12 is not card 112).
+class ListFilter : public QSortFilterProxyModel
+{
+public:
+    ListFilter(GridModel *source, QString cardField, QString personField, QObject *parent)
+        : QSortFilterProxyModel(parent), m_source(source), m_cardField(std::move(cardField)),
+          m_personField(std::move(personField))
+    {
+        setSourceModel(source);
+    }
+
+    void setText(const QString &text)
+    {
+        m_text = text;
+        invalidateFilter();
+    }
+    void setPerson(qint64 person)
+    {
+        m_person = person;
+        invalidateFilter();
+    }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex &) const override
+    {
+        if (m_person != 0)
+            return m_source->value(row, m_personField).toLongLong() == m_person;
+        return m_text.isEmpty() || m_source->value(row, m_cardField).toString().contains(m_text);
+    }
+
+private:
+    GridModel *m_source;
+    QString m_cardField;
+    QString m_personField;
+    QString m_text;
+    qint64 m_person = 0;
+};
+
+} // namespace Duty
+
+namespace {
+
+const QString Nothing = u"无"_s;
+
+} // namespace
+
+DutyPage::DutyPage(TformDbMain &db, const Setup &setup, QWidget *parent)
+    : QWidget(parent), m_db(db), m_setup(setup)
+{
+    const QString &s = setup.suffix;
+    auto *list = new QGroupBox(setup.listGroup, this);
+    m_day = named<QDateEdit>(u"dtpDate"_s + s, list);
+    m_day->setCalendarPopup(true);
+    m_day->setDisplayFormat(u"yyyy-MM-dd"_s);
+    m_day->setDate(db.today());
+    m_filter = named<QLineEdit>(u"edtCardCode"_s + s, list);
+    m_state = named<QComboBox>(u"cbbState"_s + s, list);
+    m_state->addItems({u"所有"_s, u"未签"_s, u"已签"_s});
+    auto *filters = new QHBoxLayout;
+    filters->addWidget(new QLabel(u"上课时间:"_s, list));
+    filters->addWidget(m_day);
+    filters->addWidget(new QLabel(setup.cardLabel, list));
+    filters->addWidget(m_filter);
+    filters->addWidget(new QLabel(u"状态:"_s, list));
+    filters->addWidget(m_state);
+    filters->addStretch();
+    m_grid = named<QTableView>(setup.gridName, list);
+    m_model = new GridModel(this);
+    m_model->setColumns(setup.columns);
+    m_proxy = new Duty::ListFilter(m_model, setup.cardField, setup.personField, this);
+    m_grid->setModel(m_proxy);
+    GridLook::apply(m_grid);
+    auto *listLayout = new QVBoxLayout(list);
+    listLayout->addLayout(filters);
+    listLayout->addWidget(m_grid);
+
+    auto *sign = new QGroupBox(setup.signGroup, this);
+    m_card = named<QLineEdit>(u"edtCardNo"_s + s, sign);
+    m_swipe = button(setup.swipe, u"btnIn"_s + s);
+    m_search = button(setup.search, u"btnSearch"_s + s);
+    m_cancel = button(u"撤消签到"_s, u"btnCancel"_s + s);
+    m_cancel->setFocusPolicy(Qt::ClickFocus); // Enter after a swipe lands on "签 到"
+    m_sign = button(u"签 到"_s, u"btnOnDuty"_s + s);
+    m_time = named<QLabel>(u"lblDutyTime"_s + s, sign);
+    m_time->setStyleSheet(u"color: red"_s);
+    m_assess = named<QLabel>(u"lblDutyAssess"_s + s, sign);
+    m_signLayout = new QGridLayout(sign);
+    const int cardRow = signRow();
+    m_signLayout->addWidget(new QLabel(setup.cardLabel, sign), cardRow, 0);
+    m_signLayout->addWidget(m_card, cardRow, 1);
+    auto *buttons = new QGridLayout;
+    buttons->addWidget(m_swipe, 0, 0);
+    buttons->addWidget(m_search, 0, 1);
+    buttons->addWidget(m_cancel, 1, 0);
+    buttons->addWidget(m_sign, 1, 1);
+    m_signLayout->addLayout(buttons, signRow(), 0, 1, 2);
+    const int timeRow = signRow();
+    m_signLayout->addWidget(new QLabel(u"时间:"_s, sign), timeRow, 0);
+    m_signLayout->addWidget(m_time, timeRow, 1);
+    const int assessRow = signRow();
+    m_signLayout->addWidget(new QLabel(u"考评:"_s, sign), assessRow, 0);
+    m_signLayout->addWidget(m_assess, assessRow, 1);
+    for (QPushButton *b : {m_swipe, m_search, m_cancel, m_sign})
+        b->setParent(sign);
+    setTabOrder(m_card, m_swipe);
+    setTabOrder(m_swipe, m_search);
+    setTabOrder(m_search, m_cancel);
+    setTabOrder(m_cancel, m_sign);
+
+    m_side = new QVBoxLayout;
+    m_side->addWidget(sign);
+    auto *layout = new QHBoxLayout(this);
+    layout->addWidget(list, 1);
+    layout->addLayout(m_side);
+
+    m_filter->setValidator(nullptr);
+    connect(m_filter, &QLineEdit::textChanged, this, &DutyPage::filterTextChanged);
+    connect(m_day, &QDateEdit::dateChanged, this, &DutyPage::reload);
+    connect(m_state, &QComboBox::currentIndexChanged, this, &DutyPage::reload);
+    connect(m_swipe, &QPushButton::clicked, this, &DutyPage::swipe);
+    connect(m_search, &QPushButton::clicked, this, &DutyPage::search);
+    connect(m_cancel, &QPushButton::clicked, this, &DutyPage::endPending);
+    connect(m_sign, &QPushButton::clicked, this, [this] {
+        if (selected())
+            signIn();
+    });
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &DutyPage::showAssessment);
+    m_card->installEventFilter(this);
+    m_sign->installEventFilter(this);
+    setPendingControls(false);
+}
+
+QPushButton *DutyPage::button(const QString &caption, const QString &name)
+{
+    auto *b = named<QPushButton>(name, this);
+    b->setText(caption);
+    // The screen is a dialog: Enter must not press whichever button it takes for the default.
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLineEdit *DutyPage::amountBox(const QString &name, QWidget *parent)
+{
+    auto *box = named<QLineEdit>(name, parent);
+    box->setText(u"0"_s);
+    DecimalFilter::attach(box);
+    return box;
+}
+
+QPlainTextEdit *DutyPage::memoBox(const QString &name, QWidget *parent)
+{
+    auto *box = named<QPlainTextEdit>(name, parent);
+    setMaxLength(box, TextLimit::Memo);
+    box->setMaximumHeight(box->fontMetrics().height() * 4);
+    return box;
+}
+
+bool DutyPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // The card reader ends with Enter; a second Enter, now on "签 到", signs in.
+            if (watched == m_card && !m_card->isReadOnly())
+                swipe();
+            else if (watched == m_sign && m_sign->isEnabled())
+                m_sign->click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void DutyPage::reload()
+{
+    const std::optional<QSqlRecord> current = selected();
+    const QVariant key = current ? current->value(m_setup.keyField) : QVariant();
+    reloadAndSelect(key);
+}
+
+void DutyPage::reloadAndSelect(const QVariant &key)
+{
+    QList<QSqlRecord> rows;
+    const auto state = static_cast<DutyOps::DayState>(m_state->currentIndex());
+    if (!Prompt::run(this, [&] { rows = m_setup.readDay(m_db, m_day->date(), state); }))
+        return;
+    m_model->setRecords(rows);
+    int row = key.isValid() ? m_model->findRow(m_setup.keyField, key) : -1;
+    QModelIndex index = row >= 0 ? m_proxy->mapFromSource(m_model->index(row, 0)) : QModelIndex();
+    if (!index.isValid())
+        index = m_proxy->index(0, 0);
+    if (index.isValid())
+        m_grid->setCurrentIndex(index);
+    showAssessment();
+}
+
+void DutyPage::activate()
+{
+    reload();
+    m_card->setFocus();
+}
+
+std::optional<QSqlRecord> DutyPage::selected() const
+{
+    QModelIndex index = m_grid->currentIndex();
+    if (!index.isValid())
+        index = m_proxy->index(0, 0);
+    if (!index.isValid())
+        return std::nullopt;
+    return m_model->record(m_proxy->mapToSource(index).row());
+}
+
+void DutyPage::filterTextChanged(const QString &text)
+{
+    m_proxy->setText(text.toUpper());
+}
+
+void DutyPage::swipe()
+{
+    const QString card = m_card->text().trimmed();
+    if (card.isEmpty()) {
+        Prompt::warning(this, Prompt::Caption, DutyOps::SwipeFirst);
+        m_card->setFocus();
+        return;
+    }
+    m_card->clear();
+    std::optional<DutyOps::Person> found;
+    if (!Prompt::run(this, [&] { found = m_setup.byCard(m_db, card); }))
+        return;
+    if (!found) {
+        Prompt::warning(this, Prompt::Caption, DutyOps::NoSuchCard);
+        return;
+    }
+    startPending(*found);
+}
+
+qint64 DutyPage::pickPerson()
+{
+    const std::optional<QSqlRecord> picked =
+        TformCommList::pick(this, {.mode = static_cast<TformCommList::Mode>(m_setup.pickerMode)});
+    return picked ? picked->value(m_setup.pickedField).toLongLong() : 0;
+}
+
+void DutyPage::search()
+{
+    const qint64 no = pickPerson();
+    if (no == 0)
+        return;
+    std::optional<DutyOps::Person> found;
+    if (!Prompt::run(this, [&] { found = m_setup.byNo(m_db, no); }))
+        return;
+    if (!found) {
+        Prompt::warning(this, Prompt::Caption, m_setup.notFoundByNo);
+        return;
+    }
+    startPending(*found);
+}
+
+void DutyPage::startPending(const DutyOps::Person &person)
+{
+    {
+        const QSignalBlocker dayBlock(m_day);
+        const QSignalBlocker stateBlock(m_state);
+        m_day->setDate(m_db.today());
+        m_state->setCurrentIndex(int(DutyOps::DayState::Open));
+    }
+    m_filter->setText(person.card);
+    m_person = person.no;
+    m_proxy->setPerson(person.no);
+    reloadAndSelect({});
+    if (m_proxy->rowCount() == 0) {
+        m_person = 0;
+        m_proxy->setPerson(0);
+        Prompt::warning(this, Prompt::Caption, m_setup.noneLeft);
+        return;
+    }
+    m_moment = DutyOps::registrationMoment(m_db);
+    m_time->setText(m_moment.toString(u"yyyy-MM-dd HH:mm:ss"_s));
+    setPendingControls(true);
+    showAssessment();
+    m_sign->setFocus();
+}
+
+void DutyPage::endPending()
+{
+    m_person = 0;
+    m_proxy->setPerson(0);
+    m_moment = {};
+    setPendingControls(false);
+    m_card->setFocus();
+}
+
+void DutyPage::showRegistered(const QVariant &key, bool allStates)
+{
+    endPending();
+    if (allStates) {
+        const QSignalBlocker stateBlock(m_state);
+        m_state->setCurrentIndex(int(DutyOps::DayState::All));
+    }
+    reloadAndSelect(key);
+}
+
+void DutyPage::setPendingControls(bool pending)
+{
+    m_swipe->setEnabled(!pending);
+    m_search->setEnabled(!pending);
+    m_cancel->setEnabled(pending);
+    m_sign->setEnabled(pending);
+    m_day->setEnabled(!pending);
+    m_filter->setEnabled(!pending);
+    m_state->setEnabled(!pending);
+    m_card->setReadOnly(pending);
+    if (!pending) {
+        m_time->setText(Nothing);
+        m_assess->setText(Nothing);
+    }
+    pendingChanged(pending);
+}
+
+void DutyPage::showAssessment()
+{
+    if (!isPending())
+        return;
+    const std::optional<QSqlRecord> row = selected();
+    m_assess->setText(row ? DutyOps::assessment(m_moment, readDateTime(row->value(u"BSCTime"_s))) : Nothing);
+}

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "attendance/dutyops.h"
+#include "ui/gridlook.h"
+
+#include <QDateTime>
+#include <QSqlRecord>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class QComboBox;
+class QDateEdit;
+class QGridLayout;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTableView;
+class QVBoxLayout;
+class TformDbMain;
+
+namespace Duty {
+class ListFilter;
+}
+
+// One tab of the attendance screen: the day list of what people sign in to, a card box whose swipe
+// starts a pending sign-in for the person found, and the tab's own registrations beside them.
+//
+// Idle or pending: while a sign-in is pending the list shows only the rows of the person found, the
+// registration moment is fixed and the assessment follows the selected row.
+class DutyPage : public QWidget
+{
+    Q_OBJECT
+public:
+    // Captions and fields of a tab; suffix ends every object name ("A", "B", ...).
+    struct Setup
+    {
+        QString suffix;
+        QString listGroup;
+        QString cardLabel;
+        QString swipe;
+        QString search;
+        QString signGroup;
+        QString gridName;
+        QList<GridColumn> columns;
+        QString cardField;    // searched by the filter box
+        QString personField;  // the person a row belongs to
+        QString keyField;     // the row's own key
+        QString noneLeft;     // the person has nothing left to sign in to today
+        QString notFoundByNo; // the person chosen in the picker is no longer found
+        // The day list, and the person by card or by number (the picker's choice).
+        std::function<QList<QSqlRecord>(TformDbMain &, const QDate &, DutyOps::DayState)> readDay;
+        std::function<std::optional<DutyOps::Person>(TformDbMain &, const QString &)> byCard;
+        std::function<std::optional<DutyOps::Person>(TformDbMain &, qint64)> byNo;
+        int pickerMode = 0;  // TformCommList::Mode of the search button
+        QString pickedField; // the person's number in the picker's row
+    };
+
+    DutyPage(TformDbMain &db, const Setup &setup, QWidget *parent);
+
+    // Reads the day list for the day and state chosen, keeping the selected row where it can.
+    void reload();
+    // A click on the tab: reload, focus in the card box.
+    void activate();
+
+    bool isPending() const { return m_person != 0; }
+    QTableView *grid() const { return m_grid; }
+    // The selected row; nothing when the list is empty.
+    std::optional<QSqlRecord> selected() const;
+
+protected:
+    // Opens the record picker as the search button does; the chosen person's number, 0 on cancel.
+    qint64 pickPerson();
+    // "签 到" with the selected row.
+    virtual void signIn() = 0;
+    // The tab's own boxes follow the state (e.g. the special registration is off while pending).
+    virtual void pendingChanged(bool /*pending*/) {}
+
+    // The rows the sign-in group's boxes go in after the buttons and labels (two columns).
+    QGridLayout *signLayout() const { return m_signLayout; }
+    int signRow() const { return m_nextSignRow++; }
+    // The column beside the list for the tab's own groups.
+    QVBoxLayout *sideColumn() const { return m_side; }
+
+    // "撤消签到": back to idle, the filter box and state as they are.
+    void endPending();
+    // After a registration: back to idle, every state listed, the row with key selected again.
+    void showRegistered(const QVariant &key, bool allStates);
+    // Reloads and selects the row with key.
+    void reloadAndSelect(const QVariant &key);
+
+    QDateTime moment() const { return m_moment; }
+    qint64 person() const { return m_person; }
+    TformDbMain &db() const { return m_db; }
+    QPushButton *button(const QString &caption, const QString &name);
+    // An amount box that starts at "0", and a remark box of a few lines.
+    static QLineEdit *amountBox(const QString &name, QWidget *parent);
+    static QPlainTextEdit *memoBox(const QString &name, QWidget *parent);
+    QLineEdit *cardBox() const { return m_card; }
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void swipe();
+    void search();
+    void startPending(const DutyOps::Person &person);
+    void setPendingControls(bool pending);
+    void showAssessment();
+    void filterTextChanged(const QString &text);
+
+    TformDbMain &m_db;
+    Setup m_setup;
+    QDateEdit *m_day;
+    QLineEdit *m_filter;
+    QComboBox *m_state;
+    QTableView *m_grid;
+    GridModel *m_model;
+    Duty::ListFilter *m_proxy;
+    QLineEdit *m_card;
+    QPushButton *m_swipe;
+    QPushButton *m_search;
+    QPushButton *m_cancel;
+    QPushButton *m_sign;
+    QLabel *m_time;
+    QLabel *m_assess;
+    QGridLayout *m_signLayout;
+    mutable int m_nextSignRow = 0;
+    QVBoxLayout *m_side;
+    qint64 m_person = 0;
+    QDateTime m_moment;
+};

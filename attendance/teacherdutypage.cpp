@@ -1,0 +1,245 @@
+#include "teacherdutypage.h"
+
+#include "attendance/teacherdutyops.h"
+#include "data/tformdbmain.h"
+#include "ui/named.h"
+#include "ui/prompt.h"
+#include "ui/tformcommlist.h"
+
+#include <QButtonGroup>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+DutyPage::Setup setup()
+{
+    return {u"B"_s,
+            u"教师授课时间列表"_s,
+            u"教师卡号:"_s,
+            u"教师刷卡"_s,
+            u"教师查找"_s,
+            u"教师签到"_s,
+            u"dbgServiceCompose"_s,
+            {{u"BELCode"_s, u"卡号"_s},
+             {u"BELName"_s, u"教师姓名"_s},
+             {u"BSLCode"_s, u"课程编码"_s},
+             {u"BSLName"_s, u"课程名称"_s},
+             {u"BSCTime"_s, u"上课时间"_s},
+             {u"BSCRoom"_s, u"教室"_s},
+             {u"BSCDutyTime"_s, u"登记时间"_s},
+             {u"BSCAssess"_s, u"考评"_s},
+             {u"BSCEnd"_s, u"授完"_s, GridMask::Check},
+             {u"BSCAmerce"_s, u"罚款"_s, GridMask::Fixed2},
+             {u"BSCOPName"_s, u"登记人"_s},
+             {u"BSCMemo"_s, u"考勤备注"_s}},
+            u"BELCode"_s,
+            u"BSCELNO"_s,
+            u"BSCNO"_s,
+            TeacherDutyOps::NoTeacherSessions,
+            TeacherDutyOps::NoTeacher,
+            &TeacherDutyOps::teacherDay,
+            &TeacherDutyOps::teacherByCard,
+            &TeacherDutyOps::teacherByNo,
+            TformCommList::Employees,
+            u"BELNO"_s};
+}
+
+// An empty fine box counts as 0 and shows it.
+QString fineText(QLineEdit *box)
+{
+    if (box->text().trimmed().isEmpty())
+        box->setText(u"0"_s);
+    return box->text();
+}
+
+} // namespace
+
+TeacherDutyPage::TeacherDutyPage(TformDbMain &db, QWidget *parent) : DutyPage(db, setup(), parent)
+{
+    QWidget *sign = cardBox()->parentWidget();
+    m_fine = amountBox(u"edtDutyAmerceB"_s, sign);
+    m_memo = memoBox(u"redtDutyMemoB"_s, sign);
+    const int fineRow = signRow();
+    auto *fine = new QHBoxLayout;
+    fine->addWidget(m_fine);
+    fine->addWidget(new QLabel(u"元"_s, sign));
+    signLayout()->addWidget(new QLabel(u"罚款:"_s, sign), fineRow, 0);
+    signLayout()->addLayout(fine, fineRow, 1);
+    const int memoRow = signRow();
+    signLayout()->addWidget(new QLabel(u"备注:"_s, sign), memoRow, 0);
+    signLayout()->addWidget(m_memo, memoRow, 1);
+
+    auto *special = new QGroupBox(u"特殊考勤"_s, this);
+    // Each set of options in its own exclusive group: the assessment and the handling sit under one
+    // parent, and clicking a chosen option must not clear it.
+    m_missed = new QButtonGroup(special);
+    auto *kinds = new QHBoxLayout;
+    for (const QString &kind : {DutyOps::AbsentFromWork, DutyOps::OnLeave}) {
+        auto *r = new QRadioButton(kind, special);
+        m_missed->addButton(r);
+        kinds->addWidget(r);
+    }
+    m_missed->buttons().constFirst()->setChecked(true);
+    m_missedFine = amountBox(u"edtTDutyAmerceB"_s, special);
+    m_missedMemo = memoBox(u"redtTDutyMemoB"_s, special);
+    m_register = button(u"登 记"_s, u"btnTOnDutyB"_s);
+    m_register->setParent(special);
+
+    m_handling = new QButtonGroup(special);
+    auto *move = new QRadioButton(u"调时"_s, special);
+    auto *substitute = new QRadioButton(u"代课"_s, special);
+    auto *cancel = new QRadioButton(u"取消此课程(请先处理学员退课)"_s, special);
+    m_handling->addButton(move, int(TeacherDutyOps::Handling::Move));
+    m_handling->addButton(substitute, int(TeacherDutyOps::Handling::Substitute));
+    m_handling->addButton(cancel, int(TeacherDutyOps::Handling::Cancel));
+    move->setChecked(true);
+    m_newDate = named<QDateEdit>(u"dtpNewDate"_s, special);
+    m_newDate->setCalendarPopup(true);
+    m_newDate->setDisplayFormat(u"yyyy-MM-dd"_s);
+    m_newDate->setDate(db.today());
+    m_newTime = named<QTimeEdit>(u"dtpNewTime"_s, special);
+    m_newTime->setDisplayFormat(u"HH:mm:ss"_s);
+    m_newTime->setTime(QTime(9, 0));
+    m_substituteName = named<QLineEdit>(u"edtNewEmployee"_s, special);
+    m_substituteName->setReadOnly(true);
+    QPushButton *choose = button(u"…"_s, u"btnNewEmployee"_s);
+    choose->setParent(special);
+
+    auto *options = new QGridLayout;
+    options->addWidget(move, 0, 0);
+    options->addWidget(m_newDate, 0, 1);
+    options->addWidget(m_newTime, 0, 2);
+    options->addWidget(substitute, 1, 0);
+    options->addWidget(m_substituteName, 1, 1);
+    options->addWidget(choose, 1, 2);
+    options->addWidget(cancel, 2, 0, 1, 3);
+    auto *grid = new QGridLayout(special);
+    grid->addWidget(new QLabel(u"请在左面列表中选择要登记的记录"_s, special), 0, 0, 1, 3);
+    grid->addWidget(new QLabel(u"考评:"_s, special), 1, 0);
+    grid->addLayout(kinds, 1, 1, 1, 2);
+    grid->addWidget(new QLabel(u"罚款:"_s, special), 2, 0);
+    grid->addWidget(m_missedFine, 2, 1);
+    grid->addWidget(new QLabel(u"元"_s, special), 2, 2);
+    grid->addWidget(new QLabel(u"备注:"_s, special), 3, 0);
+    grid->addWidget(m_missedMemo, 3, 1, 1, 2);
+    grid->addLayout(options, 4, 0, 1, 3);
+    grid->addWidget(m_register, 5, 1, 1, 2);
+    sideColumn()->addWidget(special);
+
+    auto *done = new QGroupBox(u"授课完毕确认"_s, this);
+    auto *doneLayout = new QVBoxLayout(done);
+    for (const QString &line :
+         {u"如果此课有学员退款,请在确"_s, u"认前进行退款,确认后将自动"_s, u"生成教师授课提成."_s})
+        doneLayout->addWidget(new QLabel(line, done));
+    QPushButton *end = button(u"确 认"_s, u"btnEndB"_s);
+    end->setParent(done);
+    doneLayout->addWidget(end);
+    sideColumn()->addWidget(done);
+    sideColumn()->addStretch();
+
+    connect(m_register, &QPushButton::clicked, this, &TeacherDutyPage::registerMissed);
+    connect(choose, &QPushButton::clicked, this, &TeacherDutyPage::chooseSubstitute);
+    connect(end, &QPushButton::clicked, this, &TeacherDutyPage::confirm);
+    pendingChanged(false);
+}
+
+void TeacherDutyPage::pendingChanged(bool pending)
+{
+    // The base class calls this before this class has built its boxes.
+    if (!m_register)
+        return;
+    m_register->setEnabled(!pending);
+    if (!pending) {
+        m_fine->setText(u"0"_s);
+        m_memo->clear();
+    }
+}
+
+void TeacherDutyPage::signIn()
+{
+    const qint64 session = selected()->value(u"BSCNO"_s).toLongLong();
+    const QString fine = fineText(m_fine);
+    const auto out = Prompt::run(this, [&] {
+        return TeacherDutyOps::signIn(db(), session, person(), moment(), fine, m_memo->toPlainText(),
+                                      CurOperator.Name);
+    });
+    if (!out)
+        return;
+    showRegistered(session, true);
+}
+
+void TeacherDutyPage::registerMissed()
+{
+    const std::optional<QSqlRecord> row = selected();
+    if (!row)
+        return;
+    if (!row->value(u"BSCAssess"_s).isNull()) {
+        Prompt::warning(this, Prompt::Caption, TeacherDutyOps::AlreadyRegistered);
+        return;
+    }
+    const qint64 session = row->value(u"BSCNO"_s).toLongLong();
+    TeacherDutyOps::Missed missed;
+    missed.assess = m_missed->checkedButton()->text();
+    missed.fineText = fineText(m_missedFine);
+    missed.memo = m_missedMemo->toPlainText();
+    missed.handling = static_cast<TeacherDutyOps::Handling>(m_handling->checkedId());
+    missed.newDate = m_newDate->date();
+    missed.newTime = m_newTime->time();
+    missed.substitute = m_substitute;
+    missed.operatorName = CurOperator.Name;
+    missed.shownTime = readDateTime(row->value(u"BSCTime"_s));
+    missed.shownTeacher = row->value(u"BSCELNO"_s).toLongLong();
+    if (!Prompt::run(this, [&] { return TeacherDutyOps::registerMissed(db(), session, missed); }))
+        return;
+    reloadAndSelect(session);
+}
+
+void TeacherDutyPage::chooseSubstitute()
+{
+    const qint64 no = pickPerson();
+    if (no == 0)
+        return;
+    std::optional<DutyOps::Person> found;
+    if (!Prompt::run(this, [&] { found = TeacherDutyOps::teacherByNo(db(), no); }))
+        return;
+    if (!found) {
+        Prompt::warning(this, Prompt::Caption, TeacherDutyOps::NoTeacher);
+        return;
+    }
+    m_substitute = found->no;
+    m_substituteName->setText(found->name);
+}
+
+void TeacherDutyPage::confirm()
+{
+    const std::optional<QSqlRecord> row = selected();
+    if (!row)
+        return;
+    const QString assess = row->value(u"BSCAssess"_s).toString();
+    if (assess != DutyOps::Normal && assess != DutyOps::Late) {
+        Prompt::warning(this, Prompt::Caption, TeacherDutyOps::NotSignedIn);
+        return;
+    }
+    if (row->value(u"BSCEnd"_s).toInt() != 0 &&
+        !Prompt::question(this, Prompt::Caption, TeacherDutyOps::ConfirmAgain, true, Prompt::Icon::Warning))
+        return;
+    const qint64 session = row->value(u"BSCNO"_s).toLongLong();
+    const auto out = Prompt::run(this, [&] { return TeacherDutyOps::confirm(db(), session); });
+    if (!out)
+        return;
+    if (out->done)
+        Prompt::information(this, Prompt::Caption, TeacherDutyOps::Confirmed);
+    reloadAndSelect(session);
+}
