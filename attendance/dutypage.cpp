@@ -3,6 +3,7 @@
 #include "data/textlimit.h"
 #include "data/tformdbmain.h"
 #include "ui/decimalfilter.h"
+#include "ui/gridfilter.h"
 #include "ui/maxlength.h"
 #include "ui/named.h"
 #include "ui/prompt.h"
@@ -19,54 +20,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-
-namespace Duty {
-
-// The list as the tab shows it: rows whose card contains the filter text, or, while a sign-in is
-// pending, the rows of the person found and no others (card 12 is not card 112).
-class ListFilter : public QSortFilterProxyModel
-{
-public:
-    ListFilter(GridModel *source, QString cardField, QString personField, QObject *parent)
-        : QSortFilterProxyModel(parent), m_source(source), m_cardField(std::move(cardField)),
-          m_personField(std::move(personField))
-    {
-        setSourceModel(source);
-    }
-
-    void setText(const QString &text)
-    {
-        m_text = text;
-        invalidateFilter();
-    }
-    void setPerson(qint64 person)
-    {
-        m_person = person;
-        invalidateFilter();
-    }
-
-protected:
-    bool filterAcceptsRow(int row, const QModelIndex &) const override
-    {
-        if (m_person != 0)
-            return m_source->value(row, m_personField).toLongLong() == m_person;
-        return m_text.isEmpty() || m_source->value(row, m_cardField).toString().contains(m_text);
-    }
-
-private:
-    GridModel *m_source;
-    QString m_cardField;
-    QString m_personField;
-    QString m_text;
-    qint64 m_person = 0;
-};
-
-} // namespace Duty
 
 namespace {
 
@@ -97,7 +54,7 @@ DutyPage::DutyPage(TformDbMain &db, const Setup &setup, QWidget *parent)
     m_grid = named<QTableView>(setup.gridName, list);
     m_model = new GridModel(this);
     m_model->setColumns(setup.columns);
-    m_proxy = new Duty::ListFilter(m_model, setup.cardField, setup.personField, this);
+    m_proxy = new GridFilter(m_model, {setup.cardField}, this);
     m_grid->setModel(m_proxy);
     GridLook::apply(m_grid);
     auto *listLayout = new QVBoxLayout(list);
@@ -243,7 +200,7 @@ std::optional<QSqlRecord> DutyPage::selected() const
 
 void DutyPage::filterTextChanged(const QString &text)
 {
-    m_proxy->setText(text.toUpper());
+    m_proxy->setText(text);
 }
 
 void DutyPage::swipe()
@@ -297,11 +254,11 @@ void DutyPage::startPending(const DutyOps::Person &person)
     }
     m_filter->setText(person.card);
     m_person = person.no;
-    m_proxy->setPerson(person.no);
+    m_proxy->setOnly(m_setup.personField, person.no);
     reloadAndSelect({});
     if (m_proxy->rowCount() == 0) {
         m_person = 0;
-        m_proxy->setPerson(0);
+        m_proxy->setOnly({}, {});
         Prompt::warning(this, Prompt::Caption, m_setup.noneLeft);
         return;
     }
@@ -315,7 +272,7 @@ void DutyPage::startPending(const DutyOps::Person &person)
 void DutyPage::endPending()
 {
     m_person = 0;
-    m_proxy->setPerson(0);
+    m_proxy->setOnly({}, {});
     m_moment = {};
     setPendingControls(false);
     m_card->setFocus();

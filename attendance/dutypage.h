@@ -21,9 +21,7 @@ class QTableView;
 class QVBoxLayout;
 class TformDbMain;
 
-namespace Duty {
-class ListFilter;
-}
+class GridFilter;
 
 // One tab of the attendance screen: the day list of what people sign in to, a card box whose swipe
 // starts a pending sign-in for the person found, and the tab's own registrations beside them.
@@ -117,7 +115,7 @@ private:
     QComboBox *m_state;
     QTableView *m_grid;
     GridModel *m_model;
-    Duty::ListFilter *m_proxy;
+    GridFilter *m_proxy;
     QLineEdit *m_card;
     QPushButton *m_swipe;
     QPushButton *m_search;

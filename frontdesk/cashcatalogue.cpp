@@ -2,6 +2,7 @@
 
 #include "data/textlimit.h"
 #include "data/tformdbmain.h"
+#include "ui/gridfilter.h"
 #include "ui/prompt.h"
 
 #include <QComboBox>
@@ -14,44 +15,6 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// Keeps the rows whose code or initials contain the typed text.
-class CodeOrInitialsFilter : public QSortFilterProxyModel
-{
-public:
-    CodeOrInitialsFilter(GridModel *source, QString codeField, QString spellingField, QObject *parent)
-        : QSortFilterProxyModel(parent), m_source(source), m_code(std::move(codeField)),
-          m_spelling(std::move(spellingField))
-    {
-        setSourceModel(source);
-    }
-
-    void setText(const QString &text)
-    {
-        m_text = text.trimmed();
-        invalidateFilter();
-    }
-
-protected:
-    bool filterAcceptsRow(int row, const QModelIndex &) const override
-    {
-        if (m_text.isEmpty())
-            return true;
-        const QSqlRecord &r = m_source->record(row);
-        return r.value(m_code).toString().contains(m_text, Qt::CaseInsensitive) ||
-               r.value(m_spelling).toString().contains(m_text, Qt::CaseInsensitive);
-    }
-
-private:
-    GridModel *m_source;
-    QString m_code;
-    QString m_spelling;
-    QString m_text;
-};
-
-} // namespace
 
 CashCatalogue::CashCatalogue(TformDbMain *db, const Setup &setup, QWidget *parent)
     : QGroupBox(setup.title, parent), m_db(db), m_setup(setup)
@@ -76,7 +39,7 @@ CashCatalogue::CashCatalogue(TformDbMain *db, const Setup &setup, QWidget *paren
     GridLook::apply(m_grid);
     m_model = new GridModel(this);
     m_model->setColumns(setup.columns);
-    auto *proxy = new CodeOrInitialsFilter(m_model, setup.codeField, setup.spellingField, this);
+    auto *proxy = new GridFilter(m_model, {setup.codeField, setup.spellingField}, this);
     m_proxy = proxy;
     m_grid->setModel(m_proxy);
     m_grid->horizontalHeader()->setStretchLastSection(true);
@@ -141,7 +104,7 @@ void CashCatalogue::typeChanged()
 
 void CashCatalogue::filterChanged(const QString &text)
 {
-    static_cast<CodeOrInitialsFilter *>(m_proxy)->setText(text);
+    static_cast<GridFilter *>(m_proxy)->setText(text);
     if (m_proxy->rowCount() > 0 && !m_grid->currentIndex().isValid())
         m_grid->setCurrentIndex(m_proxy->index(0, 0));
 }
