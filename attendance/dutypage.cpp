@@ -72,21 +72,18 @@ DutyPage::DutyPage(TformDbMain &db, const Setup &setup, QWidget *parent)
     m_time->setStyleSheet(u"color: red"_s);
     m_assess = named<QLabel>(u"lblDutyAssess"_s + s, sign);
     m_signLayout = new QGridLayout(sign);
-    const int cardRow = signRow();
-    m_signLayout->addWidget(new QLabel(setup.cardLabel, sign), cardRow, 0);
-    m_signLayout->addWidget(m_card, cardRow, 1);
+    m_signLayout->addWidget(new QLabel(setup.cardLabel, sign), 0, 0);
+    m_signLayout->addWidget(m_card, 0, 1);
     auto *buttons = new QGridLayout;
     buttons->addWidget(m_swipe, 0, 0);
     buttons->addWidget(m_search, 0, 1);
     buttons->addWidget(m_cancel, 1, 0);
     buttons->addWidget(m_sign, 1, 1);
-    m_signLayout->addLayout(buttons, signRow(), 0, 1, 2);
-    const int timeRow = signRow();
-    m_signLayout->addWidget(new QLabel(u"时间:"_s, sign), timeRow, 0);
-    m_signLayout->addWidget(m_time, timeRow, 1);
-    const int assessRow = signRow();
-    m_signLayout->addWidget(new QLabel(u"考评:"_s, sign), assessRow, 0);
-    m_signLayout->addWidget(m_assess, assessRow, 1);
+    m_signLayout->addLayout(buttons, 1, 0, 1, 2);
+    m_signLayout->addWidget(new QLabel(u"时间:"_s, sign), 2, 0);
+    m_signLayout->addWidget(m_time, 2, 1);
+    m_signLayout->addWidget(new QLabel(u"考评:"_s, sign), 3, 0);
+    m_signLayout->addWidget(m_assess, 3, 1);
     for (QPushButton *b : {m_swipe, m_search, m_cancel, m_sign})
         b->setParent(sign);
     setTabOrder(m_card, m_swipe);
@@ -141,6 +138,25 @@ QPlainTextEdit *DutyPage::memoBox(const QString &name, QWidget *parent)
     setMaxLength(box, TextLimit::Memo);
     box->setMaximumHeight(box->fontMetrics().height() * 4);
     return box;
+}
+
+void DutyPage::addAmountAndMemo(QGridLayout *layout, QWidget *parent, QLineEdit *amount, QPlainTextEdit *memo)
+{
+    const int row = layout->rowCount();
+    auto *withUnit = new QHBoxLayout;
+    withUnit->addWidget(amount);
+    withUnit->addWidget(new QLabel(u"元"_s, parent));
+    layout->addWidget(new QLabel(u"罚款:"_s, parent), row, 0);
+    layout->addLayout(withUnit, row, 1);
+    layout->addWidget(new QLabel(u"备注:"_s, parent), row + 1, 0);
+    layout->addWidget(memo, row + 1, 1);
+}
+
+QString DutyPage::amountText(QLineEdit *box)
+{
+    if (box->text().trimmed().isEmpty())
+        box->setText(u"0"_s);
+    return box->text();
 }
 
 bool DutyPage::eventFilter(QObject *watched, QEvent *event)
@@ -203,8 +219,15 @@ void DutyPage::filterTextChanged(const QString &text)
     m_proxy->setText(text);
 }
 
+QDate DutyPage::day() const
+{
+    return m_day->date();
+}
+
 void DutyPage::swipe()
 {
+    if (!canStart())
+        return;
     const QString card = m_card->text().trimmed();
     if (card.isEmpty()) {
         Prompt::warning(this, Prompt::Caption, DutyOps::SwipeFirst);
@@ -216,7 +239,7 @@ void DutyPage::swipe()
     if (!Prompt::run(this, [&] { found = m_setup.byCard(m_db, card); }))
         return;
     if (!found) {
-        Prompt::warning(this, Prompt::Caption, DutyOps::NoSuchCard);
+        Prompt::warning(this, Prompt::Caption, m_setup.notFoundByCard);
         return;
     }
     startPending(*found);
@@ -231,6 +254,8 @@ qint64 DutyPage::pickPerson()
 
 void DutyPage::search()
 {
+    if (!canStart())
+        return;
     const qint64 no = pickPerson();
     if (no == 0)
         return;
@@ -310,5 +335,10 @@ void DutyPage::showAssessment()
     if (!isPending())
         return;
     const std::optional<QSqlRecord> row = selected();
-    m_assess->setText(row ? DutyOps::assessment(m_moment, readDateTime(row->value(u"BSCTime"_s))) : Nothing);
+    if (!row)
+        m_assess->setText(Nothing);
+    else if (m_setup.assess)
+        m_assess->setText(m_setup.assess(*row, m_moment));
+    else
+        m_assess->setText(DutyOps::assessment(m_moment, readDateTime(row->value(u"BSCTime"_s))));
 }

@@ -54,6 +54,9 @@ public:
         std::function<std::optional<DutyOps::Person>(TformDbMain &, qint64)> byNo;
         int pickerMode = 0;  // TformCommList::Mode of the search button
         QString pickedField; // the person's number in the picker's row
+        // The assessment of a registration of row at moment; empty: by the session's start (BSCTime).
+        std::function<QString(const QSqlRecord &row, const QDateTime &moment)> assess = {};
+        QString notFoundByCard = DutyOps::NoSuchCard; // no such card in use
     };
 
     DutyPage(TformDbMain &db, const Setup &setup, QWidget *parent);
@@ -73,12 +76,13 @@ protected:
     qint64 pickPerson();
     // "签 到" with the selected row.
     virtual void signIn() = 0;
+    // Whether a swipe or search may start a sign-in now (it has shown why not).
+    virtual bool canStart() { return true; }
     // The tab's own boxes follow the state (e.g. the special registration is off while pending).
     virtual void pendingChanged(bool /*pending*/) {}
 
-    // The rows the sign-in group's boxes go in after the buttons and labels (two columns).
+    // The sign-in group's grid of two columns; a tab adds its boxes below its rows.
     QGridLayout *signLayout() const { return m_signLayout; }
-    int signRow() const { return m_nextSignRow++; }
     // The column beside the list for the tab's own groups.
     QVBoxLayout *sideColumn() const { return m_side; }
 
@@ -90,12 +94,18 @@ protected:
     void reloadAndSelect(const QVariant &key);
 
     QDateTime moment() const { return m_moment; }
+    QDate day() const;
     qint64 person() const { return m_person; }
     TformDbMain &db() const { return m_db; }
     QPushButton *button(const QString &caption, const QString &name);
     // An amount box that starts at "0", and a remark box of a few lines.
     static QLineEdit *amountBox(const QString &name, QWidget *parent);
     static QPlainTextEdit *memoBox(const QString &name, QWidget *parent);
+    // "罚款:" amount "元" and "备注:" memo as the next two rows of layout.
+    static void addAmountAndMemo(QGridLayout *layout, QWidget *parent, QLineEdit *amount,
+                                 QPlainTextEdit *memo);
+    // An emptied amount box counts as 0 and shows it.
+    static QString amountText(QLineEdit *box);
     QLineEdit *cardBox() const { return m_card; }
 
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -124,7 +134,6 @@ private:
     QLabel *m_time;
     QLabel *m_assess;
     QGridLayout *m_signLayout;
-    mutable int m_nextSignRow = 0;
     QVBoxLayout *m_side;
     qint64 m_person = 0;
     QDateTime m_moment;

@@ -56,14 +56,6 @@ DutyPage::Setup setup()
             u"BELNO"_s};
 }
 
-// An empty fine box counts as 0 and shows it.
-QString fineText(QLineEdit *box)
-{
-    if (box->text().trimmed().isEmpty())
-        box->setText(u"0"_s);
-    return box->text();
-}
-
 } // namespace
 
 TeacherDutyPage::TeacherDutyPage(TformDbMain &db, QWidget *parent) : DutyPage(db, setup(), parent)
@@ -71,15 +63,7 @@ TeacherDutyPage::TeacherDutyPage(TformDbMain &db, QWidget *parent) : DutyPage(db
     QWidget *sign = cardBox()->parentWidget();
     m_fine = amountBox(u"edtDutyAmerceB"_s, sign);
     m_memo = memoBox(u"redtDutyMemoB"_s, sign);
-    const int fineRow = signRow();
-    auto *fine = new QHBoxLayout;
-    fine->addWidget(m_fine);
-    fine->addWidget(new QLabel(u"元"_s, sign));
-    signLayout()->addWidget(new QLabel(u"罚款:"_s, sign), fineRow, 0);
-    signLayout()->addLayout(fine, fineRow, 1);
-    const int memoRow = signRow();
-    signLayout()->addWidget(new QLabel(u"备注:"_s, sign), memoRow, 0);
-    signLayout()->addWidget(m_memo, memoRow, 1);
+    addAmountAndMemo(signLayout(), sign, m_fine, m_memo);
 
     auto *special = new QGroupBox(u"特殊考勤"_s, this);
     // Each set of options in its own exclusive group: the assessment and the handling sit under one
@@ -126,16 +110,12 @@ TeacherDutyPage::TeacherDutyPage(TformDbMain &db, QWidget *parent) : DutyPage(db
     options->addWidget(choose, 1, 2);
     options->addWidget(cancel, 2, 0, 1, 3);
     auto *grid = new QGridLayout(special);
-    grid->addWidget(new QLabel(u"请在左面列表中选择要登记的记录"_s, special), 0, 0, 1, 3);
+    grid->addWidget(new QLabel(u"请在左面列表中选择要登记的记录"_s, special), 0, 0, 1, 2);
     grid->addWidget(new QLabel(u"考评:"_s, special), 1, 0);
-    grid->addLayout(kinds, 1, 1, 1, 2);
-    grid->addWidget(new QLabel(u"罚款:"_s, special), 2, 0);
-    grid->addWidget(m_missedFine, 2, 1);
-    grid->addWidget(new QLabel(u"元"_s, special), 2, 2);
-    grid->addWidget(new QLabel(u"备注:"_s, special), 3, 0);
-    grid->addWidget(m_missedMemo, 3, 1, 1, 2);
-    grid->addLayout(options, 4, 0, 1, 3);
-    grid->addWidget(m_register, 5, 1, 1, 2);
+    grid->addLayout(kinds, 1, 1);
+    addAmountAndMemo(grid, special, m_missedFine, m_missedMemo);
+    grid->addLayout(options, grid->rowCount(), 0, 1, 2);
+    grid->addWidget(m_register, grid->rowCount(), 1);
     sideColumn()->addWidget(special);
 
     auto *done = new QGroupBox(u"授课完毕确认"_s, this);
@@ -170,7 +150,7 @@ void TeacherDutyPage::pendingChanged(bool pending)
 void TeacherDutyPage::signIn()
 {
     const qint64 session = selected()->value(u"BSCNO"_s).toLongLong();
-    const QString fine = fineText(m_fine);
+    const QString fine = amountText(m_fine);
     const auto out = Prompt::run(this, [&] {
         return TeacherDutyOps::signIn(db(), session, person(), moment(), fine, m_memo->toPlainText(),
                                       CurOperator.Name);
@@ -192,7 +172,7 @@ void TeacherDutyPage::registerMissed()
     const qint64 session = row->value(u"BSCNO"_s).toLongLong();
     TeacherDutyOps::Missed missed;
     missed.assess = m_missed->checkedButton()->text();
-    missed.fineText = fineText(m_missedFine);
+    missed.fineText = amountText(m_missedFine);
     missed.memo = m_missedMemo->toPlainText();
     missed.handling = static_cast<TeacherDutyOps::Handling>(m_handling->checkedId());
     missed.newDate = m_newDate->date();

@@ -1,5 +1,6 @@
 #include "tformduty.h"
 
+#include "attendance/officedutypage.h"
 #include "attendance/studentdutypage.h"
 #include "attendance/teacherdutypage.h"
 #include "data/tformdbmain.h"
@@ -27,20 +28,20 @@ TformDuty::TformDuty(QWidget *parent, TformDbMain *db)
     m_pages->setObjectName(u"pctDuty"_s);
     m_pages->addTab(new StudentDutyPage(*m_db, m_pages), u"学员上课考勤(F1)"_s);
     m_pages->addTab(new TeacherDutyPage(*m_db, m_pages), u"教师授课考勤(F2)"_s);
-    auto *office = new QWidget(m_pages);
-    office->setObjectName(u"tsOffice"_s);
-    m_pages->addTab(office, u"行政员工考勤(F3)"_s);
+    m_pages->addTab(new OfficeDutyPage(*m_db, m_pages), u"行政员工考勤(F3)"_s);
 
-    const QList<QString> captions{u" 学员考勤 "_s, u"教师考勤"_s, u"行政员工"_s};
-    for (int i = 0; i < captions.size(); ++i) {
-        bar->addAction(captions[i], this, [this, i] { showPage(i); });
+    const QList<std::pair<QString, QString>> tools{{u" 学员考勤 "_s, u"actStudents"_s},
+                                                   {u"教师考勤"_s, u"actTeachers"_s},
+                                                   {u"行政员工"_s, u"actOffice"_s}};
+    for (int i = 0; i < tools.size(); ++i) {
+        bar->addAction(tools[i].first, this, [this, i] { showPage(i); })->setObjectName(tools[i].second);
         // F1 to F3 wherever the focus is on this screen.
         auto *key = new QShortcut(QKeySequence(Qt::Key_F1 + i), this);
         key->setContext(Qt::WindowShortcut);
         connect(key, &QShortcut::activated, this, [this, i] { showPage(i); });
     }
     bar->addSeparator();
-    bar->addAction(u"返回"_s, this, &QDialog::reject);
+    bar->addAction(u"返回"_s, this, &QDialog::reject)->setObjectName(u"actBack"_s);
     // A tab brought to the front reloads its list, whether by a click, the toolbar or a key.
     connect(m_pages, &QTabWidget::currentChanged, this, [this](int index) {
         if (DutyPage *p = page(index); p && m_shown)

@@ -1,5 +1,6 @@
 #include "attendance/attendancescreens.h"
 #include "attendance/dutyops.h"
+#include "attendance/officedutyops.h"
 #include "attendance/teacherdutyops.h"
 #include "attendance/tformduty.h"
 #include "tests/attendance/dutyfixture.h"
@@ -214,6 +215,59 @@ private Q_SLOTS:
         prompts.answers = {false};
         press(&screen, u"btnEndB"_s);
         QCOMPARE(prompts.texts(), QStringList{TeacherDutyOps::ConfirmAgain});
+        screen.close();
+    }
+
+    // An office employee swipes in on tab 3; another's day is registered as leave; a bad schedule
+    // refuses the swipe.
+    void officeStaff_data() { backendRows(); }
+    void officeStaff()
+    {
+        QFETCH(QString, backend);
+        TestDb t(backend);
+        TformDbMain &db = t.db();
+        for (const char16_t *code : {u"A01", u"A02"})
+            db.exec(
+                u"insert into BEmployeeList (BELCode, BELName, BELSpelling, BELStay, BELOffice) values (?, ?, 'WY', 1, 1)"_s,
+                {QString::fromUtf16(code), QString(u"文员"_s + QString::fromUtf16(code))});
+        fixClock(db, QDateTime(Day, QTime(8, 0, 30)));
+        IniRecord.OnDutyTime = u"8:00:00"_s;
+        IniRecord.OffDutyTime = u"17:30:00"_s;
+        ScriptedPrompts prompts;
+        TformDuty screen(nullptr, &db);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        trigger(&screen, u"actOffice"_s);
+        QCOMPARE(screen.pages()->currentIndex(), 2);
+        auto *grid = child<QTableView>(&screen, u"dbgDutyOffice"_s);
+        QCOMPARE(rowTexts(grid).size(), 2);
+
+        auto *card = child<QLineEdit>(&screen, u"edtCardNoC"_s);
+        type(card, u"A01"_s);
+        QTest::keyClick(card, Qt::Key_Return);
+        QCOMPARE(labelText(&screen, u"lblDutyAssessC"_s), DutyOps::Late);
+        retype(&screen, u"edtDutyAmerceC"_s, u"10"_s);
+        QTest::keyClick(child<QPushButton>(&screen, u"btnOnDutyC"_s), Qt::Key_Return);
+        QVERIFY2(prompts.texts().isEmpty(), qPrintable(prompts.texts().join(u'\n')));
+        QVERIFY2(rowTexts(grid).join(u'\n').contains(
+                     u"A01|文员A01|8:00:00|2026-03-02 08:00:30|迟到|17:30:00|||10.00|前台"_s),
+                 qPrintable(rowTexts(grid).join(u'\n')));
+
+        QVERIFY(chooseRow(grid, u"A02"_s));
+        radio(&screen, DutyOps::OnLeave)->click();
+        press(&screen, u"btnTOnDutyC"_s);
+        QCOMPARE(db.scalar(u"select DDROnAssess from DDutyRegister where DDROffAssess = '-'"_s).toString(),
+                 DutyOps::OnLeave);
+        press(&screen, u"btnTOnDutyC"_s);
+        QCOMPARE(prompts.texts(), QStringList{OfficeDutyOps::AlreadyRegistered});
+
+        prompts.clear();
+        IniRecord.OnDutyTime = u"八点"_s;
+        type(card, u"A01"_s);
+        QTest::keyClick(card, Qt::Key_Return);
+        QCOMPARE(prompts.texts(), QStringList{OfficeDutyOps::BadSchedule});
+        QVERIFY(!child<QPushButton>(&screen, u"btnOnDutyC"_s)->isEnabled());
+        IniRecord.OnDutyTime = QString();
         screen.close();
     }
 };

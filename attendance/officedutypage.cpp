@@ -1,0 +1,158 @@
+#include "officedutypage.h"
+
+#include "attendance/officedutyops.h"
+#include "data/tformdbmain.h"
+#include "ui/prompt.h"
+#include "ui/tformcommlist.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The working hours as the settings were loaded at start-up.
+OfficeDutyOps::Schedule schedule()
+{
+    return {IniRecord.OnDutyTime, IniRecord.OffDutyTime};
+}
+
+DutyPage::Setup setup()
+{
+    DutyPage::Setup s{u"C"_s,
+                      u"行政员工考勤列表"_s,
+                      u"员工卡号:"_s,
+                      u"员工刷卡"_s,
+                      u"员工查找"_s,
+                      u"员工签到"_s,
+                      u"dbgDutyOffice"_s,
+                      {{u"BELCode"_s, u"卡号"_s},
+                       {u"BELName"_s, u"员工姓名"_s},
+                       {u"DDROnTime"_s, u"上班时间"_s},
+                       {u"DDROnDutyTime"_s, u"登记时间"_s},
+                       {u"DDROnAssess"_s, u"考评"_s},
+                       {u"DDROffTime"_s, u"下班时间"_s},
+                       {u"DDROffDutyTime"_s, u"登记时间"_s},
+                       {u"DDROffAssess"_s, u"考评"_s},
+                       {u"DDRAmerce"_s, u"罚款"_s, GridMask::Fixed2},
+                       {u"DDROnOPName"_s, u"上班登记人"_s},
+                       {u"DDROffOPName"_s, u"下班登记人"_s},
+                       {u"DDRMemo"_s, u"考勤备注"_s}},
+                      u"BELCode"_s,
+                      u"BELNO"_s,
+                      u"BELNO"_s,
+                      OfficeDutyOps::NothingLeft,
+                      OfficeDutyOps::NoOfficeStaff,
+                      [](TformDbMain &db, const QDate &day, DutyOps::DayState state) {
+                          return OfficeDutyOps::officeDay(db, day, state, schedule());
+                      },
+                      &OfficeDutyOps::officeByCard,
+                      &OfficeDutyOps::officeByNo,
+                      TformCommList::OfficeStaff,
+                      u"BELNO"_s};
+    s.notFoundByCard = OfficeDutyOps::NoSuchCard;
+    // Coming while the day has no register row, else leaving.
+    s.assess = [](const QSqlRecord &row, const QDateTime &moment) {
+        return OfficeDutyOps::assessment(row.value(u"DDROnAssess"_s).isNull(), moment, schedule())
+            .value_or(QString());
+    };
+    return s;
+}
+
+} // namespace
+
+OfficeDutyPage::OfficeDutyPage(TformDbMain &db, QWidget *parent) : DutyPage(db, setup(), parent)
+{
+    QWidget *sign = cardBox()->parentWidget();
+    m_fine = amountBox(u"edtDutyAmerceC"_s, sign);
+    m_memo = memoBox(u"redtDutyMemoC"_s, sign);
+    addAmountAndMemo(signLayout(), sign, m_fine, m_memo);
+
+    auto *special = new QGroupBox(u"特殊考勤"_s, this);
+    m_wholeDay = new QButtonGroup(special);
+    auto *kinds = new QHBoxLayout;
+    for (const QString &kind : {DutyOps::AbsentFromWork, DutyOps::OnLeave, OfficeDutyOps::DayOff}) {
+        auto *r = new QRadioButton(kind, special);
+        m_wholeDay->addButton(r);
+        kinds->addWidget(r);
+    }
+    m_wholeDay->buttons().constFirst()->setChecked(true);
+    m_dayFine = amountBox(u"edtTDutyAmerceC"_s, special);
+    m_dayMemo = memoBox(u"redtTDutyMemoC"_s, special);
+    m_register = button(u"登 记"_s, u"btnTOnDutyC"_s);
+    m_register->setParent(special);
+    auto *grid = new QGridLayout(special);
+    grid->addWidget(new QLabel(u"请在左面列表中选择要登记的记录"_s, special), 0, 0, 1, 2);
+    grid->addWidget(new QLabel(u"考评:"_s, special), 1, 0);
+    grid->addLayout(kinds, 1, 1);
+    addAmountAndMemo(grid, special, m_dayFine, m_dayMemo);
+    grid->addWidget(m_register, grid->rowCount(), 1);
+    sideColumn()->addWidget(special);
+    sideColumn()->addStretch();
+
+    connect(m_register, &QPushButton::clicked, this, &OfficeDutyPage::registerDay);
+    pendingChanged(false);
+}
+
+bool OfficeDutyPage::canStart()
+{
+    // Assessed against the working hours: without them nothing can be registered.
+    if (OfficeDutyOps::assessment(true, {}, schedule()) && OfficeDutyOps::assessment(false, {}, schedule()))
+        return true;
+    Prompt::warning(this, Prompt::Caption, OfficeDutyOps::BadSchedule);
+    return false;
+}
+
+void OfficeDutyPage::pendingChanged(bool pending)
+{
+    // The base class calls this before this class has built its boxes.
+    if (!m_register)
+        return;
+    m_register->setEnabled(!pending);
+    if (!pending) {
+        m_fine->setText(u"0"_s);
+        m_memo->clear();
+    }
+}
+
+void OfficeDutyPage::signIn()
+{
+    const qint64 employee = person();
+    const QString fine = amountText(m_fine);
+    const auto out = Prompt::run(this, [&] {
+        return OfficeDutyOps::signIn(db(), employee, moment(), schedule(), fine, m_memo->toPlainText(),
+                                     CurOperator.Name);
+    });
+    if (!out)
+        return;
+    showRegistered(employee, true);
+}
+
+void OfficeDutyPage::registerDay()
+{
+    const std::optional<QSqlRecord> row = selected();
+    if (!row)
+        return;
+    if (!row->value(u"DDROnAssess"_s).isNull()) {
+        Prompt::warning(this, Prompt::Caption, OfficeDutyOps::AlreadyRegistered);
+        return;
+    }
+    const qint64 employee = row->value(u"BELNO"_s).toLongLong();
+    const QString fine = amountText(m_dayFine);
+    const QString assess = m_wholeDay->checkedButton()->text();
+    if (!Prompt::run(this, [&] {
+            return OfficeDutyOps::registerDay(db(), employee, day(), assess, schedule(), fine,
+                                              m_dayMemo->toPlainText(), CurOperator.Name);
+        }))
+        return;
+    reloadAndSelect(employee);
+}
