@@ -219,6 +219,14 @@ void DutyPage::filterTextChanged(const QString &text)
     m_proxy->setText(text);
 }
 
+void DutyPage::setOwnBoxes(QPushButton *special, QLineEdit *fine, QPlainTextEdit *memo)
+{
+    m_special = special;
+    m_signFine = fine;
+    m_signMemo = memo;
+    setPendingControls(isPending());
+}
+
 QDate DutyPage::day() const
 {
     return m_day->date();
@@ -327,7 +335,12 @@ void DutyPage::setPendingControls(bool pending)
         m_time->setText(Nothing);
         m_assess->setText(Nothing);
     }
-    pendingChanged(pending);
+    if (m_special)
+        m_special->setEnabled(!pending);
+    if (!pending && m_signFine)
+        m_signFine->setText(u"0"_s);
+    if (!pending && m_signMemo)
+        m_signMemo->clear();
 }
 
 void DutyPage::showAssessment()

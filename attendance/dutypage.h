@@ -78,8 +78,9 @@ protected:
     virtual void signIn() = 0;
     // Whether a swipe or search may start a sign-in now (it has shown why not).
     virtual bool canStart() { return true; }
-    // The tab's own boxes follow the state (e.g. the special registration is off while pending).
-    virtual void pendingChanged(bool /*pending*/) {}
+    // The tab's own boxes that follow the state: its special registration button is off while a
+    // sign-in is pending; the sign-in's fine and remark (either may be null) are emptied when it ends.
+    void setOwnBoxes(QPushButton *special, QLineEdit *fine, QPlainTextEdit *memo);
 
     // The sign-in group's grid of two columns; a tab adds its boxes below its rows.
     QGridLayout *signLayout() const { return m_signLayout; }
@@ -135,6 +136,9 @@ private:
     QLabel *m_assess;
     QGridLayout *m_signLayout;
     QVBoxLayout *m_side;
+    QPushButton *m_special = nullptr;
+    QLineEdit *m_signFine = nullptr;
+    QPlainTextEdit *m_signMemo = nullptr;
     qint64 m_person = 0;
     QDateTime m_moment;
 };

@@ -100,7 +100,7 @@ OfficeDutyPage::OfficeDutyPage(TformDbMain &db, QWidget *parent) : DutyPage(db, 
     sideColumn()->addStretch();
 
     connect(m_register, &QPushButton::clicked, this, &OfficeDutyPage::registerDay);
-    pendingChanged(false);
+    setOwnBoxes(m_register, m_fine, m_memo);
 }
 
 bool OfficeDutyPage::canStart()
@@ -110,18 +110,6 @@ bool OfficeDutyPage::canStart()
         return true;
     Prompt::warning(this, Prompt::Caption, OfficeDutyOps::BadSchedule);
     return false;
-}
-
-void OfficeDutyPage::pendingChanged(bool pending)
-{
-    // The base class calls this before this class has built its boxes.
-    if (!m_register)
-        return;
-    m_register->setEnabled(!pending);
-    if (!pending) {
-        m_fine->setText(u"0"_s);
-        m_memo->clear();
-    }
 }
 
 void OfficeDutyPage::signIn()

@@ -15,7 +15,6 @@ public:
 protected:
     bool canStart() override;
     void signIn() override;
-    void pendingChanged(bool pending) override;
 
 private:
     void registerDay();

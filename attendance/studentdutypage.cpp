@@ -88,13 +88,9 @@ StudentDutyPage::StudentDutyPage(TformDbMain &db, QWidget *parent) : DutyPage(db
     sideColumn()->addWidget(cancel);
     sideColumn()->addStretch();
 
+    setOwnBoxes(m_register, nullptr, nullptr);
     connect(m_register, &QPushButton::clicked, this, &StudentDutyPage::registerMissed);
     connect(cancel, &QPushButton::clicked, this, &StudentDutyPage::cancelRegistration);
-}
-
-void StudentDutyPage::pendingChanged(bool pending)
-{
-    m_register->setEnabled(!pending);
 }
 
 void StudentDutyPage::signIn()

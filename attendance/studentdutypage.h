@@ -15,7 +15,6 @@ public:
 
 protected:
     void signIn() override;
-    void pendingChanged(bool pending) override;
 
 private:
     void registerMissed();

@@ -132,19 +132,7 @@ TeacherDutyPage::TeacherDutyPage(TformDbMain &db, QWidget *parent) : DutyPage(db
     connect(m_register, &QPushButton::clicked, this, &TeacherDutyPage::registerMissed);
     connect(choose, &QPushButton::clicked, this, &TeacherDutyPage::chooseSubstitute);
     connect(end, &QPushButton::clicked, this, &TeacherDutyPage::confirm);
-    pendingChanged(false);
-}
-
-void TeacherDutyPage::pendingChanged(bool pending)
-{
-    // The base class calls this before this class has built its boxes.
-    if (!m_register)
-        return;
-    m_register->setEnabled(!pending);
-    if (!pending) {
-        m_fine->setText(u"0"_s);
-        m_memo->clear();
-    }
+    setOwnBoxes(m_register, m_fine, m_memo);
 }
 
 void TeacherDutyPage::signIn()

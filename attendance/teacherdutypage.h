@@ -17,7 +17,6 @@ public:
 
 protected:
     void signIn() override;
-    void pendingChanged(bool pending) override;
 
 private:
     void registerMissed();

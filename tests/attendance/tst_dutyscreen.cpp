@@ -253,6 +253,8 @@ private Q_SLOTS:
                      u"A01|文员A01|8:00:00|2026-03-02 08:00:30|迟到|17:30:00|||10.00|前台"_s),
                  qPrintable(rowTexts(grid).join(u'\n')));
 
+        // The filter box still holds the card swiped.
+        retype(&screen, u"edtCardCodeC"_s, u""_s);
         QVERIFY(chooseRow(grid, u"A02"_s));
         radio(&screen, DutyOps::OnLeave)->click();
         press(&screen, u"btnTOnDutyC"_s);
