@@ -6,21 +6,19 @@
 #include "app/login.h"
 #include "core/rights.h"
 #include "tests/fixtures/race.h"
+#include "tests/fixtures/screenkit.h"
 #include "tests/fixtures/scriptedprompts.h"
 #include "tests/fixtures/testdb.h"
 #include "tests/fixtures/textlimits.h"
-#include "tests/fixtures/typing.h"
 #include "ui/screenregistry.h"
 
 #include <QCheckBox>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTabWidget>
-#include <QTableView>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
+using namespace ScreenKit;
 
 namespace {
 
@@ -53,49 +51,27 @@ QString stored(TformDbMain &db, const QString &column, int no)
     return db.scalar(u"select "_s + column + u" from BOperator where BOPNO = ?"_s, {no}).toString();
 }
 
-// The operator screen shown on the database, driven by component names.
-struct OperatorScreen
+// The box of the right at position on the page of letter.
+QCheckBox *box(const QWidget *screen, QChar letter, int position)
 {
-    TformOperator form;
+    return child<QCheckBox>(screen, u"chk%1%2"_s.arg(letter).arg(position));
+}
 
-    bool open()
-    {
-        form.show();
-        return QTest::qWaitForWindowExposed(&form);
-    }
-    template <class T> T *get(const QString &name) { return form.findChild<T *>(name); }
-    QPushButton *button(const QString &name) { return get<QPushButton>(name); }
-    QCheckBox *box(QChar letter, int position)
-    {
-        return get<QCheckBox>(u"chk%1%2"_s.arg(letter).arg(position));
-    }
-    QList<QCheckBox *> page(int index)
-    {
-        QList<QCheckBox *> boxes;
-        const auto &p = OperatorOps::rightsPages()[index];
-        for (int i = 1; i <= p.captions.size(); ++i)
-            boxes << box(p.letter, i);
-        return boxes;
-    }
-    bool select(const QString &name)
-    {
-        auto *grid = get<QTableView>(u"dgdtmp"_s);
-        for (int row = 0; row < grid->model()->rowCount(); ++row) {
-            if (grid->model()->index(row, 0).data().toString() == name) {
-                grid->setCurrentIndex(grid->model()->index(row, 0));
-                return true;
-            }
-        }
-        return false;
-    }
-    void setName(const QString &name)
-    {
-        auto *edit = get<QLineEdit>(u"edtName"_s);
-        edit->clear();
-        typeText(edit, name);
-    }
-    QString counter() { return get<QLabel>(u"stbTmpPanel1"_s)->text(); }
-};
+// The boxes of rights page index, in order.
+QList<QCheckBox *> page(const QWidget *screen, int index)
+{
+    QList<QCheckBox *> boxes;
+    const auto &p = OperatorOps::rightsPages()[index];
+    for (int i = 1; i <= p.captions.size(); ++i)
+        boxes << box(screen, p.letter, i);
+    return boxes;
+}
+
+bool showScreen(QWidget *screen)
+{
+    screen->show();
+    return QTest::qWaitForWindowExposed(screen);
+}
 
 } // namespace
 
@@ -104,6 +80,7 @@ class TestOperators : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void init() { CurOperator = TOperator(); }
+    void cleanup() { noWindowLeft(); }
 
     // The page titles and box captions as operators know them, trailing ideographic spaces included.
     void rightsPageCaptions_data()
@@ -157,8 +134,8 @@ private Q_SLOTS:
         QFETCH(int, page);
         QFETCH(QString, title);
         QFETCH(QStringList, captions);
-        OperatorScreen s;
-        auto *tabs = s.get<QTabWidget>(u"pctRights"_s);
+        TformOperator s;
+        auto *tabs = child<QTabWidget>(s, u"pctRights"_s);
         QCOMPARE(tabs->count(), 7);
         QCOMPARE(tabs->tabText(page), title);
         const QChar letter = QChar(u'A' + page);
@@ -166,7 +143,7 @@ private Q_SLOTS:
         const QList<QCheckBox *> boxes = tabs->widget(page)->findChildren<QCheckBox *>();
         QStringList shown;
         for (int i = 1; i <= boxes.size(); ++i) {
-            QCheckBox *b = s.box(letter, i);
+            QCheckBox *b = box(&s, letter, i);
             QVERIFY2(b && b->parent() == tabs->widget(page), qPrintable(u"box %1%2"_s.arg(letter).arg(i)));
             shown << b->text();
         }
@@ -180,23 +157,23 @@ private Q_SLOTS:
         QFETCH(QString, backend);
         TestDb t(backend);
         ScriptedPrompts prompts;
-        OperatorScreen s;
-        QVERIFY(s.open());
-        QCOMPARE(s.counter(), u"记录：1/1"_s);
-        QCOMPARE(s.get<QLineEdit>(u"edtName"_s)->text(), u"admin"_s);
-        QVERIFY(s.get<QLineEdit>(u"edtName"_s)->isReadOnly());
-        QVERIFY(!s.box(u'C', 1)->isEnabled());
+        TformOperator s;
+        QVERIFY(showScreen(&s));
+        QCOMPARE(counter(&s), u"记录：1/1"_s);
+        QCOMPARE(child<QLineEdit>(&s, u"edtName"_s)->text(), u"admin"_s);
+        QVERIFY(child<QLineEdit>(&s, u"edtName"_s)->isReadOnly());
+        QVERIFY(!box(&s, u'C', 1)->isEnabled());
 
-        s.button(u"btnAdd"_s)->click();
-        QVERIFY(s.get<QLineEdit>(u"edtName"_s)->text().isEmpty());
-        QVERIFY(s.get<QCheckBox>(u"chbUsed"_s)->isChecked());
-        QVERIFY(s.box(u'C', 1)->isEnabled());
+        press(&s, u"btnAdd"_s);
+        QVERIFY(child<QLineEdit>(&s, u"edtName"_s)->text().isEmpty());
+        QVERIFY(child<QCheckBox>(&s, u"chbUsed"_s)->isChecked());
+        QVERIFY(box(&s, u'C', 1)->isEnabled());
         // The pages keep what they showed (the super user's full rights).
-        QVERIFY(s.box(u'G', 9)->isChecked());
+        QVERIFY(box(&s, u'G', 9)->isChecked());
 
         std::array<QString, 7> expected;
         for (int p = 0; p < 7; ++p) {
-            const QList<QCheckBox *> boxes = s.page(p);
+            const QList<QCheckBox *> boxes = page(&s, p);
             for (int i = 0; i < boxes.size(); ++i) {
                 const bool tick = (i + p) % 3 == 0;
                 boxes[i]->setChecked(tick);
@@ -204,17 +181,17 @@ private Q_SLOTS:
             }
         }
         const QString name = u"王'老师"_s;
-        s.setName(name);
-        typeText(s.get<QLineEdit>(u"edtmemo"_s), u"前台"_s);
-        s.button(u"btnSave"_s)->click();
+        retype(&s, u"edtName"_s, name);
+        type(child<QLineEdit>(&s, u"edtmemo"_s), u"前台"_s);
+        press(&s, u"btnSave"_s);
 
         QCOMPARE(prompts.shown().size(), 1);
         QCOMPARE(prompts.shown().first().text, u"新的设置要重新启动系统才能生效。  "_s);
         QCOMPARE(prompts.shown().first().caption, u"系统提示"_s);
         QCOMPARE(int(prompts.shown().first().icon), int(Prompt::Icon::Information));
-        QVERIFY(!s.button(u"btnSave"_s)->isEnabled());
-        QCOMPARE(s.counter(), u"记录：2/2"_s);
-        QCOMPARE(s.get<QLineEdit>(u"edtName"_s)->text(), name);
+        QVERIFY(!editing(&s));
+        QCOMPARE(counter(&s), u"记录：2/2"_s);
+        QCOMPARE(child<QLineEdit>(&s, u"edtName"_s)->text(), name);
 
         QVERIFY(Login::check(t.db(), name, u"1"_s));
         QVERIFY(!Login::check(t.db(), name, u"p"_s));
@@ -267,17 +244,17 @@ private Q_SLOTS:
         addOperator(t.db(), u"李四"_s);
         const QStringList before = operatorRows(t.db());
         ScriptedPrompts prompts;
-        OperatorScreen s;
-        QVERIFY(s.open());
+        TformOperator s;
+        QVERIFY(showScreen(&s));
         if (editRow.isEmpty()) {
-            s.button(u"btnAdd"_s)->click();
+            press(&s, u"btnAdd"_s);
         } else {
-            QVERIFY(s.select(editRow));
-            s.button(u"btnEdit"_s)->click();
+            QVERIFY(chooseRow(&s, u"dgdtmp"_s, editRow));
+            press(&s, u"btnEdit"_s);
         }
-        s.setName(name);
-        s.get<QCheckBox>(u"chbUsed"_s)->setChecked(used);
-        s.button(u"btnSave"_s)->click();
+        retype(&s, u"edtName"_s, name);
+        child<QCheckBox>(&s, u"chbUsed"_s)->setChecked(used);
+        press(&s, u"btnSave"_s);
 
         QCOMPARE(prompts.shown().size(), 1);
         if (!refusal.isEmpty()) {
@@ -288,11 +265,11 @@ private Q_SLOTS:
             QCOMPARE(int(prompts.shown().first().icon),
                      int(nameMissing ? Prompt::Icon::Warning : Prompt::Icon::Information));
             QCOMPARE(operatorRows(t.db()), before);
-            QVERIFY(s.button(u"btnSave"_s)->isEnabled()); // still editing
+            QVERIFY(editing(&s)); // still editing
             return;
         }
         QCOMPARE(prompts.shown().first().text, u"新的设置要重新启动系统才能生效。  "_s);
-        QVERIFY(!s.button(u"btnSave"_s)->isEnabled());
+        QVERIFY(!editing(&s));
         const QList<QSqlRecord> found =
             t.db().rows(u"select BOPNO, BOPUsed from BOperator where BOPName = ?"_s, {name});
         QCOMPARE(found.size(), 1);
@@ -310,26 +287,26 @@ private Q_SLOTS:
         TestDb t(backend);
         addOperator(t.db(), u"李四"_s);
         ScriptedPrompts prompts;
-        OperatorScreen s;
-        QVERIFY(s.open());
+        TformOperator s;
+        QVERIFY(showScreen(&s));
 
         // Another operator's page A is free to change.
-        QVERIFY(s.select(u"李四"_s));
-        s.button(u"btnEdit"_s)->click();
-        s.box(u'A', 1)->click();
-        QVERIFY(!s.box(u'A', 1)->isChecked());
+        QVERIFY(chooseRow(&s, u"dgdtmp"_s, u"李四"_s));
+        press(&s, u"btnEdit"_s);
+        box(&s, u'A', 1)->click();
+        QVERIFY(!box(&s, u'A', 1)->isChecked());
         QVERIFY(prompts.shown().isEmpty());
-        s.button(u"btnCancel"_s)->click();
+        press(&s, u"btnCancel"_s);
 
-        QVERIFY(s.select(u"admin"_s));
-        s.button(u"btnEdit"_s)->click();
-        s.box(u'A', 3)->click();
+        QVERIFY(chooseRow(&s, u"dgdtmp"_s, u"admin"_s));
+        press(&s, u"btnEdit"_s);
+        box(&s, u'A', 3)->click();
         QCOMPARE(prompts.texts(), QStringList{u"此用户为超级用户，系统维护必全选。"_s});
         QCOMPARE(int(prompts.shown().first().icon), int(Prompt::Icon::Information));
-        for (QCheckBox *b : s.page(0))
+        for (QCheckBox *b : page(&s, 0))
             QVERIFY(b->isChecked());
-        s.box(u'B', 1)->setChecked(false);
-        s.button(u"btnSave"_s)->click();
+        box(&s, u'B', 1)->setChecked(false);
+        press(&s, u"btnSave"_s);
         QCOMPARE(stored(t.db(), u"BOPRightA"_s, 1), QString(40, u'1'));
         QCOMPARE(stored(t.db(), u"BOPRightB"_s, 1), u"0"_s + QString(39, u'1'));
 
@@ -355,17 +332,17 @@ private Q_SLOTS:
                                  u"1111101"_s, u"010000"_s,  u"101000000"_s};
         const int no = addOperator(t.db(), u"短"_s, u"p"_s, stored7);
         ScriptedPrompts prompts;
-        OperatorScreen s;
-        QVERIFY(s.open());
-        QVERIFY(s.select(u"短"_s));
+        TformOperator s;
+        QVERIFY(showScreen(&s));
+        QVERIFY(chooseRow(&s, u"dgdtmp"_s, u"短"_s));
         for (int p = 0; p < 7; ++p) {
             QString ticks;
-            for (QCheckBox *b : s.page(p))
+            for (QCheckBox *b : page(&s, p))
                 ticks += b->isChecked() ? u'1' : u'0';
             QCOMPARE(ticks, shown7[p]);
         }
-        s.button(u"btnEdit"_s)->click();
-        s.button(u"btnSave"_s)->click();
+        press(&s, u"btnEdit"_s);
+        press(&s, u"btnSave"_s);
         QCOMPARE(prompts.texts(), QStringList{u"新的设置要重新启动系统才能生效。  "_s});
         const char *columns[] = {"BOPRightA", "BOPRightB", "BOPRightC", "BOPRightD",
                                  "BOPRightE", "BOPRightF", "BOPRightG"};
@@ -405,10 +382,10 @@ private Q_SLOTS:
         addOperator(t.db(), u"李四"_s);
         ScriptedPrompts prompts;
         prompts.answers = {answer};
-        OperatorScreen s;
-        QVERIFY(s.open());
-        QVERIFY(s.select(target));
-        s.button(u"btnDelete"_s)->click();
+        TformOperator s;
+        QVERIFY(showScreen(&s));
+        QVERIFY(chooseRow(&s, u"dgdtmp"_s, target));
+        press(&s, u"btnDelete"_s);
 
         QCOMPARE(prompts.texts(), QStringList{refusal.isEmpty() ? u"确定要删除吗?"_s : refusal});
         QCOMPARE(prompts.shown().first().caption, refusal.isEmpty() ? u"确定"_s : u"提示"_s);
@@ -417,7 +394,7 @@ private Q_SLOTS:
         QCOMPARE(t.db().scalar(u"select count(*) from BOperator where BOPName = ?"_s, {target}).toInt(),
                  gone ? 0 : 1);
         QCOMPARE(t.db().scalar(u"select count(*) from BOperator"_s).toInt(), gone ? 2 : 3);
-        QVERIFY2(s.counter().endsWith(gone ? u"/2"_s : u"/3"_s), qPrintable(s.counter()));
+        QVERIFY2(counter(&s).endsWith(gone ? u"/2"_s : u"/3"_s), qPrintable(counter(&s)));
     }
 
     // Two workstations store the same name at once: the one that comes second is refused with the same
@@ -508,10 +485,10 @@ private Q_SLOTS:
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QCOMPARE(dialog.windowTitle(), u"操作员修改密码"_s);
-        typeText(dialog.findChild<QLineEdit *>(u"Edit1"_s), oldPass);
-        typeText(dialog.findChild<QLineEdit *>(u"Edit2"_s), newPass);
-        typeText(dialog.findChild<QLineEdit *>(u"Edit3"_s), confirm);
-        dialog.findChild<QPushButton *>(u"Button1"_s)->click();
+        type(child<QLineEdit>(dialog, u"Edit1"_s), oldPass);
+        type(child<QLineEdit>(dialog, u"Edit2"_s), newPass);
+        type(child<QLineEdit>(dialog, u"Edit3"_s), confirm);
+        press(&dialog, u"Button1"_s);
 
         QCOMPARE(prompts.texts(), QStringList{message});
         QCOMPARE(prompts.shown().first().caption, u"提示"_s);

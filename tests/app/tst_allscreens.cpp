@@ -1,21 +1,21 @@
 #include "app/screens.h"
 #include "data/textlimit.h"
 #include "data/tformdbmain.h"
+#include "tests/fixtures/screenkit.h"
 #include "tests/fixtures/scriptedprompts.h"
 #include "tests/fixtures/testdb.h"
 #include "ui/screenregistry.h"
 #include "ui/tforminheritbase.h"
 
 #include <QAbstractSpinBox>
-#include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QTextEdit>
 #include <QtTest>
 #include <memory>
 
 using namespace Qt::StringLiterals;
+using namespace ScreenKit;
 
 // Every screen the menus open, as the program registers them, opens on a new school's database and
 // on one with a row in each catalogue, without a message and with its caption.
@@ -56,6 +56,7 @@ class TestAllScreens : public QObject
 
 private Q_SLOTS:
     void initTestCase() { registerAllScreens(); }
+    void cleanup() { noWindowLeft(); }
 
     void opens_data()
     {
@@ -95,10 +96,6 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QVERIFY2(!w->windowTitle().isEmpty(), qPrintable(screen));
         QVERIFY2(prompts.texts().isEmpty(), qPrintable(prompts.texts().join(u" | "_s)));
-        if (auto *dialog = qobject_cast<QDialog *>(w.get()))
-            dialog->reject();
-        else
-            w->close();
     }
 
     // No box the operator can type into takes more than the longest text the operations store: a
@@ -123,7 +120,7 @@ private Q_SLOTS:
         w->show();
         // A list/edit screen's boxes take typing while a new row is added.
         if (qobject_cast<TformInheritBase *>(w.get()))
-            w->findChild<QPushButton *>(u"btnAdd"_s)->click();
+            press(w.get(), u"btnAdd"_s);
         // Longer than any limit; boxes for numbers refuse it whole.
         const QString typed(TextLimit::Memo + 1, QChar(u'字'));
         QStringList unlimited;
@@ -143,10 +140,6 @@ private Q_SLOTS:
         }
         QVERIFY(w->findChildren<QTextEdit *>().isEmpty());
         QVERIFY2(unlimited.isEmpty(), qPrintable(unlimited.join(u", "_s)));
-        if (auto *dialog = qobject_cast<QDialog *>(w.get()))
-            dialog->reject();
-        else
-            w->close();
     }
 };
 

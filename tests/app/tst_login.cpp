@@ -5,20 +5,20 @@
 #include "app/tformlogin.h"
 #include "app/tformmain.h"
 #include "app/tmailexit.h"
+#include "tests/fixtures/screenkit.h"
 #include "tests/fixtures/scriptedprompts.h"
 #include "tests/fixtures/testdb.h"
-#include "tests/fixtures/typing.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
+using namespace ScreenKit;
 
 namespace {
 class FakePower : public PowerControl
@@ -49,18 +49,17 @@ private:
     // Types into the real login screen and presses its button, as the operator would.
     static bool tryLogin(TformLogin &login, const QString &name, const QString &pass)
     {
-        auto *user = login.findChild<QComboBox *>(u"edtUserName"_s);
-        auto *pw = login.findChild<QLineEdit *>(u"edtPassWord"_s);
+        auto *user = child<QComboBox>(login, u"edtUserName"_s);
         user->setEditText(QString());
-        typeText(user->lineEdit(), name);
-        pw->clear();
-        typeText(pw, pass);
-        login.findChild<QPushButton *>(u"btnEnter"_s)->click();
+        type(user->lineEdit(), name);
+        retype(&login, u"edtPassWord"_s, pass);
+        press(&login, u"btnEnter"_s);
         return login.result() == QDialog::Accepted;
     }
 
 private Q_SLOTS:
     void init() { CurOperator = TOperator(); }
+    void cleanup() { noWindowLeft(); }
 
     void loginScreen_data() { backendRows(); }
     void loginScreen()
@@ -75,13 +74,13 @@ private Q_SLOTS:
         login.show();
         QVERIFY(QTest::qWaitForWindowExposed(&login));
 
-        auto *user = login.findChild<QComboBox *>(u"edtUserName"_s);
-        auto *pw = login.findChild<QLineEdit *>(u"edtPassWord"_s);
+        auto *user = child<QComboBox>(login, u"edtUserName"_s);
+        auto *pw = child<QLineEdit>(login, u"edtPassWord"_s);
         QCOMPARE(login.windowTitle(), u"用户登录"_s);
         QCOMPARE(user->currentText(), u"admin"_s);
         QCOMPARE(pw->text(), u"1"_s);
-        QVERIFY(login.findChild<QLabel *>(u"Label1"_s)->text().contains(u"admin"_s));
-        QVERIFY(login.findChild<QLabel *>(u"Label1"_s)->text().contains(u"1"_s));
+        QVERIFY(child<QLabel>(login, u"Label1"_s)->text().contains(u"admin"_s));
+        QVERIFY(child<QLabel>(login, u"Label1"_s)->text().contains(u"1"_s));
         QStringList listed;
         for (int i = 0; i < user->count(); ++i)
             listed << user->itemText(i);
@@ -136,8 +135,8 @@ private Q_SLOTS:
         TformLogin login(&t.db());
         login.show();
         QVERIFY(QTest::qWaitForWindowExposed(&login));
-        auto *user = login.findChild<QComboBox *>(u"edtUserName"_s);
-        auto *pw = login.findChild<QLineEdit *>(u"edtPassWord"_s);
+        auto *user = child<QComboBox>(login, u"edtUserName"_s);
+        auto *pw = child<QLineEdit>(login, u"edtPassWord"_s);
         user->lineEdit()->setFocus();
         QTest::keyClick(user->lineEdit(), Qt::Key_Return);
         QVERIFY(pw->hasFocus());
@@ -153,7 +152,7 @@ private Q_SLOTS:
         t.db().exec(u"update BOperator set BOPUsed = 0"_s);
         TformLogin login(&t.db());
         login.show();
-        auto *user = login.findChild<QComboBox *>(u"edtUserName"_s);
+        auto *user = child<QComboBox>(login, u"edtUserName"_s);
         QCOMPARE(user->count(), 0);
         QCOMPARE(user->currentText(), u"admin"_s);
     }
@@ -167,7 +166,7 @@ private Q_SLOTS:
         TformLogin login(&db);
         login.show();
         QCOMPARE(prompts.shown().size(), 1);
-        login.findChild<QPushButton *>(u"btnEnter"_s)->click();
+        press(&login, u"btnEnter"_s);
         QCOMPARE(prompts.shown().size(), 2);
         QCOMPARE(prompts.shown().last().text, u"数据库未连接"_s);
         QCOMPARE(login.result(), int(QDialog::Rejected));
@@ -199,8 +198,8 @@ private Q_SLOTS:
         FakePower power;
         TMailExit dialog;
         QCOMPARE(dialog.windowTitle(), u"退出系统选项"_s);
-        QVERIFY(dialog.findChild<QRadioButton *>(u"RadioButton1"_s)->isChecked());
-        dialog.findChild<QRadioButton *>(option)->setChecked(true);
+        QVERIFY(child<QRadioButton>(dialog, u"RadioButton1"_s)->isChecked());
+        child<QRadioButton>(dialog, option)->setChecked(true);
         int backupsDone = 0;
         TFormMain main;
         TMailExit::leave(
@@ -212,6 +211,7 @@ private Q_SLOTS:
                     ++backupsDone;
             },
             &t.db());
+        QVERIFY(applicationEnded());
         QCOMPARE(backupsDone, backups);
         QCOMPARE(power.calls, powerOffs);
         QCOMPARE(prompts.shown().size(), refusals);
@@ -242,6 +242,7 @@ private Q_SLOTS:
             },
             &t.db());
         QVERIFY(!t.db().isOpen());
+        QVERIFY(applicationEnded());
         QCOMPARE(power.calls, 1);
         QCOMPARE(prompts.shown().size(), 1);
         QCOMPARE(int(prompts.shown().first().icon), int(Prompt::Icon::Error));
@@ -252,12 +253,13 @@ private Q_SLOTS:
     {
         TFormMain main;
         main.show();
-        QTimer::singleShot(0, [] {
-            auto *dialog = qobject_cast<TMailExit *>(QApplication::activeModalWidget());
-            QVERIFY(dialog);
-            dialog->findChild<QPushButton *>(u"BitBtn2"_s)->click();
+        bool asked = false;
+        whenModal<TMailExit>([&asked](TMailExit *dialog) {
+            asked = true;
+            press(dialog, u"BitBtn2"_s);
         });
         QVERIFY(!main.close());
+        QVERIFY(asked);
         QVERIFY(main.isVisible());
     }
 

@@ -1,9 +1,9 @@
 #include "app/tformmain.h"
 #include "app/tformsyskey.h"
 #include "core/rights.h"
+#include "tests/fixtures/screenkit.h"
 #include "tests/fixtures/scriptedprompts.h"
 #include "tests/fixtures/testdb.h"
-#include "tests/fixtures/typing.h"
 #include "ui/rights.h"
 #include "ui/screenregistry.h"
 
@@ -21,21 +21,14 @@
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
+using namespace ScreenKit;
 
 class TestMainWindow : public QObject
 {
     Q_OBJECT
-private:
-    static QAction *item(TFormMain &main, const QString &caption)
-    {
-        for (QAction *a : main.menuBar()->findChildren<QAction *>())
-            if (a->text() == caption)
-                return a;
-        return nullptr;
-    }
-
 private Q_SLOTS:
     void init() { CurOperator = TOperator(); }
+    void cleanup() { noWindowLeft(); }
 
     void rightsStrings_data()
     {
@@ -98,9 +91,9 @@ private Q_SLOTS:
         }
         QCOMPARE(righted, 54);
         prompts.clear();
-        item(main, u"修改密码(&P)"_s)->trigger();
+        captioned(&main, u"修改密码(&P)"_s)->trigger();
         QCOMPARE(opened, 1);
-        item(main, u"关于我们(&A)"_s)->trigger();
+        captioned(&main, u"关于我们(&A)"_s)->trigger();
         QCOMPARE(prompts.shown().size(), 1);
         QCOMPARE(prompts.shown().first().caption, u"关于我们"_s);
         ScreenRegistry::remove(u"TformEditPass"_s);
@@ -113,14 +106,14 @@ private Q_SLOTS:
         CurOperator.Name = u"admin"_s;
         TFormMain main;
         main.setDbMain(&t.db());
-        t.db().setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(14, 7, 33)); });
+        fixClock(t.db(), QDateTime(QDate(2024, 3, 5), QTime(14, 7, 33)));
         QCOMPARE(main.windowTitle(), u"岚溪艺术学校管理系统V4.0"_s);
         main.show();
         QCOMPARE(main.windowTitle(), u"岚溪艺术学校管理系统"_s); // school name + 管理系统
         QCOMPARE(CurOperator.No, 1);
         QVERIFY(main.photoPath().endsWith(u"/wu.jpg"_s));
 
-        auto *bar = main.findChild<QToolBar *>(u"ToolBar1"_s);
+        auto *bar = child<QToolBar>(main, u"ToolBar1"_s);
         QStringList layout;
         for (QAction *a : bar->actions()) {
             if (a->isSeparator())
@@ -140,8 +133,8 @@ private Q_SLOTS:
                  (QStringList{u"系统维护(&S)"_s, u"基本设置(&B)"_s, u"学生管理(&M)"_s, u"员工管理(&E)"_s,
                               u"库存管理(&S)"_s, u"日常事务(&W)"_s, u"统计分析(&Q)"_s, u"帮助(&H)"_s}));
 
-        QCOMPARE(main.findChild<QLabel *>(u"stbPanel0"_s)->text(), u" 现在时间为: 2024-03-05 14:07:33"_s);
-        QCOMPARE(main.findChild<QLabel *>(u"stbPanel1"_s)->text(), u" 当前操作员：admin"_s);
+        QCOMPARE(child<QLabel>(main, u"stbPanel0"_s)->text(), u" 现在时间为: 2024-03-05 14:07:33"_s);
+        QCOMPARE(child<QLabel>(main, u"stbPanel1"_s)->text(), u" 当前操作员：admin"_s);
     }
 
     // A query screen exists once: asked for again it comes forward with its conditions unchanged.
@@ -160,12 +153,12 @@ private Q_SLOTS:
                                                     [&](QWidget *, int page) { reopenedPages << page; }});
         TFormMain main;
         main.show();
-        item(main, u"入库记录"_s)->trigger();
+        captioned(&main, u"入库记录"_s)->trigger();
         auto *first = qobject_cast<QLineEdit *>(main.singleScreen(u"TformGoodsSearch"_s));
         QVERIFY(first);
         first->setText(u"2024-03-01"_s);
-        item(main, u"营业额查询"_s)->trigger(); // another screen, unregistered: nothing
-        item(main, u"销售记录"_s)->trigger();
+        captioned(&main, u"营业额查询"_s)->trigger(); // another screen, unregistered: nothing
+        captioned(&main, u"销售记录"_s)->trigger();
         QCOMPARE(created, 1);
         QCOMPARE(main.singleScreen(u"TformGoodsSearch"_s), first);
         QCOMPARE(first->text(), u"2024-03-01"_s);
@@ -174,7 +167,7 @@ private Q_SLOTS:
 
         main.mdiArea()->activeSubWindow()->close();
         QTRY_VERIFY(!main.singleScreen(u"TformGoodsSearch"_s));
-        item(main, u"入库记录"_s)->trigger();
+        captioned(&main, u"入库记录"_s)->trigger();
         QCOMPARE(created, 2);
         QVERIFY(qobject_cast<QLineEdit *>(main.singleScreen(u"TformGoodsSearch"_s))->text().isEmpty());
         ScreenRegistry::remove(u"TformGoodsSearch"_s);
@@ -198,14 +191,14 @@ private Q_SLOTS:
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
 
-        item(main, u"库存盘点"_s)->trigger();
+        captioned(&main, u"库存盘点"_s)->trigger();
         QMdiSubWindow *placed = main.mdiArea()->activeSubWindow();
         QVERIFY(placed);
         QVERIFY(!placed->isMaximized());
         QCOMPARE(placed->pos(), QPoint(0, 0));
         QCOMPARE(placed->height(), main.height() - main.menuBar()->height() - 90);
 
-        item(main, u"入库记录"_s)->trigger();
+        captioned(&main, u"入库记录"_s)->trigger();
         QVERIFY(main.mdiArea()->activeSubWindow() != placed);
         QVERIFY(main.mdiArea()->activeSubWindow()->isMaximized());
         ScreenRegistry::remove(u"TformGondsPD"_s);
@@ -222,14 +215,17 @@ private Q_SLOTS:
                                                         ++created;
                                                         pages << page;
                                                         auto *d = new QDialog(parent);
-                                                        QTimer::singleShot(0, d, &QDialog::accept);
+                                                        whenModal([d](QDialog *shown) {
+                                                            QCOMPARE(shown, d);
+                                                            shown->accept();
+                                                        });
                                                         return d;
                                                     },
                                                     {}});
         TFormMain main;
         main.show();
-        item(main, u"学员卡挂矢"_s)->trigger();
-        item(main, u"学员卡密码获取"_s)->trigger();
+        captioned(&main, u"学员卡挂矢"_s)->trigger();
+        captioned(&main, u"学员卡密码获取"_s)->trigger();
         QCOMPARE(created, 2);
         QCOMPARE(pages, (QList<int>{3, 1}));
         QVERIFY(main.findChildren<QDialog *>().isEmpty());
@@ -245,16 +241,19 @@ private Q_SLOTS:
                                                  [&](QWidget *parent, int) {
                                                      auto *d = new QDialog(parent);
                                                      d->setAttribute(Qt::WA_DeleteOnClose);
-                                                     QTimer::singleShot(0, d, &QDialog::accept);
+                                                     whenModal([d](QDialog *shown) {
+                                                         QCOMPARE(shown, d);
+                                                         shown->accept();
+                                                     });
                                                      made = d;
                                                      return d;
                                                  },
                                                  {}});
         TFormMain main;
         main.show();
-        item(main, u"学员等级设置"_s)->trigger();
+        captioned(&main, u"学员等级设置"_s)->trigger();
         QVERIFY(made.isNull());
-        item(main, u"学员等级设置"_s)->trigger();
+        captioned(&main, u"学员等级设置"_s)->trigger();
         QVERIFY(made.isNull());
         ScreenRegistry::remove(u"TformCardType"_s);
     }
@@ -275,11 +274,11 @@ private Q_SLOTS:
         TformSyskey lock(&t.db());
         QCOMPARE(lock.windowTitle(), u"系统解锁"_s);
         lock.show();
-        auto *edit = lock.findChild<QLineEdit *>(u"Edit1"_s);
-        auto *button = lock.findChild<QPushButton *>(u"BitBtn1"_s);
+        auto *edit = child<QLineEdit>(lock, u"Edit1"_s);
+        auto *button = child<QPushButton>(lock, u"BitBtn1"_s);
         QCOMPARE(button->text(), u"解锁(&K)"_s);
 
-        typeText(edit, u"wrong"_s);
+        type(edit, u"wrong"_s);
         button->click();
         QVERIFY(lock.isVisible());
         QTest::keyClick(&lock, Qt::Key_Escape);
@@ -293,15 +292,13 @@ private Q_SLOTS:
 
         // Renamed from another workstation meanwhile: no password unlocks, the empty one neither.
         t.db().exec(u"update BOperator set BOPName = 'renamed' where BOPName = 'lock'"_s);
-        edit->clear();
-        typeText(edit, password);
+        retype(edit, password);
         button->click();
         QVERIFY(lock.isVisible());
         QCOMPARE(prompts.shown().size(), 4);
         t.db().exec(u"update BOperator set BOPName = 'lock' where BOPName = 'renamed'"_s);
 
-        edit->clear();
-        typeText(edit, password);
+        retype(edit, password);
         button->click();
         QVERIFY(!lock.isVisible());
         QCOMPARE(prompts.shown().size(), 4);
@@ -317,16 +314,14 @@ private Q_SLOTS:
         main.show();
         bool disabledWhileLocked = false;
         bool lockUsable = false;
-        QTimer::singleShot(0, [&] {
-            auto *lock = qobject_cast<TformSyskey *>(QApplication::activeModalWidget());
-            QVERIFY(lock);
+        whenModal<TformSyskey>([&](TformSyskey *lock) {
             disabledWhileLocked = !main.isEnabled();
             // The operator must be able to type into the lock itself.
-            lockUsable = lock->isEnabled() && lock->findChild<QLineEdit *>(u"Edit1"_s)->isEnabled();
-            lock->findChild<QLineEdit *>(u"Edit1"_s)->setText(u"1"_s);
-            lock->findChild<QPushButton *>(u"BitBtn1"_s)->click();
+            lockUsable = lock->isEnabled() && child<QLineEdit>(lock, u"Edit1"_s)->isEnabled();
+            child<QLineEdit>(lock, u"Edit1"_s)->setText(u"1"_s);
+            press(lock, u"BitBtn1"_s);
         });
-        main.findChild<QToolButton *>(u"ToolButton10"_s)->click();
+        press(&main, u"ToolButton10"_s);
         QVERIFY(disabledWhileLocked);
         QVERIFY(lockUsable);
         QVERIFY(main.isEnabled());
@@ -339,7 +334,7 @@ private Q_SLOTS:
         qputenv("PATH", dir.path().toUtf8());
         ScriptedPrompts prompts;
         TFormMain main;
-        main.findChild<QToolButton *>(u"ToolButton3"_s)->click();
+        press(&main, u"ToolButton3"_s);
         QCOMPARE(prompts.shown().size(), 1);
         QVERIFY(prompts.shown().first().text.contains(u"gnome-calculator"_s));
 

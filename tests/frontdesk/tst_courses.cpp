@@ -16,7 +16,6 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimeEdit>
@@ -153,10 +152,8 @@ private Q_SLOTS:
     void weekdayNames();
     void screensAreRegistered();
 
-    void typeSaveAndRefusal_data() { backendRows(); }
-    void typeSaveAndRefusal();
-    void typeDelete_data();
-    void typeDelete();
+    void typeNameOfBlanksRefused_data() { backendRows(); }
+    void typeNameOfBlanksRefused();
 
     void saveRefusals_data();
     void saveRefusals();
@@ -234,102 +231,22 @@ void TestCourses::screensAreRegistered()
     }
 }
 
-void TestCourses::typeSaveAndRefusal()
+// Unlike the other name-and-memo catalogues, a name of blanks is no name here.
+void TestCourses::typeNameOfBlanksRefused()
 {
     QFETCH(QString, backend);
     TestDb t(backend);
     ScriptedPrompts prompts;
     TformServiceType f;
     f.show();
-    QCOMPARE(f.windowTitle(), u"专业项目类型"_s);
-    QCOMPARE(counter(&f), u"没有记录"_s);
-
     press(&f, u"btnAdd"_s);
-    for (const QString &name : {QString(), u"   "_s}) {
-        edit(&f, u"edtName"_s)->setText(name);
-        press(&f, u"btnSave"_s);
-        QCOMPARE(prompts.texts(), QStringList{u"名称不能为空！  "_s});
-        QCOMPARE(prompts.shown().first().icon, Prompt::Icon::Warning);
-        QCOMPARE(prompts.shown().first().caption, u"提示"_s);
-        QVERIFY(child<QPushButton>(&f, u"btnSave"_s)->isEnabled());
-        prompts.clear();
-    }
+    retype(&f, u"edtName"_s, u"   "_s);
+    press(&f, u"btnSave"_s);
+    QCOMPARE(prompts.texts(), QStringList{u"名称不能为空！  "_s});
+    QCOMPARE(prompts.shown().first().icon, Prompt::Icon::Warning);
+    QCOMPARE(prompts.shown().first().caption, u"提示"_s);
+    QVERIFY(editing(&f));
     QCOMPARE(count(t.db(), u"select count(*) from BServiceType"_s), 0);
-
-    const QString name = u"O'Brien 美术"_s;
-    const QString memo = u"素描、色彩\n'; drop table BServiceType; --"_s;
-    edit(&f, u"edtName"_s)->clear();
-    typeText(edit(&f, u"edtName"_s), name);
-    child<QPlainTextEdit>(&f, u"edtMemo"_s)->setPlainText(memo);
-    press(&f, u"btnSave"_s);
-    QVERIFY(prompts.shown().isEmpty());
-    QCOMPARE(t.db().scalar(u"select BSTName from BServiceType"_s).toString(), name);
-    QCOMPARE(t.db().scalar(u"select BSTMemo from BServiceType"_s).toString(), memo);
-    QCOMPARE(gridColumn(&f, 0), QStringList{name});
-    QCOMPARE(counter(&f), u"记录：1/1"_s);
-    QVERIFY(edit(&f, u"edtName"_s)->isReadOnly());
-
-    press(&f, u"btnEdit"_s);
-    edit(&f, u"edtName"_s)->setText(u"油画"_s);
-    press(&f, u"btnSave"_s);
-    QCOMPARE(count(t.db(), u"select count(*) from BServiceType"_s), 1);
-    QCOMPARE(t.db().scalar(u"select BSTName from BServiceType"_s).toString(), u"油画"_s);
-    QCOMPARE(t.db().scalar(u"select BSTMemo from BServiceType"_s).toString(), memo);
-}
-
-void TestCourses::typeDelete_data()
-{
-    QTest::addColumn<QString>("backend");
-    QTest::addColumn<QString>("usedBy");
-    QTest::addColumn<bool>("answer");
-    QTest::addColumn<bool>("deleted");
-    for (const QString &b : TestDb::backends()) {
-        QTest::newRow(qPrintable(b + u": course"_s)) << b << u"course"_s << true << false;
-        QTest::newRow(qPrintable(b + u": teacher's speciality"_s)) << b << u"teacher"_s << true << false;
-        QTest::newRow(qPrintable(b + u": timetable slot"_s)) << b << u"slot"_s << true << false;
-        QTest::newRow(qPrintable(b + u": unused, Yes"_s)) << b << QString() << true << true;
-        QTest::newRow(qPrintable(b + u": unused, No"_s)) << b << QString() << false << false;
-    }
-}
-
-void TestCourses::typeDelete()
-{
-    QFETCH(QString, backend);
-    QFETCH(QString, usedBy);
-    QFETCH(bool, answer);
-    QFETCH(bool, deleted);
-    TestDb t(backend);
-    seed(t.db());
-    const qint64 type = typeNo(t.db(), u"书法"_s);
-    if (usedBy == u"course"_s)
-        addCourse(t.db(), u"C01"_s, 1, u"书法"_s);
-    else if (usedBy == u"teacher"_s)
-        t.db().exec(u"insert into BEmployeeServiceType (BESELNO, BESSTNO) values (?, ?)"_s,
-                    {teacherNo(t.db(), u"E02"_s), type});
-    else if (usedBy == u"slot"_s)
-        t.db().exec(
-            u"insert into BEmployeeTime (BETELNO, BETSTNO, BETWeek, BETTime, BETRoom) values (?, ?, 2, "
-            u"'09:00:00', 'A1')"_s,
-            {teacherNo(t.db(), u"E02"_s), type});
-
-    ScriptedPrompts prompts;
-    prompts.answers = {answer};
-    TformServiceType f;
-    f.show();
-    selectGridRow(&f, u"BSTNO"_s, type);
-    press(&f, u"btnDelete"_s);
-
-    const qint64 left = count(t.db(), u"select count(*) from BServiceType where BSTNO = ?"_s, {type});
-    QCOMPARE(left, deleted ? 0 : 1);
-    if (!usedBy.isEmpty()) {
-        QCOMPARE(prompts.texts(), QStringList{u"不能删除,系统中已经存在此专业的课程或教师。 "_s});
-        QCOMPARE(prompts.shown().first().icon, Prompt::Icon::Warning);
-        return;
-    }
-    QCOMPARE(prompts.texts(), QStringList{u"确定要删除吗?"_s});
-    QCOMPARE(prompts.shown().first().caption, Caption);
-    QCOMPARE(gridColumn(&f, 0).contains(u"书法"_s), !deleted);
-    QCOMPARE(count(t.db(), u"select count(*) from BServiceType"_s), deleted ? 2 : 3);
 }
 
 void TestCourses::saveRefusals_data()

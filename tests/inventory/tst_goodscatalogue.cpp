@@ -306,8 +306,6 @@ private Q_SLOTS:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("warning");
         addBackendRows([](const QString &b) {
-            backendRow(b, "goods type") << b << u"TformGoodsType"_s << u"BGoodsType"_s << u"edtMemo"_s
-                                        << u"提示"_s << u"名称不能为空！  "_s;
             backendRow(b, "supplier") << b << u"TformProviderList"_s << u"BProviderList"_s << u"BPLLinkman"_s
                                       << u"系统提示"_s << u"单位名称不能为空！  "_s;
         });
@@ -350,18 +348,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("warning"); // the refusal, or empty when the question is asked
         QTest::addColumn<bool>("kept");
 
-        const QString type = u"select BGTNO from BGoodsType where BGTName = '画笔'"_s;
         const QString goods = u"select BGLNO from BGoodsList where BGLCode = 'G001'"_s;
         const QString firm = u"select BPLNO from BProviderList where BPLName = '文具批发'"_s;
-        const QString typeInUse = u"不能删除,请先删除此类型的所有商品。 "_s;
         const QString goodsInUse = u"不能删除,系统中已经存在此商品的相关记录。 "_s;
         const QString firmInUse = u"不能删除,此供应商有进货记录。 "_s;
         addBackendRows([&](const QString &b) {
-            const QString T = u"TformGoodsType"_s, G = u"TformGoodsList"_s, P = u"TformProviderList"_s;
-            backendRow(b, "type with an article")
-                << b << T << u"BGTNO"_s << type
-                << u"insert into BGoodsList (BGLCode, BGLType) values ('G9', ?)"_s << true << typeInUse
-                << true;
+            const QString G = u"TformGoodsList"_s, P = u"TformProviderList"_s;
             backendRow(b, "article on a receipt line")
                 << b << G << u"BGLNO"_s << goods << u"insert into GStockDetail (GSDGLNO) values (?)"_s << true
                 << goodsInUse << true;
@@ -374,14 +366,10 @@ private Q_SLOTS:
             backendRow(b, "supplier on a receipt")
                 << b << P << u"BPLNO"_s << firm << u"insert into GStockMain (GSMPLNO) values (?)"_s << true
                 << firmInUse << true;
-            backendRow(b, "unused type, yes")
-                << b << T << u"BGTNO"_s << type << QString() << true << QString() << false;
             backendRow(b, "unused article, yes")
                 << b << G << u"BGLNO"_s << goods << QString() << true << QString() << false;
             backendRow(b, "unused supplier, yes")
                 << b << P << u"BPLNO"_s << firm << QString() << true << QString() << false;
-            backendRow(b, "unused type, no")
-                << b << T << u"BGTNO"_s << type << QString() << false << QString() << true;
             backendRow(b, "unused article, no")
                 << b << G << u"BGLNO"_s << goods << QString() << false << QString() << true;
             backendRow(b, "unused supplier, no")
@@ -662,8 +650,6 @@ private Q_SLOTS:
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("column");
         addBackendRows([](const QString &b) {
-            backendRow(b, "goods type")
-                << b << u"TformGoodsType"_s << u"edtName"_s << u"BGoodsType"_s << u"BGTName"_s;
             backendRow(b, "goods") << b << u"TformGoodsList"_s << u"BGLName"_s << u"BGoodsList"_s
                                    << u"BGLName"_s;
             backendRow(b, "supplier")
