@@ -1,6 +1,7 @@
 #include "tformcoursebase.h"
 
 #include "core/pinyin.h"
+#include "data/lookups.h"
 #include "data/textlimit.h"
 #include "data/tformdbmain.h"
 #include "staff/worktypeops.h"
@@ -119,10 +120,9 @@ void TformCourseBase::loadLists()
 {
     BSLType->clear();
     m_types.clear();
-    const QList<QSqlRecord> types = db().rows(u"select BSTNO, BSTName from BServiceType order by BSTNO"_s);
-    for (const QSqlRecord &t : types) {
-        m_types << t.value(u"BSTNO"_s).toLongLong();
-        BSLType->addItem(t.value(u"BSTName"_s).toString());
+    for (const Lookups::Entry &t : Lookups::courseTypes(db())) {
+        m_types << t.no;
+        BSLType->addItem(t.name);
     }
     BSLType->setCurrentIndex(m_types.isEmpty() ? -1 : 0);
 }

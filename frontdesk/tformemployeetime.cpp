@@ -1,5 +1,6 @@
 #include "tformemployeetime.h"
 
+#include "data/lookups.h"
 #include "data/textlimit.h"
 #include "data/tformdbmain.h"
 #include "frontdesk/codenamedelegate.h"
@@ -92,9 +93,9 @@ void TformEmployeeTime::loadLists()
 {
     BSLType->clear();
     m_types.clear();
-    for (const QSqlRecord &t : db().rows(u"select BSTNO, BSTName from BServiceType order by BSTNO"_s)) {
-        m_types << t.value(u"BSTNO"_s).toLongLong();
-        BSLType->addItem(t.value(u"BSTName"_s).toString());
+    for (const Lookups::Entry &t : Lookups::courseTypes(db())) {
+        m_types << t.no;
+        BSLType->addItem(t.name);
     }
     BSLType->setCurrentIndex(m_types.isEmpty() ? -1 : 0);
 }

@@ -1,6 +1,7 @@
 #include "tformmemberadd.h"
 
 #include "core/pinyin.h"
+#include "data/lookups.h"
 #include "data/textlimit.h"
 #include "data/tformdbmain.h"
 #include "frontdesk/timetableprint.h"
@@ -362,8 +363,8 @@ void TformMemberAdd::loadGrades()
     if (!m_db)
         return;
     Prompt::run(this, [&] {
-        for (const QSqlRecord &r : m_db->rows(u"select BCTNO, BCTName from BCardType order by BCTNO"_s))
-            BMLCTNO->addItem(r.value(1).toString(), r.value(0).toLongLong());
+        for (const Lookups::Entry &r : Lookups::cardTypes(*m_db))
+            BMLCTNO->addItem(r.name, r.no);
     });
     BMLCTNO->setCurrentIndex(-1);
 }

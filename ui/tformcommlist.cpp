@@ -1,5 +1,6 @@
 #include "tformcommlist.h"
 
+#include "data/lookups.h"
 #include "data/money.h"
 #include "data/reserved.h"
 #include "data/textlimit.h"
@@ -441,8 +442,8 @@ bool TformCommList::load()
         if (isGoodsMode()) {
             const QSignalBlocker block(cbbType);
             cbbType->clear();
-            for (const QSqlRecord &r : m_db->rows(u"select BGTNO, BGTName from BGoodsType order by BGTNO"_s))
-                cbbType->addItem(r.value(1).toString(), r.value(0));
+            for (const Lookups::Entry &r : Lookups::goodsTypes(*m_db))
+                cbbType->addItem(r.name, r.no);
             cbbType->setCurrentIndex(-1);
         }
         QVariantList params;
