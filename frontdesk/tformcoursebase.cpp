@@ -59,7 +59,7 @@ TformCourseBase::TformCourseBase(QWidget *parent) : TformInheritBase(parent)
     BSLLong->setValidator(new QRegularExpressionValidator(digits, BSLLong));
 
     connect(BSLName, &QLineEdit::textEdited, this,
-            [this](const QString &name) { BSLSpelling->setText(PinyinInitials(name.trimmed()).toUpper()); });
+            [this](const QString &name) { BSLSpelling->setText(spellingOf(name)); });
     // Initials are kept in upper case however they are typed.
     connect(BSLSpelling, &QLineEdit::textEdited, this, [this](const QString &text) {
         if (text == text.toUpper())

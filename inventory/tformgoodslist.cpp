@@ -147,7 +147,7 @@ void TformGoodsList::BGLNameChange()
 {
     // Rows shown while browsing keep their stored initials.
     if (isEditing())
-        BGLSpelling->setText(PinyinInitials(BGLName->text().trimmed()).toUpper());
+        BGLSpelling->setText(spellingOf(BGLName->text()));
 }
 
 Outcome TformGoodsList::save()

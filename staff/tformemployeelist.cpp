@@ -287,7 +287,7 @@ void TformEmployeeList::BELStayClick()
 void TformEmployeeList::BELNameChange(const QString &name)
 {
     if (isEditing())
-        BELSpelling->setText(PinyinInitials(name.trimmed()).toUpper());
+        BELSpelling->setText(spellingOf(name));
 }
 
 bool TformEmployeeList::eventFilter(QObject *watched, QEvent *event)

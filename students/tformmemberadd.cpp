@@ -390,7 +390,7 @@ void TformMemberAdd::BMLCTNOChange()
 
 void TformMemberAdd::BMLNameChange(const QString &name)
 {
-    BMLSpelling->setText(PinyinInitials(name.trimmed()).toUpper());
+    BMLSpelling->setText(spellingOf(name));
 }
 
 bool TformMemberAdd::eventFilter(QObject *watched, QEvent *event)
