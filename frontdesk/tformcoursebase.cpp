@@ -4,6 +4,7 @@
 #include "data/lookups.h"
 #include "data/textlimit.h"
 #include "data/tformdbmain.h"
+#include "staff/employeeops.h"
 #include "staff/worktypeops.h"
 #include "ui/decimalfilter.h"
 #include "ui/named.h"
@@ -202,8 +203,8 @@ void TformCourseBase::Button1Click()
         Prompt::warning(this, u"系统提示"_s, CourseOps::ChooseTypeFirst);
         return;
     }
-    const std::optional<QSqlRecord> chosen =
-        TformCommList::pick(this, {.mode = TformCommList::Employees, .serviceType = QString::number(*type)});
+    const std::optional<QSqlRecord> chosen = TformCommList::pick(
+        this, {.mode = PickerMode::Employees, .list = EmployeeOps::staffPickList(QString::number(*type))});
     if (!chosen || chosen->value(u"BELNO"_s).toLongLong() <= 0)
         return;
     m_teacher = chosen->value(u"BELNO"_s).toLongLong();

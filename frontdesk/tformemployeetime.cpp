@@ -6,6 +6,7 @@
 #include "frontdesk/codenamedelegate.h"
 #include "frontdesk/courseops.h"
 #include "frontdesk/timetableops.h"
+#include "staff/employeeops.h"
 #include "ui/footergrid.h"
 #include "ui/prompt.h"
 #include "ui/tformcommlist.h"
@@ -145,8 +146,8 @@ void TformEmployeeTime::btnYGClick()
         Prompt::warning(this, u"系统提示"_s, CourseOps::ChooseTypeFirst);
         return;
     }
-    const std::optional<QSqlRecord> chosen =
-        TformCommList::pick(this, {.mode = TformCommList::Employees, .serviceType = QString::number(*type)});
+    const std::optional<QSqlRecord> chosen = TformCommList::pick(
+        this, {.mode = PickerMode::Employees, .list = EmployeeOps::staffPickList(QString::number(*type))});
     if (!chosen || chosen->value(u"BELNO"_s).toLongLong() <= 0)
         return;
     m_teacher = chosen->value(u"BELNO"_s).toLongLong();

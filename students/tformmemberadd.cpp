@@ -4,6 +4,7 @@
 #include "data/lookups.h"
 #include "data/textlimit.h"
 #include "data/tformdbmain.h"
+#include "frontdesk/courseops.h"
 #include "frontdesk/timetableprint.h"
 #include "ui/decimalfilter.h"
 #include "ui/gridlook.h"
@@ -429,7 +430,8 @@ void TformMemberAdd::btnNextClick()
 
 void TformMemberAdd::btnServiceClick()
 {
-    const std::optional<QSqlRecord> r = TformCommList::pick(this, {.mode = TformCommList::SmallClassCourses});
+    const std::optional<QSqlRecord> r = TformCommList::pick(
+        this, {.mode = PickerMode::SmallClassCourses, .list = CourseOps::smallClassPickList()});
     if (!r || r->value(u"BSLNO"_s).toLongLong() == 0)
         return;
     m_course.no = r->value(u"BSLNO"_s).toLongLong();
@@ -454,9 +456,8 @@ void TformMemberAdd::btnTimeClick()
         Prompt::warning(this, CaptionSystem, TextPickCourseFirst);
         return;
     }
-    const Statement st = slotStatement(m_course.type, m_course.teacher);
     const std::optional<QSqlRecord> r = TformCommList::pick(
-        this, {.mode = TformCommList::SmallClassSlots, .statement = st.sql, .params = st.params});
+        this, {.mode = PickerMode::SmallClassSlots, .list = slotStatement(m_course.type, m_course.teacher)});
     if (!r || r->value(u"BETNO"_s).toLongLong() == 0)
         return;
     const Slot slot{r->value(u"BETWeek"_s).toInt(), r->value(u"BETTime"_s).toString(),
