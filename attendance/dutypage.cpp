@@ -255,8 +255,7 @@ void DutyPage::swipe()
 
 qint64 DutyPage::pickPerson()
 {
-    const std::optional<QSqlRecord> picked =
-        TformCommList::pick(this, {.mode = static_cast<TformCommList::Mode>(m_setup.pickerMode)});
+    const std::optional<QSqlRecord> picked = TformCommList::pick(this, m_setup.picker);
     return picked ? picked->value(m_setup.pickedField).toLongLong() : 0;
 }
 

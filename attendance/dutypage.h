@@ -2,6 +2,7 @@
 
 #include "attendance/dutyops.h"
 #include "ui/gridlook.h"
+#include "ui/tformcommlist.h"
 
 #include <QDateTime>
 #include <QSqlRecord>
@@ -52,7 +53,7 @@ public:
         std::function<QList<QSqlRecord>(TformDbMain &, const QDate &, DutyOps::DayState)> readDay;
         std::function<std::optional<DutyOps::Person>(TformDbMain &, const QString &)> byCard;
         std::function<std::optional<DutyOps::Person>(TformDbMain &, qint64)> byNo;
-        int pickerMode = 0;  // TformCommList::Mode of the search button
+        PickerRequest picker; // what the search button lists
         QString pickedField; // the person's number in the picker's row
         // The assessment of a registration of row at moment; empty: by the session's start (BSCTime).
         std::function<QString(const QSqlRecord &row, const QDateTime &moment)> assess = {};

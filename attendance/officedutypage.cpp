@@ -2,6 +2,7 @@
 
 #include "attendance/officedutyops.h"
 #include "data/tformdbmain.h"
+#include "staff/employeeops.h"
 #include "ui/prompt.h"
 #include "ui/tformcommlist.h"
 
@@ -57,7 +58,7 @@ DutyPage::Setup setup()
                       },
                       &OfficeDutyOps::officeByCard,
                       &OfficeDutyOps::officeByNo,
-                      TformCommList::OfficeStaff,
+                      {PickerMode::OfficeStaff, EmployeeOps::officeStaffPickList()},
                       u"BELNO"_s};
     s.notFoundByCard = OfficeDutyOps::NoSuchCard;
     // Coming while the day has no register row, else leaving.

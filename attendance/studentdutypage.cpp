@@ -2,6 +2,7 @@
 
 #include "data/tformdbmain.h"
 #include "ui/named.h"
+#include "students/registrationops.h"
 #include "ui/prompt.h"
 #include "ui/report.h"
 #include "ui/tformcommlist.h"
@@ -51,7 +52,7 @@ DutyPage::Setup setup()
             &DutyOps::studentDay,
             &DutyOps::studentByCard,
             &DutyOps::studentByNo,
-            TformCommList::Students,
+            {PickerMode::Students, RegistrationOps::studentPickList()},
             u"BMLNO"_s};
 }
 

@@ -3,6 +3,7 @@
 #include "attendance/teacherdutyops.h"
 #include "data/tformdbmain.h"
 #include "ui/named.h"
+#include "staff/employeeops.h"
 #include "ui/prompt.h"
 #include "ui/tformcommlist.h"
 
@@ -52,7 +53,7 @@ DutyPage::Setup setup()
             &TeacherDutyOps::teacherDay,
             &TeacherDutyOps::teacherByCard,
             &TeacherDutyOps::teacherByNo,
-            TformCommList::Employees,
+            {PickerMode::Employees, EmployeeOps::staffPickList()},
             u"BELNO"_s};
 }
 

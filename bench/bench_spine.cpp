@@ -4,6 +4,7 @@
 #include "app/login.h"
 #include "bench/benchkit.h"
 #include "bench/datagen.h"
+#include "students/registrationops.h"
 #include "ui/tformcommlist.h"
 
 #include <QApplication>
@@ -51,11 +52,11 @@ int main(int argc, char *argv[])
 
     measure(out, db, floor, u"Student picker: open with every student"_s, 5, 0, [&] {
         TformCommList picker(nullptr, &db);
-        picker.setRequest({.mode = TformCommList::Students});
+        picker.setRequest({.mode = PickerMode::Students, .list = RegistrationOps::studentPickList()});
         picker.load();
     });
     TformCommList picker(nullptr, &db);
-    picker.setRequest({.mode = TformCommList::Students});
+    picker.setRequest({.mode = PickerMode::Students, .list = RegistrationOps::studentPickList()});
     picker.load();
     picker.show();
     auto *box = picker.findChild<QLineEdit *>(u"edtPY"_s);

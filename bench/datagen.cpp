@@ -103,8 +103,7 @@ DataStats generateSchoolData(TformDbMain &db, const DataSize &size, QDate lastDa
                u"(?, ?, ?, '女', '9999-12-30', ?, '9999-12-30', 1, ?, 0, 3000)"_s);
     for (int i = 0; i < size.staff; ++i) {
         const QString n = name(rng);
-        staff.add(
-            {u"E%1"_s.arg(i + 1, 4, 10, QChar(u'0')), n, PinyinInitials(n).toUpper(), firstDay, i % 5 == 0});
+        staff.add({u"E%1"_s.arg(i + 1, 4, 10, QChar(u'0')), n, spellingOf(n), firstDay, i % 5 == 0});
     }
     staff.flush();
     // Staff rows follow the reserved row 1.
@@ -120,7 +119,7 @@ DataStats generateSchoolData(TformDbMain &db, const DataSize &size, QDate lastDa
         u"(?, ?, ?, ?, '个', ?, ?, 100, 1, '元')"_s);
     for (int i = 0; i < size.goods; ++i) {
         const QString n = u"商品"_s + name(rng);
-        goods.add({u"G%1"_s.arg(i + 1, 5, 10, QChar(u'0')), n, PinyinInitials(n).toUpper(), 1 + i % 6,
+        goods.add({u"G%1"_s.arg(i + 1, 5, 10, QChar(u'0')), n, spellingOf(n), 1 + i % 6,
                    Money::fromInt(10 + i % 90), Money::fromInt(5 + i % 40)});
     }
     goods.flush();
@@ -132,7 +131,7 @@ DataStats generateSchoolData(TformDbMain &db, const DataSize &size, QDate lastDa
     for (int i = 0; i < size.students; ++i) {
         const QString n = name(rng);
         const QDate begin = firstDay.addDays(rng.bounded(firstDay.daysTo(lastDay) + 1));
-        students.add({u"%1"_s.arg(100000 + i), n, PinyinInitials(n).toUpper(), 1 + i % 4, begin, begin,
+        students.add({u"%1"_s.arg(100000 + i), n, spellingOf(n), 1 + i % 4, begin, begin,
                       Money::fromInt(rng.bounded(2000))});
     }
     students.flush();
@@ -159,9 +158,9 @@ DataStats generateSchoolData(TformDbMain &db, const DataSize &size, QDate lastDa
         for (int c = 0; c < size.coursesPerTerm; ++c) {
             const QString n = u"课程"_s + name(rng);
             // Even courses are public classes, odd ones small classes.
-            courses.add({u"T%1C%2"_s.arg(t, 2, 10, QChar(u'0')).arg(c, 4, 10, QChar(u'0')), n,
-                         PinyinInitials(n).toUpper(), 1 + c % 8, c % 2, 2 + (t * 7 + c) % size.staff,
-                         size.lessonsPerTerm, 100 * size.lessonsPerTerm, size.lessonsPerTerm});
+            courses.add({u"T%1C%2"_s.arg(t, 2, 10, QChar(u'0')).arg(c, 4, 10, QChar(u'0')), n, spellingOf(n),
+                         1 + c % 8, c % 2, 2 + (t * 7 + c) % size.staff, size.lessonsPerTerm,
+                         100 * size.lessonsPerTerm, size.lessonsPerTerm});
         }
     }
     courses.flush();

@@ -116,3 +116,8 @@ QString PinyinInitials(const QString &text)
     }
     return result;
 }
+
+QString spellingOf(const QString &name)
+{
+    return PinyinInitials(name.trimmed()).toUpper();
+}

@@ -2,8 +2,7 @@
 
 #include <QString>
 
-// Pinyin initials of a name, the search code of students, staff, courses, goods and
-// suppliers ("张三" gives "zs"; callers upper-case it). Walks the text by code point:
+// Pinyin initials of a text ("张三" gives "zs"). Walks the text by code point:
 // - ASCII letters and digits and the characters !.#$%()*+-,/[\|^~`@{}_ are kept as they are;
 // - a first-level GB2312 character takes the letter of its code range, that level being
 //   sorted by pinyin;
@@ -12,3 +11,7 @@
 //   its readings, or "!" when it has none;
 // - everything else (blanks, other punctuation, full-width forms, accented letters) is dropped.
 QString PinyinInitials(const QString &text);
+
+// The search code stored with the name of a student, staff member, course, goods item or supplier
+// (the ...Spelling columns): the name's initials in upper case ("张三" gives "ZS").
+QString spellingOf(const QString &name);

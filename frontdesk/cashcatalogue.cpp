@@ -61,14 +61,14 @@ CashCatalogue::CashCatalogue(TformDbMain *db, const Setup &setup, QWidget *paren
 
 void CashCatalogue::loadTypes()
 {
-    const QList<QSqlRecord> rows = m_db->rows(m_setup.typesSql);
+    const QList<Lookups::Entry> types = m_setup.types(*m_db);
     const QSignalBlocker block(m_combo);
     m_combo->clear();
     m_types = {0};
     m_combo->addItem(u"所有"_s);
-    for (const QSqlRecord &r : rows) {
-        m_types << r.value(0).toLongLong();
-        m_combo->addItem(r.value(1).toString());
+    for (const Lookups::Entry &t : types) {
+        m_types << t.no;
+        m_combo->addItem(t.name);
     }
     m_combo->setCurrentIndex(0);
     reload();

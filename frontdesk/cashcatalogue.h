@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/lookups.h"
 #include "ui/gridlook.h"
 
 #include <QGroupBox>
@@ -27,8 +28,8 @@ public:
         QString comboName;
         QString filterName;
         QString gridName;
-        QString typesSql;      // type number, type name
-        QString listSql;       // ends with its where clause (or none)
+        QList<Lookups::Entry> (*types)(TformDbMain &); // the drop-down's types
+        QString listSql;                               // ends with its where clause (or none)
         QString typeCondition; // added with "and"/"where" when a type is chosen, one '?' for the type
         QString order;
         QString codeField;

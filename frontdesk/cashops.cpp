@@ -465,32 +465,4 @@ Totals readTotals(TformDbMain &db, const QString &billNo)
     return t;
 }
 
-std::optional<CourseLine> courseLine(TformDbMain &db, qint64 line)
-{
-    const QList<QSqlRecord> rows =
-        db.rows(u"select CCSNO, CCSCMNO, CCSMLNO, CCSSLNO, CCSPrice, CCSDiscount, BSLName, BSLForm, BSLELNO,"
-                u" BELName, BMLName"
-                u" from CCashService inner join BServiceList on CCSSLNO = BSLNO"
-                u" left join BEmployeeList on BSLELNO = BELNO"
-                u" left join BMemberList on CCSMLNO = BMLNO"
-                u" where CCSNO = ?"_s,
-                {line});
-    if (rows.isEmpty())
-        return std::nullopt;
-    const QSqlRecord &r = rows.first();
-    CourseLine c;
-    c.line = r.value(u"CCSNO"_s).toLongLong();
-    c.billNo = r.value(u"CCSCMNO"_s).toString();
-    c.member = r.value(u"CCSMLNO"_s).toLongLong();
-    c.memberName = r.value(u"BMLName"_s).toString();
-    c.course = r.value(u"CCSSLNO"_s).toLongLong();
-    c.courseName = r.value(u"BSLName"_s).toString();
-    c.form = r.value(u"BSLForm"_s).toInt();
-    c.teacher = r.value(u"BSLELNO"_s).toLongLong();
-    c.teacherName = r.value(u"BELName"_s).toString();
-    c.lessonPrice =
-        Money::fromVariant(r.value(u"CCSPrice"_s)).percent(Money::fromVariant(r.value(u"CCSDiscount"_s)));
-    return c;
-}
-
 } // namespace CashOps

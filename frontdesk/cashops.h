@@ -131,20 +131,4 @@ struct Totals
 };
 Totals readTotals(TformDbMain &db, const QString &billNo);
 
-// A course line with what the timetable dialog needs to book its lessons.
-struct CourseLine
-{
-    qint64 line = 0; // CCSNO
-    QString billNo;
-    qint64 member = 0;
-    QString memberName;
-    qint64 course = 0;
-    QString courseName;
-    int form = 0; // 0 public class, 1 small class
-    qint64 teacher = 0;
-    QString teacherName;
-    Money lessonPrice; // fee per lesson after the line's discount
-};
-std::optional<CourseLine> courseLine(TformDbMain &db, qint64 line);
-
 } // namespace CashOps

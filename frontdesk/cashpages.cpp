@@ -69,7 +69,7 @@ CashGoodsPage buildCashGoodsPage(TformDbMain *db)
                                 u"cbbGoodsType"_s,
                                 u"edtGoodsName"_s,
                                 u"dbgGoodsList"_s,
-                                u"select BGTNO, BGTName from BGoodsType order by BGTNO"_s,
+                                Lookups::goodsTypes,
                                 u"select * from BGoodsList"_s,
                                 u"BGLType = ?"_s,
                                 u"order by BGLCode"_s,
@@ -158,8 +158,7 @@ CashCoursePage buildCashCoursePage(TformDbMain *db, bool small)
     p.list = new CashCatalogue(
         db,
         {small ? u"小班课程列表"_s : u"公共班课程列表"_s, u"专业类型"_s, u"字首拼音/课程编码:"_s,
-         u"cbbServiceType"_s + n, u"edtServiceName"_s + n, u"dbgServiceList"_s + n,
-         u"select BSTNO, BSTName from BServiceType order by BSTNO"_s,
+         u"cbbServiceType"_s + n, u"edtServiceName"_s + n, u"dbgServiceList"_s + n, Lookups::courseTypes,
          courses +
              (small ? u" where BSLForm = 1"_s : u" where BSLStart = 0 and BSLEnd = 0 and BSLForm = 0"_s),
          u"BSLType = ?"_s, u"order by BSLCode"_s, u"BSLCode"_s, u"BSLSpelling"_s, columns},

@@ -338,4 +338,21 @@ Outcome saveServiceType(TformDbMain &db, qint64 type, const QString &name, const
     return Outcome::ok(key);
 }
 
+SqlStatement coursePickList()
+{
+    return {u"select BServiceList.*, BServiceType.BSTName from BServiceList"
+            " left join BServiceType on BServiceList.BSLType = BServiceType.BSTNO"
+            " order by BServiceList.BSLNO"_s,
+            {}};
+}
+
+SqlStatement smallClassPickList()
+{
+    return {u"select BServiceList.*, BEmployeeList.BELCode, BEmployeeList.BELName, BEmployeeList.BELWTNO,"
+            " BServiceType.BSTName from BServiceList, BEmployeeList, BServiceType"
+            " where BServiceList.BSLELNO = BEmployeeList.BELNO and BServiceList.BSLType = BServiceType.BSTNO"
+            " and BSLEnd = 0 and BSLForm = 1 order by BServiceList.BSLNO"_s,
+            {}};
+}
+
 } // namespace CourseOps

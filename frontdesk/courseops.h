@@ -11,6 +11,7 @@
 #include <optional>
 
 class TformDbMain;
+struct SqlStatement;
 
 // Courses (public and small classes), their class sessions and the course types: what the catalogue
 // screens check and store, without widgets.
@@ -120,5 +121,10 @@ void deleteCourse(TformDbMain &db, qint64 course);
 // Course types: the name is required; name and introduction stay within their TextLimit. type 0 stores
 // a new one. Throws DbError.
 Outcome saveServiceType(TformDbMain &db, qint64 type, const QString &name, const QString &memo);
+
+// For the record picker: every course with its type name (empty when the type is gone), and the small
+// classes still running with their teacher and type.
+SqlStatement coursePickList();
+SqlStatement smallClassPickList();
 
 } // namespace CourseOps

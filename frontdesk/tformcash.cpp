@@ -6,6 +6,8 @@
 #include "frontdesk/cashlinegrid.h"
 #include "frontdesk/cashpages.h"
 #include "frontdesk/tformpayment.h"
+#include "staff/employeeops.h"
+#include "students/registrationops.h"
 #include "ui/clockstatusbar.h"
 #include "ui/prompt.h"
 #include "ui/rights.h"
@@ -263,7 +265,8 @@ void TformCash::btnMemberInClick()
 
 void TformCash::btnMebSearchClick()
 {
-    const std::optional<QSqlRecord> picked = TformCommList::pick(this, {.mode = TformCommList::Students});
+    const std::optional<QSqlRecord> picked =
+        TformCommList::pick(this, {.mode = PickerMode::Students, .list = RegistrationOps::studentPickList()});
     if (!picked)
         return;
     std::optional<CashOps::Buyer> buyer;
@@ -421,7 +424,8 @@ void TformCash::chooseConsultant()
     const qint64 line = dgdGoods->currentLine();
     if (!line)
         return;
-    const std::optional<QSqlRecord> picked = TformCommList::pick(this, {.mode = TformCommList::Employees});
+    const std::optional<QSqlRecord> picked =
+        TformCommList::pick(this, {.mode = PickerMode::Employees, .list = EmployeeOps::staffPickList()});
     const qint64 employee = picked ? picked->value(u"BELNO"_s).toLongLong() : 0;
     if (employee > 0 && change([&] { return CashOps::setGoodsConsultant(*m_db, m_bill, line, employee); }))
         lineChanged(dgdGoods, line);

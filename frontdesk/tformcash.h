@@ -33,7 +33,7 @@ public:
 
 Q_SIGNALS:
     // "设计时间表" on the small-class tab, for course line lineNo (CCSNO) of the open bill billNo. The
-    // receiver opens the booking dialog (CashOps::courseLine reads what it needs: student, teacher,
+    // receiver opens the booking dialog (BookingOps::loadLine reads what it needs: student, teacher,
     // course, discounted lesson price, names) and calls refreshLines() when the dialog closes.
     void designTimetableRequested(const QString &billNo, int lineNo);
     // "打印时间表" on a course tab: the timetable of course line lineNo, or of every course line of that

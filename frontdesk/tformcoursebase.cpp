@@ -1,8 +1,10 @@
 #include "tformcoursebase.h"
 
 #include "core/pinyin.h"
+#include "data/lookups.h"
 #include "data/textlimit.h"
 #include "data/tformdbmain.h"
+#include "staff/employeeops.h"
 #include "staff/worktypeops.h"
 #include "ui/decimalfilter.h"
 #include "ui/named.h"
@@ -58,7 +60,7 @@ TformCourseBase::TformCourseBase(QWidget *parent) : TformInheritBase(parent)
     BSLLong->setValidator(new QRegularExpressionValidator(digits, BSLLong));
 
     connect(BSLName, &QLineEdit::textEdited, this,
-            [this](const QString &name) { BSLSpelling->setText(PinyinInitials(name.trimmed()).toUpper()); });
+            [this](const QString &name) { BSLSpelling->setText(spellingOf(name)); });
     // Initials are kept in upper case however they are typed.
     connect(BSLSpelling, &QLineEdit::textEdited, this, [this](const QString &text) {
         if (text == text.toUpper())
@@ -119,10 +121,9 @@ void TformCourseBase::loadLists()
 {
     BSLType->clear();
     m_types.clear();
-    const QList<QSqlRecord> types = db().rows(u"select BSTNO, BSTName from BServiceType order by BSTNO"_s);
-    for (const QSqlRecord &t : types) {
-        m_types << t.value(u"BSTNO"_s).toLongLong();
-        BSLType->addItem(t.value(u"BSTName"_s).toString());
+    for (const Lookups::Entry &t : Lookups::courseTypes(db())) {
+        m_types << t.no;
+        BSLType->addItem(t.name);
     }
     BSLType->setCurrentIndex(m_types.isEmpty() ? -1 : 0);
 }
@@ -202,8 +203,8 @@ void TformCourseBase::Button1Click()
         Prompt::warning(this, u"系统提示"_s, CourseOps::ChooseTypeFirst);
         return;
     }
-    const std::optional<QSqlRecord> chosen =
-        TformCommList::pick(this, {.mode = TformCommList::Employees, .serviceType = QString::number(*type)});
+    const std::optional<QSqlRecord> chosen = TformCommList::pick(
+        this, {.mode = PickerMode::Employees, .list = EmployeeOps::staffPickList(QString::number(*type))});
     if (!chosen || chosen->value(u"BELNO"_s).toLongLong() <= 0)
         return;
     m_teacher = chosen->value(u"BELNO"_s).toLongLong();

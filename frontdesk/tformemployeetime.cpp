@@ -1,10 +1,12 @@
 #include "tformemployeetime.h"
 
+#include "data/lookups.h"
 #include "data/textlimit.h"
 #include "data/tformdbmain.h"
 #include "frontdesk/codenamedelegate.h"
 #include "frontdesk/courseops.h"
 #include "frontdesk/timetableops.h"
+#include "staff/employeeops.h"
 #include "ui/footergrid.h"
 #include "ui/prompt.h"
 #include "ui/tformcommlist.h"
@@ -92,9 +94,9 @@ void TformEmployeeTime::loadLists()
 {
     BSLType->clear();
     m_types.clear();
-    for (const QSqlRecord &t : db().rows(u"select BSTNO, BSTName from BServiceType order by BSTNO"_s)) {
-        m_types << t.value(u"BSTNO"_s).toLongLong();
-        BSLType->addItem(t.value(u"BSTName"_s).toString());
+    for (const Lookups::Entry &t : Lookups::courseTypes(db())) {
+        m_types << t.no;
+        BSLType->addItem(t.name);
     }
     BSLType->setCurrentIndex(m_types.isEmpty() ? -1 : 0);
 }
@@ -144,8 +146,8 @@ void TformEmployeeTime::btnYGClick()
         Prompt::warning(this, u"系统提示"_s, CourseOps::ChooseTypeFirst);
         return;
     }
-    const std::optional<QSqlRecord> chosen =
-        TformCommList::pick(this, {.mode = TformCommList::Employees, .serviceType = QString::number(*type)});
+    const std::optional<QSqlRecord> chosen = TformCommList::pick(
+        this, {.mode = PickerMode::Employees, .list = EmployeeOps::staffPickList(QString::number(*type))});
     if (!chosen || chosen->value(u"BELNO"_s).toLongLong() <= 0)
         return;
     m_teacher = chosen->value(u"BELNO"_s).toLongLong();

@@ -157,4 +157,9 @@ QString providerDeleteRefusal(TformDbMain &db, const QVariant &key)
                : QString();
 }
 
+SqlStatement goodsPickList()
+{
+    return {u"select * from BGoodsList order by BGLNO"_s, {}};
+}
+
 } // namespace GoodsOps

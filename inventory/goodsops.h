@@ -8,6 +8,7 @@
 #include <optional>
 
 class TformDbMain;
+struct SqlStatement;
 
 // The catalogues the inventory works on: goods types, goods and suppliers. Every function runs its
 // statements in one transaction (joining the caller's when there is one) and throws DbError when the
@@ -81,5 +82,8 @@ struct Provider
 // refused.
 Outcome saveProvider(TformDbMain &db, const QVariant &key, const Provider &provider);
 QString providerDeleteRefusal(TformDbMain &db, const QVariant &key);
+
+// Every goods item, for the record picker's goods modes.
+SqlStatement goodsPickList();
 
 } // namespace GoodsOps

@@ -1,6 +1,7 @@
 #include "tformgoodslist.h"
 
 #include "core/pinyin.h"
+#include "data/lookups.h"
 #include "data/textlimit.h"
 #include "data/tformdbmain.h"
 #include "inventory/goodsops.h"
@@ -121,8 +122,8 @@ QString TformGoodsList::selectSql() const
 void TformGoodsList::loadLists()
 {
     BGLType->clear();
-    for (const QSqlRecord &r : db().rows(u"select BGTNO, BGTName from BGoodsType order by BGTNO"_s))
-        BGLType->addItem(fieldText(r, u"BGTName"_s), r.value(u"BGTNO"_s).toInt());
+    for (const Lookups::Entry &r : Lookups::goodsTypes(db()))
+        BGLType->addItem(r.name, int(r.no));
     BGLType->setCurrentIndex(BGLType->count() > 0 ? 0 : -1);
 }
 
@@ -146,7 +147,7 @@ void TformGoodsList::BGLNameChange()
 {
     // Rows shown while browsing keep their stored initials.
     if (isEditing())
-        BGLSpelling->setText(PinyinInitials(BGLName->text().trimmed()).toUpper());
+        BGLSpelling->setText(spellingOf(BGLName->text()));
 }
 
 Outcome TformGoodsList::save()

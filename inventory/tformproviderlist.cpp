@@ -77,7 +77,7 @@ void TformProviderList::BPLNameChange()
 {
     // Rows shown while browsing keep their stored initials.
     if (isEditing())
-        BPLSpelling->setText(PinyinInitials(BPLName->text().trimmed()).toUpper());
+        BPLSpelling->setText(spellingOf(BPLName->text()));
 }
 
 Outcome TformProviderList::save()

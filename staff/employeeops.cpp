@@ -157,4 +157,26 @@ void remove(TformDbMain &db, const QVariant &key)
     tx.commit();
 }
 
+SqlStatement staffPickList(const QString &courseType)
+{
+    const QString type = courseType.trimmed();
+    if (type.isEmpty())
+        return {u"select BELNO, BELCode, BELName, BELSpelling, BELWTNO from BEmployeeList"
+                " where BELStay = 1 and BELNO > 1 order by BELCode"_s,
+                {}};
+    bool ok = false;
+    const qlonglong number = type.toLongLong(&ok);
+    // Course type keys are positive. One row per link: a teacher linked to the type twice shows twice.
+    return {u"select BELNO, BELCode, BELName, BELSpelling, BELWTNO from BEmployeeList, BEmployeeServiceType"
+            " where BELStay = 1 and BELNO = BESELNO and BESSTNO = ? and BELNO > 1 order by BELCode"_s,
+            {ok ? number : -1}};
+}
+
+SqlStatement officeStaffPickList()
+{
+    return {u"select BELNO, BELCode, BELName, BELSpelling, BELWTNO from BEmployeeList"
+            " where BELStay = 1 and BELOffice = 1 and BELNO > 1 order by BELCode"_s,
+            {}};
+}
+
 } // namespace EmployeeOps

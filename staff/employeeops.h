@@ -9,6 +9,7 @@
 #include <QVariant>
 
 class TformDbMain;
+struct SqlStatement;
 
 // Staff records (BEmployeeList) with their teaching specialities (BEmployeeServiceType).
 namespace EmployeeOps {
@@ -74,5 +75,12 @@ qint64 workRecordCount(TformDbMain &db, const QVariant &key);
 QString deleteRefusal(TformDbMain &db, const QVariant &key);
 // Deletes the employee and his specialities in one transaction.
 void remove(TformDbMain &db, const QVariant &key);
+
+// For the record picker: the staff still employed, never the reserved "nobody", by code. courseType
+// (a BSTNO as text) keeps those who teach that course type, one row per link; text that is no number
+// matches nobody.
+SqlStatement staffPickList(const QString &courseType = {});
+// The office staff still employed.
+SqlStatement officeStaffPickList();
 
 } // namespace EmployeeOps

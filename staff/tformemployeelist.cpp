@@ -1,6 +1,7 @@
 #include "tformemployeelist.h"
 
 #include "core/pinyin.h"
+#include "data/lookups.h"
 #include "data/textlimit.h"
 #include "data/tformdbmain.h"
 #include "staff/employeeops.h"
@@ -210,11 +211,11 @@ void TformEmployeeList::loadLists()
     BELWTNO->addItem(u"无"_s, 0);
     lvTmp->clear();
     BELWTNO->setCurrentIndex(0);
-    for (const QSqlRecord &r : db().rows(u"select BWTNO, BWTName from BWorkType order by BWTNO"_s))
-        BELWTNO->addItem(r.value(1).toString(), r.value(0).toInt());
-    for (const QSqlRecord &r : db().rows(u"select BSTNO, BSTName from BServiceType order by BSTNO"_s)) {
-        auto *item = new QTreeWidgetItem(lvTmp, {r.value(0).toString(), r.value(1).toString()});
-        item->setData(0, Qt::UserRole, r.value(0).toInt());
+    for (const Lookups::Entry &r : Lookups::workTypes(db()))
+        BELWTNO->addItem(r.name, int(r.no));
+    for (const Lookups::Entry &r : Lookups::courseTypes(db())) {
+        auto *item = new QTreeWidgetItem(lvTmp, {QString::number(r.no), r.name});
+        item->setData(0, Qt::UserRole, int(r.no));
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(0, Qt::Unchecked);
     }
@@ -286,7 +287,7 @@ void TformEmployeeList::BELStayClick()
 void TformEmployeeList::BELNameChange(const QString &name)
 {
     if (isEditing())
-        BELSpelling->setText(PinyinInitials(name.trimmed()).toUpper());
+        BELSpelling->setText(spellingOf(name));
 }
 
 bool TformEmployeeList::eventFilter(QObject *watched, QEvent *event)

@@ -1,5 +1,6 @@
 #include "registrationops.h"
 
+#include "data/reserved.h"
 #include "data/textlimit.h"
 #include "data/tformdbmain.h"
 #include "frontdesk/courseops.h"
@@ -213,6 +214,13 @@ QList<Lesson> timetable(const QDate &start, const QList<Slot> &slots, int lesson
     if (all.size() > lessons)
         all.resize(lessons);
     return all;
+}
+
+Statement studentPickList()
+{
+    return {u"select BMLNO, BMLCardNO, BMLName, BMLPhoneCode, BMLSpelling from BMemberList where "_s +
+                Reserved::UsableCard + u" order by BMLCardNO"_s,
+            {}};
 }
 
 Statement slotStatement(qint64 courseType, qint64 teacher)

@@ -1,8 +1,10 @@
 #include "tformmemberadd.h"
 
 #include "core/pinyin.h"
+#include "data/lookups.h"
 #include "data/textlimit.h"
 #include "data/tformdbmain.h"
+#include "frontdesk/courseops.h"
 #include "frontdesk/timetableprint.h"
 #include "ui/decimalfilter.h"
 #include "ui/gridlook.h"
@@ -362,8 +364,8 @@ void TformMemberAdd::loadGrades()
     if (!m_db)
         return;
     Prompt::run(this, [&] {
-        for (const QSqlRecord &r : m_db->rows(u"select BCTNO, BCTName from BCardType order by BCTNO"_s))
-            BMLCTNO->addItem(r.value(1).toString(), r.value(0).toLongLong());
+        for (const Lookups::Entry &r : Lookups::cardTypes(*m_db))
+            BMLCTNO->addItem(r.name, r.no);
     });
     BMLCTNO->setCurrentIndex(-1);
 }
@@ -389,7 +391,7 @@ void TformMemberAdd::BMLCTNOChange()
 
 void TformMemberAdd::BMLNameChange(const QString &name)
 {
-    BMLSpelling->setText(PinyinInitials(name.trimmed()).toUpper());
+    BMLSpelling->setText(spellingOf(name));
 }
 
 bool TformMemberAdd::eventFilter(QObject *watched, QEvent *event)
@@ -428,7 +430,8 @@ void TformMemberAdd::btnNextClick()
 
 void TformMemberAdd::btnServiceClick()
 {
-    const std::optional<QSqlRecord> r = TformCommList::pick(this, {.mode = TformCommList::SmallClassCourses});
+    const std::optional<QSqlRecord> r = TformCommList::pick(
+        this, {.mode = PickerMode::SmallClassCourses, .list = CourseOps::smallClassPickList()});
     if (!r || r->value(u"BSLNO"_s).toLongLong() == 0)
         return;
     m_course.no = r->value(u"BSLNO"_s).toLongLong();
@@ -453,9 +456,8 @@ void TformMemberAdd::btnTimeClick()
         Prompt::warning(this, CaptionSystem, TextPickCourseFirst);
         return;
     }
-    const Statement st = slotStatement(m_course.type, m_course.teacher);
     const std::optional<QSqlRecord> r = TformCommList::pick(
-        this, {.mode = TformCommList::SmallClassSlots, .statement = st.sql, .params = st.params});
+        this, {.mode = PickerMode::SmallClassSlots, .list = slotStatement(m_course.type, m_course.teacher)});
     if (!r || r->value(u"BETNO"_s).toLongLong() == 0)
         return;
     const Slot slot{r->value(u"BETWeek"_s).toInt(), r->value(u"BETTime"_s).toString(),

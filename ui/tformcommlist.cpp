@@ -1,7 +1,7 @@
 #include "tformcommlist.h"
 
+#include "data/lookups.h"
 #include "data/money.h"
-#include "data/reserved.h"
 #include "data/textlimit.h"
 #include "data/tformdbmain.h"
 #include "ui/prompt.h"
@@ -310,99 +310,55 @@ void TformCommList::applyMode()
 
 bool TformCommList::isGoodsMode() const
 {
-    return m_request.mode == Goods || m_request.mode == SaleGoods;
+    return m_request.mode == PickerMode::Goods || m_request.mode == PickerMode::SaleGoods;
 }
 
 QString TformCommList::captionOfMode() const
 {
     switch (m_request.mode) {
-    case Goods:
+    case PickerMode::Goods:
         return u"商品选择"_s;
-    case Courses:
+    case PickerMode::Courses:
         return u"课程选择"_s;
-    case SaleGoods:
+    case PickerMode::SaleGoods:
         return u"销售商品选择"_s;
-    case Students:
+    case PickerMode::Students:
         return u"选择学生"_s;
-    case Employees:
+    case PickerMode::Employees:
         return u"员工选择"_s;
-    case OfficeStaff:
+    case PickerMode::OfficeStaff:
         return u"行政员工选择"_s;
-    case SmallClassCourses:
+    case PickerMode::SmallClassCourses:
         return u"小班课程选择"_s;
-    case SmallClassSlots:
+    case PickerMode::SmallClassSlots:
         return u"小型班级选择"_s;
     default:
         return m_request.caption;
     }
 }
 
-QString TformCommList::statementOfMode(QVariantList &params) const
-{
-    params.clear();
-    switch (m_request.mode) {
-    case Goods:
-    case SaleGoods:
-        return u"select * from BGoodsList order by BGLNO"_s;
-    case Courses:
-        return u"select BServiceList.*, BServiceType.BSTName from BServiceList"
-               " left join BServiceType on BServiceList.BSLType = BServiceType.BSTNO"
-               " order by BServiceList.BSLNO"_s;
-    case Students:
-        return u"select BMLNO, BMLCardNO, BMLName, BMLPhoneCode, BMLSpelling from BMemberList"
-               " where "_s +
-               Reserved::UsableCard + u" order by BMLCardNO"_s;
-    case Employees: {
-        const QString type = m_request.serviceType.trimmed();
-        if (type.isEmpty())
-            return u"select BELNO, BELCode, BELName, BELSpelling, BELWTNO from BEmployeeList"
-                   " where BELStay = 1 and BELNO > 1 order by BELCode"_s;
-        bool ok = false;
-        const qlonglong number = type.toLongLong(&ok);
-        // Course type keys are positive; text that is no number must match nobody.
-        params << (ok ? number : -1);
-        // One row per link, so a teacher linked to the type twice shows twice.
-        return u"select BELNO, BELCode, BELName, BELSpelling, BELWTNO from BEmployeeList, "
-               u"BEmployeeServiceType"
-               " where BELStay = 1 and BELNO = BESELNO and BESSTNO = ? and BELNO > 1 order by BELCode"_s;
-    }
-    case OfficeStaff:
-        return u"select BELNO, BELCode, BELName, BELSpelling, BELWTNO from BEmployeeList"
-               " where BELStay = 1 and BELOffice = 1 and BELNO > 1 order by BELCode"_s;
-    case SmallClassCourses:
-        return u"select BServiceList.*, BEmployeeList.BELCode, BEmployeeList.BELName, BEmployeeList.BELWTNO,"
-               " BServiceType.BSTName from BServiceList, BEmployeeList, BServiceType"
-               " where BServiceList.BSLELNO = BEmployeeList.BELNO and BServiceList.BSLType = "
-               "BServiceType.BSTNO"
-               " and BSLEnd = 0 and BSLForm = 1 order by BServiceList.BSLNO"_s;
-    default:
-        params = m_request.params;
-        return m_request.statement;
-    }
-}
-
 QList<TformCommList::Column> TformCommList::columnsOfMode() const
 {
     switch (m_request.mode) {
-    case Goods:
+    case PickerMode::Goods:
         return {{u"编码"_s, u"BGLCode"_s}, {u"商品名称"_s, u"BGLName"_s}, {u"单位"_s, u"BGLSpecs"_s}};
-    case Courses:
+    case PickerMode::Courses:
         return {{u"代码"_s, u"BSLCode"_s}, {u"课程名称"_s, u"BSLName"_s}, {u"类型"_s, u"BSTName"_s}};
-    case SaleGoods:
+    case PickerMode::SaleGoods:
         return {{u"编码"_s, u"BGLCode"_s}, {u"商品名称"_s, u"BGLName"_s}, {u"零售单价(元)"_s, u"BGLPrice"_s}};
-    case Suppliers:
+    case PickerMode::Suppliers:
         return {{u"单位名称"_s, u"BPLName"_s, 130},
                 {u"联系人"_s, u"BPLLinkman"_s, 80},
                 {u"拼音"_s, u"BPLSpelling"_s}};
-    case Students:
+    case PickerMode::Students:
         return {
             {u"学生卡号"_s, u"BMLCardNO"_s}, {u"学生姓名"_s, u"BMLName"_s}, {u"拼音"_s, u"BMLSpelling"_s}};
-    case Employees:
-    case OfficeStaff:
+    case PickerMode::Employees:
+    case PickerMode::OfficeStaff:
         return {{u"员工工号"_s, u"BELCode"_s}, {u"姓名"_s, u"BELName"_s}, {u"拼音"_s, u"BELSpelling"_s}};
-    case SmallClassCourses:
+    case PickerMode::SmallClassCourses:
         return {{u"教师"_s, u"BELName"_s}, {u"小班课程名称"_s, u"BSLName"_s}, {u"专业"_s, u"BSTName"_s}};
-    case SmallClassSlots:
+    case PickerMode::SmallClassSlots:
         return {{u"星期"_s, u"STWeek"_s}, {u"时间"_s, u"BETTime"_s}, {u"教师"_s, u"BELName"_s}};
     default:
         return {}; // every column of the caller's statement
@@ -413,18 +369,18 @@ QList<TformCommList::Column> TformCommList::columnsOfMode() const
 QString TformCommList::spellingFieldOfMode() const
 {
     switch (m_request.mode) {
-    case Goods:
-    case SaleGoods:
+    case PickerMode::Goods:
+    case PickerMode::SaleGoods:
         return cbbSearchType->currentText() == KindGoodsCode ? u"BGLCode"_s : u"BGLSpelling"_s;
-    case Courses:
-    case SmallClassCourses:
+    case PickerMode::Courses:
+    case PickerMode::SmallClassCourses:
         return u"BSLSpelling"_s;
-    case Suppliers:
+    case PickerMode::Suppliers:
         return u"BPLSpelling"_s;
-    case Students:
+    case PickerMode::Students:
         return u"BMLSpelling"_s;
-    case Employees:
-    case OfficeStaff:
+    case PickerMode::Employees:
+    case PickerMode::OfficeStaff:
         return u"BELSpelling"_s;
     default:
         return {};
@@ -441,16 +397,14 @@ bool TformCommList::load()
         if (isGoodsMode()) {
             const QSignalBlocker block(cbbType);
             cbbType->clear();
-            for (const QSqlRecord &r : m_db->rows(u"select BGTNO, BGTName from BGoodsType order by BGTNO"_s))
-                cbbType->addItem(r.value(1).toString(), r.value(0));
+            for (const Lookups::Entry &r : Lookups::goodsTypes(*m_db))
+                cbbType->addItem(r.name, r.no);
             cbbType->setCurrentIndex(-1);
         }
-        QVariantList params;
-        const QString sql = statementOfMode(params);
         QList<QSqlRecord> rows;
         QSqlRecord layout;
-        if (!sql.trimmed().isEmpty()) {
-            QSqlQuery q = m_db->query(sql, params);
+        if (!m_request.list.sql.trimmed().isEmpty()) {
+            QSqlQuery q = m_db->query(m_request.list.sql, m_request.list.params);
             layout = q.record();
             while (q.next())
                 rows.append(q.record());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/tformdbmain.h"
+
 #include <QDialog>
 #include <QList>
 #include <QSqlRecord>
@@ -13,26 +15,34 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QTableView;
-class TformDbMain;
 
 namespace CommList {
 class RecordModel;
 class RecordFilter;
 } // namespace CommList
 
+// How the picker shows a list: its caption, columns and the field that typing narrows.
+enum class PickerMode {
+    Goods,
+    Courses,
+    SaleGoods,
+    Suppliers,
+    Students,
+    Employees,
+    OfficeStaff,
+    SmallClassCourses,
+    SmallClassSlots,
+    Own, // every column of the list, the request's caption, no narrowing
+};
+
 // What a screen asks the record picker to list, e.g.
-//   TformCommList::pick(this, {.mode = TformCommList::Employees, .serviceType = type});
+//   TformCommList::pick(this, {.mode = PickerMode::Employees, .list = EmployeeOps::staffPickList(type)});
+// The subsystem that owns the rows writes the list's statement; the picker names no table of its own.
 struct PickerRequest
 {
-    int mode = 0; // TformCommList::Mode; any other number lists `statement` with all its columns
-    // The list statement of modes 3 (suppliers), 8 (small-class slots) and of modes outside 0..8, with
-    // '?' placeholders for `params`. The other modes use their own statement and ignore this.
-    QString statement = {};
-    QVariantList params = {};
-    // Mode 5 only: a course type number (BSTNO); only employees who teach that type are listed.
-    // Empty lists every employee; text that is no number matches nobody.
-    QString serviceType = {};
-    // Window title for the modes without one of their own (3 and modes outside 0..8).
+    PickerMode mode = PickerMode::Own;
+    SqlStatement list = {}; // '?' placeholders with their values
+    // Window title of the modes without one of their own (Suppliers, Own).
     QString caption = {};
 };
 
@@ -42,18 +52,6 @@ class TformCommList : public QDialog
 {
     Q_OBJECT
 public:
-    enum Mode {
-        Goods = 0,
-        Courses = 1,
-        SaleGoods = 2,
-        Suppliers = 3,
-        Students = 4,
-        Employees = 5,
-        OfficeStaff = 6,
-        SmallClassCourses = 7,
-        SmallClassSlots = 8,
-    };
-
     // Opens a picker for request and waits for the operator. Returns the chosen row with every column
     // of its statement; read it by column name, which QSqlRecord matches without regard to case
     // (rec.value(u"BMLNO"_s), rec.value(u"BGLPriceIn"_s)). Money columns come as the database gives
@@ -74,8 +72,8 @@ public:
     void setRequest(const PickerRequest &request);
     const PickerRequest &request() const { return m_request; }
 
-    // Reads the list (and the goods types in the goods modes). On a database failure the message is
-    // shown, the list stays empty and false is returned.
+    // Reads the list (and the goods types in the goods modes, from the lookups). On a database failure the
+    // message is shown, the list stays empty and false is returned.
     bool load();
 
     // The current row of the list as pick() returns it.
@@ -99,7 +97,6 @@ private:
     void edtPYChange();
     void selectFirstRow();
     QString captionOfMode() const;
-    QString statementOfMode(QVariantList &params) const;
     QList<Column> columnsOfMode() const;
     QString spellingFieldOfMode() const;
     bool isGoodsMode() const;

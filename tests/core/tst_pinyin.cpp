@@ -91,12 +91,12 @@ void TestPinyin::callerCode_data()
     QTest::newRow("no reading") << u"王兙"_s << u"W!"_s;
 }
 
-// Callers store the upper-case code of the trimmed name.
+// The code stored with a name: its initials in upper case.
 void TestPinyin::callerCode()
 {
     QFETCH(QString, name);
     QFETCH(QString, code);
-    QCOMPARE(PinyinInitials(name.trimmed()).toUpper(), code);
+    QCOMPARE(spellingOf(name), code);
 }
 
 void TestPinyin::levelOneRanges_data()

@@ -1,3 +1,4 @@
+#include "frontdesk/bookingops.h"
 #include "frontdesk/cashierscreens.h"
 #include "frontdesk/tformcash.h"
 #include "frontdesk/tformpayment.h"
@@ -485,17 +486,17 @@ private Q_SLOTS:
         const qint64 line = db.scalar(u"select CCSNO from CCashService"_s).toLongLong();
         // The booking dialog as the lead connects it: two lessons booked, then the cashier re-reads.
         connect(&cash, &TformCash::designTimetableRequested, &cash, [&](const QString &bill, int lineNo) {
-            const std::optional<CashOps::CourseLine> c = CashOps::courseLine(db, lineNo);
+            const std::optional<BookingOps::Line> c = BookingOps::loadLine(db, bill, lineNo);
             QVERIFY(c);
-            QCOMPARE(c->billNo, bill);
-            QCOMPARE(c->memberName, u"张三"_s);
+            QVERIFY(c->bookable());
+            QCOMPARE(c->studentName, u"张三"_s);
             QCOMPARE(c->teacherName, u"李老师"_s);
-            QCOMPARE(c->lessonPrice, money("48"));
+            QCOMPARE(c->lessonPrice(), money("48"));
             for (int i = 0; i < 2; ++i) {
                 const qint64 s = addSession(db, c->course, QDateTime(QDate(2024, 3, 11 + i), QTime(10, 0)));
                 db.exec(
                     u"insert into CCashServiceTime (CCTCMNO, CCTCSNO, CCTMLNO, CCTSCNO, CCTPrice) values (?, ?, ?, ?, ?)"_s,
-                    {bill, lineNo, c->member, s, c->lessonPrice});
+                    {bill, lineNo, c->student, s, c->lessonPrice()});
                 db.exec(u"update CCashService set CCSAmount = CCSAmount + 1,"
                         u" CCSSubtotal = CCSPrice * (CCSAmount + 1) * CCSDiscount / 100 where CCSNO = ?"_s,
                         {lineNo});

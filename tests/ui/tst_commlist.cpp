@@ -1,3 +1,7 @@
+#include "frontdesk/courseops.h"
+#include "inventory/goodsops.h"
+#include "staff/employeeops.h"
+#include "students/registrationops.h"
 #include "tests/fixtures/screenkit.h"
 #include "tests/fixtures/scriptedprompts.h"
 #include "tests/fixtures/testdb.h"
@@ -16,6 +20,8 @@
 #include <functional>
 
 using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(PickerMode)
 
 namespace {
 
@@ -207,10 +213,9 @@ private Q_SLOTS:
 void TestCommList::listing_data()
 {
     QTest::addColumn<QString>("backend");
-    QTest::addColumn<int>("mode");
+    QTest::addColumn<PickerMode>("mode");
     QTest::addColumn<QString>("statement");
     QTest::addColumn<QVariantList>("params");
-    QTest::addColumn<QString>("serviceType");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("expectedCaption");
@@ -227,63 +232,75 @@ void TestCommList::listing_data()
     const QString e01 = u"E01|李老师|LLS"_s, e02 = u"E02|刘芳|LF"_s, e04 = u"E04|林雪|LX"_s;
 
     for (const QString &b : TestDb::backends()) {
-        auto row = [&](const char *name, int mode, const QString &typed, const QString &caption,
-                       const QStringList &titles, const QStringList &rows, const QString &serviceType = {}) {
+        // The built-in modes list what the owning subsystem writes.
+        auto row = [&](const char *name, PickerMode mode, const SqlStatement &list, const QString &typed,
+                       const QString &caption, const QStringList &titles, const QStringList &rows) {
             QTest::newRow(qPrintable(b + u": "_s + QString::fromUtf8(name)))
-                << b << mode << QString() << QVariantList() << serviceType << QString() << typed << caption
-                << titles << rows;
+                << b << mode << list.sql << list.params << QString() << typed << caption << titles << rows;
         };
+        const SqlStatement studentList = RegistrationOps::studentPickList();
+        const SqlStatement staffList = EmployeeOps::staffPickList();
+        const SqlStatement goodsList = GoodsOps::goodsPickList();
         // Reserved student 1, a disabled card and a deleted row are never listed.
-        row("students", 4, {}, u"选择学生"_s, students,
+        row("students", PickerMode::Students, studentList, {}, u"选择学生"_s, students,
             {u"1000|O'Brien|OBRIEN"_s, u"1001|张三|ZS"_s, u"1002|张思远|ZSY"_s, u"1003|赵四|ZS"_s,
              u"1004|王芳|WF"_s, u"1007|孙丽|SL"_s});
-        row("students by zs", 4, u"zs"_s, u"选择学生"_s, students,
+        row("students by zs", PickerMode::Students, studentList, u"zs"_s, u"选择学生"_s, students,
             {u"1001|张三|ZS"_s, u"1002|张思远|ZSY"_s, u"1003|赵四|ZS"_s});
-        row("students by s, not the walk-in customer", 4, u"s"_s, u"选择学生"_s, students,
-            {u"1007|孙丽|SL"_s});
-        row("student with a quote", 4, u"ob"_s, u"选择学生"_s, students, {u"1000|O'Brien|OBRIEN"_s});
-        row("students, nothing matches", 4, u"q"_s, u"选择学生"_s, students, {});
+        row("students by s, not the walk-in customer", PickerMode::Students, studentList, u"s"_s,
+            u"选择学生"_s, students, {u"1007|孙丽|SL"_s});
+        row("student with a quote", PickerMode::Students, studentList, u"ob"_s, u"选择学生"_s, students,
+            {u"1000|O'Brien|OBRIEN"_s});
+        row("students, nothing matches", PickerMode::Students, studentList, u"q"_s, u"选择学生"_s, students,
+            {});
 
-        row("employees", 5, {}, u"员工选择"_s, staff, {e01, e02, e04});
-        row("employees by lf", 5, u"lf"_s, u"员工选择"_s, staff, {e02});
-        row("teachers of type 1, linked twice", 5, {}, u"员工选择"_s, staff, {e01, e01}, u"1"_s);
-        row("teachers of type 2", 5, {}, u"员工选择"_s, staff, {e02, e04}, u"2"_s);
-        row("teachers of type 2 by lx", 5, u"lx"_s, u"员工选择"_s, staff, {e04}, u"2"_s);
-        row("service type is bound, not pasted", 5, {}, u"员工选择"_s, staff, {}, u"1 or 1=1"_s);
-        row("office staff", 6, {}, u"行政员工选择"_s, staff, {e02, e04});
-        row("office staff by lx", 6, u"lx"_s, u"行政员工选择"_s, staff, {e04});
+        row("employees", PickerMode::Employees, staffList, {}, u"员工选择"_s, staff, {e01, e02, e04});
+        row("employees by lf", PickerMode::Employees, staffList, u"lf"_s, u"员工选择"_s, staff, {e02});
+        row("teachers of type 1, linked twice", PickerMode::Employees, EmployeeOps::staffPickList(u"1"_s), {},
+            u"员工选择"_s, staff, {e01, e01});
+        row("teachers of type 2", PickerMode::Employees, EmployeeOps::staffPickList(u"2"_s), {},
+            u"员工选择"_s, staff, {e02, e04});
+        row("teachers of type 2 by lx", PickerMode::Employees, EmployeeOps::staffPickList(u"2"_s), u"lx"_s,
+            u"员工选择"_s, staff, {e04});
+        row("service type is bound, not pasted", PickerMode::Employees,
+            EmployeeOps::staffPickList(u"1 or 1=1"_s), {}, u"员工选择"_s, staff, {});
+        row("office staff", PickerMode::OfficeStaff, EmployeeOps::officeStaffPickList(), {},
+            u"行政员工选择"_s, staff, {e02, e04});
+        row("office staff by lx", PickerMode::OfficeStaff, EmployeeOps::officeStaffPickList(), u"lx"_s,
+            u"行政员工选择"_s, staff, {e04});
 
-        row("goods", 0, {}, u"商品选择"_s, goods,
+        row("goods", PickerMode::Goods, goodsList, {}, u"商品选择"_s, goods,
             {u"G001|水彩颜料|盒"_s, u"G002|油画颜料|支"_s, u"G010|狼毫笔|支"_s});
-        row("goods by initials", 0, u"y"_s, u"商品选择"_s, goods, {u"G002|油画颜料|支"_s});
-        row("goods for sale, prices", 2, {}, u"销售商品选择"_s, {u"编码"_s, u"商品名称"_s, u"零售单价(元)"_s},
+        row("goods by initials", PickerMode::Goods, goodsList, u"y"_s, u"商品选择"_s, goods,
+            {u"G002|油画颜料|支"_s});
+        row("goods for sale, prices", PickerMode::SaleGoods, goodsList, {}, u"销售商品选择"_s,
+            {u"编码"_s, u"商品名称"_s, u"零售单价(元)"_s},
             {u"G001|水彩颜料|35.50"_s, u"G002|油画颜料|12.00"_s, u"G010|狼毫笔|18.80"_s});
 
         // A course whose type is gone is still listed.
-        row("courses", 1, {}, u"课程选择"_s, courses,
+        row("courses", PickerMode::Courses, CourseOps::coursePickList(), {}, u"课程选择"_s, courses,
             {u"C01|素描基础|美术"_s, u"C02|色彩提高|美术"_s, u"C03|芭蕾入门|舞蹈"_s, u"C04|速写|"_s,
              u"C05|民族舞|舞蹈"_s});
-        row("courses by s", 1, u"s"_s, u"课程选择"_s, courses,
+        row("courses by s", PickerMode::Courses, CourseOps::coursePickList(), u"s"_s, u"课程选择"_s, courses,
             {u"C01|素描基础|美术"_s, u"C02|色彩提高|美术"_s, u"C04|速写|"_s});
-        row("running small classes", 7, {}, u"小班课程选择"_s, smallCourses,
-            {u"李老师|素描基础|美术"_s, u"刘芳|民族舞|舞蹈"_s});
-        row("running small classes by m", 7, u"m"_s, u"小班课程选择"_s, smallCourses,
-            {u"刘芳|民族舞|舞蹈"_s});
+        row("running small classes", PickerMode::SmallClassCourses, CourseOps::smallClassPickList(), {},
+            u"小班课程选择"_s, smallCourses, {u"李老师|素描基础|美术"_s, u"刘芳|民族舞|舞蹈"_s});
+        row("running small classes by m", PickerMode::SmallClassCourses, CourseOps::smallClassPickList(),
+            u"m"_s, u"小班课程选择"_s, smallCourses, {u"刘芳|民族舞|舞蹈"_s});
 
-        auto own = [&](const char *name, int mode, const QString &statement, const QVariantList &params,
-                       const QString &caption, const QString &typed, const QString &expectedCaption,
-                       const QStringList &titles, const QStringList &rows) {
+        auto own = [&](const char *name, PickerMode mode, const QString &statement,
+                       const QVariantList &params, const QString &caption, const QString &typed,
+                       const QString &expectedCaption, const QStringList &titles, const QStringList &rows) {
             QTest::newRow(qPrintable(b + u": "_s + QString::fromUtf8(name)))
-                << b << mode << statement << params << QString() << caption << typed << expectedCaption
-                << titles << rows;
+                << b << mode << statement << params << caption << typed << expectedCaption << titles << rows;
         };
-        own("suppliers", 3, SupplierStatement, {u"停用供应商"_s}, u"供应商选择"_s, {}, u"供应商选择"_s,
-            suppliers, {u"美术用品公司|王经理|MSYPGS"_s, u"文具批发|李女士|WJPF"_s});
-        own("suppliers by wj", 3, SupplierStatement, {u"停用供应商"_s}, u"供应商选择"_s, u"wj"_s,
-            u"供应商选择"_s, suppliers, {u"文具批发|李女士|WJPF"_s});
-        own("slots ignore typing", 8, SlotStatement, {1, u"E01"_s}, {}, u"zz"_s, u"小型班级选择"_s, slots,
-            {u"星期一|09:00:00|李老师"_s, u"星期六|14:00:00|李老师"_s});
-        own("caller's own list, all columns", 12,
+        own("suppliers", PickerMode::Suppliers, SupplierStatement, {u"停用供应商"_s}, u"供应商选择"_s, {},
+            u"供应商选择"_s, suppliers, {u"美术用品公司|王经理|MSYPGS"_s, u"文具批发|李女士|WJPF"_s});
+        own("suppliers by wj", PickerMode::Suppliers, SupplierStatement, {u"停用供应商"_s}, u"供应商选择"_s,
+            u"wj"_s, u"供应商选择"_s, suppliers, {u"文具批发|李女士|WJPF"_s});
+        own("slots ignore typing", PickerMode::SmallClassSlots, SlotStatement, {1, u"E01"_s}, {}, u"zz"_s,
+            u"小型班级选择"_s, slots, {u"星期一|09:00:00|李老师"_s, u"星期六|14:00:00|李老师"_s});
+        own("caller's own list, all columns", PickerMode::Own,
             u"select BGTNO, BGTName from BGoodsType where BGTNO > ? order by BGTNO"_s, {0}, u"商品类型选择"_s,
             u"zz"_s, u"商品类型选择"_s, {u"BGTNO"_s, u"BGTName"_s}, {u"1|颜料"_s, u"2|画笔"_s});
     }
@@ -292,10 +309,9 @@ void TestCommList::listing_data()
 void TestCommList::listing()
 {
     QFETCH(QString, backend);
-    QFETCH(int, mode);
+    QFETCH(PickerMode, mode);
     QFETCH(QString, statement);
     QFETCH(QVariantList, params);
-    QFETCH(QString, serviceType);
     QFETCH(QString, caption);
     QFETCH(QString, typed);
     QFETCH(QString, expectedCaption);
@@ -305,7 +321,7 @@ void TestCommList::listing()
     TestDb t(backend);
     seed(t.db());
     TformCommList dlg(nullptr, &t.db());
-    dlg.setRequest({mode, statement, params, serviceType, caption});
+    dlg.setRequest({mode, {statement, params}, caption});
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     QTest::keyClicks(searchBox(&dlg), typed);
@@ -323,7 +339,7 @@ void TestCommList::typingNarrowsAndClearing()
     TestDb t(backend);
     seed(t.db());
     TformCommList dlg(nullptr, &t.db());
-    dlg.setRequest({.mode = TformCommList::Students});
+    dlg.setRequest({.mode = PickerMode::Students, .list = RegistrationOps::studentPickList()});
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     QLineEdit *edt = searchBox(&dlg);
@@ -354,7 +370,7 @@ void TestCommList::goodsSearchKinds()
     TestDb t(backend);
     seed(t.db());
     TformCommList dlg(nullptr, &t.db());
-    dlg.setRequest({.mode = TformCommList::Goods});
+    dlg.setRequest({.mode = PickerMode::Goods, .list = GoodsOps::goodsPickList()});
     dlg.show();
     QVERIFY(QTest::qWaitForWindowActive(&dlg));
     auto *kinds = dlg.findChild<QComboBox *>(u"cbbSearchType"_s);
@@ -409,7 +425,7 @@ void TestCommList::goodsSearchKinds()
 
     // Outside the goods modes initials are the only search kind.
     TformCommList students(nullptr, &t.db());
-    students.setRequest({.mode = TformCommList::Students});
+    students.setRequest({.mode = PickerMode::Students, .list = RegistrationOps::studentPickList()});
     QCOMPARE(students.findChild<QComboBox *>(u"cbbSearchType"_s)->count(), 1);
     QCOMPARE(students.findChild<QComboBox *>(u"cbbSearchType"_s)->itemText(0), u"首字拼音"_s);
 }
@@ -432,7 +448,7 @@ void TestCommList::confirmWays()
     TestDb t(backend);
     seed(t.db());
     TformCommList dlg(nullptr, &t.db());
-    dlg.setRequest({.mode = TformCommList::Students});
+    dlg.setRequest({.mode = PickerMode::Students, .list = RegistrationOps::studentPickList()});
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     QTableView *view = grid(&dlg);
@@ -507,7 +523,8 @@ void TestCommList::pickOutcome()
                 dlg->findChild<QPushButton *>(way)->click();
         },
         &seen);
-    const std::optional<QSqlRecord> rec = TformCommList::pick(nullptr, {.mode = TformCommList::Students});
+    const std::optional<QSqlRecord> rec = TformCommList::pick(
+        nullptr, {.mode = PickerMode::Students, .list = RegistrationOps::studentPickList()});
     QVERIFY(seen);
     QCOMPARE(rowsSeen, QStringList{u"1000|O'Brien|OBRIEN"_s});
     QCOMPARE(rec.has_value(), chosen);
@@ -542,10 +559,10 @@ void TestCommList::pickFromCallersStatement()
             QTest::keyClick(searchBox(dlg), Qt::Key_Return);
         },
         &seen);
-    std::optional<QSqlRecord> rec = TformCommList::pick(nullptr, {.mode = TformCommList::Suppliers,
-                                                                  .statement = SupplierStatement,
-                                                                  .params = {u"停用供应商"_s},
-                                                                  .caption = u"供应商选择"_s});
+    std::optional<QSqlRecord> rec =
+        TformCommList::pick(nullptr, {.mode = PickerMode::Suppliers,
+                                      .list = {SupplierStatement, {u"停用供应商"_s}},
+                                      .caption = u"供应商选择"_s});
     QVERIFY(seen);
     QCOMPARE(title, u"供应商选择"_s);
     QCOMPARE(nameWidth, 130);
@@ -564,9 +581,8 @@ void TestCommList::pickFromCallersStatement()
             dlg->findChild<QPushButton *>(u"btnSelect"_s)->click();
         },
         &seen);
-    rec = TformCommList::pick(
-        nullptr,
-        {.mode = TformCommList::SmallClassSlots, .statement = SlotStatement, .params = {1, u"E01"_s}});
+    rec = TformCommList::pick(nullptr,
+                              {.mode = PickerMode::SmallClassSlots, .list = {SlotStatement, {1, u"E01"_s}}});
     QVERIFY(seen);
     QVERIFY(rec);
     QCOMPARE(rec->value(u"BETWeek"_s).toInt(), 7);
@@ -579,24 +595,27 @@ void TestCommList::pickFromCallersStatement()
 void TestCommList::emptyListConfirms_data()
 {
     QTest::addColumn<QString>("backend");
-    QTest::addColumn<int>("mode");
-    QTest::addColumn<QString>("serviceType");
+    QTest::addColumn<PickerMode>("mode");
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QVariantList>("params");
     QTest::addColumn<QString>("key");
     for (const QString &b : TestDb::backends()) {
-        QTest::newRow(qPrintable(b + u": students"_s))
-            << b << int(TformCommList::Students) << QString() << u"BMLNO"_s;
-        QTest::newRow(qPrintable(b + u": teachers of a type"_s))
-            << b << int(TformCommList::Employees) << u"1"_s << u"BELNO"_s;
-        QTest::newRow(qPrintable(b + u": goods"_s))
-            << b << int(TformCommList::Goods) << QString() << u"BGLNO"_s;
+        for (const auto &[name, mode, list, key] :
+             {std::tuple{"students", PickerMode::Students, RegistrationOps::studentPickList(), u"BMLNO"_s},
+              std::tuple{"teachers of a type", PickerMode::Employees, EmployeeOps::staffPickList(u"1"_s),
+                         u"BELNO"_s},
+              std::tuple{"goods", PickerMode::Goods, GoodsOps::goodsPickList(), u"BGLNO"_s}})
+            QTest::newRow(qPrintable(b + u": "_s + QString::fromUtf8(name)))
+                << b << mode << list.sql << list.params << key;
     }
 }
 
 void TestCommList::emptyListConfirms()
 {
     QFETCH(QString, backend);
-    QFETCH(int, mode);
-    QFETCH(QString, serviceType);
+    QFETCH(PickerMode, mode);
+    QFETCH(QString, statement);
+    QFETCH(QVariantList, params);
     QFETCH(QString, key);
     TestDb t(backend); // only the reserved rows
 
@@ -610,7 +629,7 @@ void TestCommList::emptyListConfirms()
         },
         &seen);
     const std::optional<QSqlRecord> rec =
-        TformCommList::pick(nullptr, {.mode = mode, .serviceType = serviceType});
+        TformCommList::pick(nullptr, {.mode = mode, .list = {statement, params}});
     QVERIFY(seen);
     QCOMPARE(rows, 0);
     QVERIFY(rec);
@@ -629,8 +648,8 @@ void TestCommList::unreadableListOpensNothing()
     QObject context;
     onPicker(
         &context, [](TformCommList *dlg) { dlg->reject(); }, &seen);
-    const auto rec = TformCommList::pick(nullptr, {.mode = TformCommList::Suppliers,
-                                                   .statement = u"select NoSuchColumn from BProviderList"_s,
+    const auto rec = TformCommList::pick(nullptr, {.mode = PickerMode::Suppliers,
+                                                   .list = {u"select NoSuchColumn from BProviderList"_s, {}},
                                                    .caption = u"供应商选择"_s});
     QVERIFY(!rec);
     QCOMPARE(prompts.shown().size(), 1);
@@ -661,12 +680,15 @@ void TestCommList::onlyOnePickerAtATime()
                     static_cast<QDialog *>(w)->reject();
                 }
             });
-            innerRefused = !TformCommList::pick(first, {.mode = TformCommList::Employees}).has_value();
+            innerRefused = !TformCommList::pick(
+                                first, {.mode = PickerMode::Employees, .list = EmployeeOps::staffPickList()})
+                                .has_value();
             innerReturned = true;
             first->reject();
         },
         &seen);
-    QVERIFY(!TformCommList::pick(nullptr, {.mode = TformCommList::Students}));
+    QVERIFY(!TformCommList::pick(nullptr,
+                                 {.mode = PickerMode::Students, .list = RegistrationOps::studentPickList()}));
     QVERIFY(seen);
     QVERIFY(innerReturned);
     QVERIFY(innerRefused);
@@ -676,13 +698,14 @@ void TestCommList::onlyOnePickerAtATime()
     // So is one while a picker window exists.
     {
         auto *open = new TformCommList(nullptr, &t.db());
-        open->setRequest({.mode = TformCommList::Goods});
+        open->setRequest({.mode = PickerMode::Goods, .list = GoodsOps::goodsPickList()});
         open->show();
         QVERIFY(QTest::qWaitForWindowExposed(open));
         QVERIFY(TformCommList::isOpen());
         onPicker(
             open, [](TformCommList *dlg) { dlg->reject(); }, &seen);
-        QVERIFY(!TformCommList::pick(nullptr, {.mode = TformCommList::Students}));
+        QVERIFY(!TformCommList::pick(
+            nullptr, {.mode = PickerMode::Students, .list = RegistrationOps::studentPickList()}));
         delete open;
         QCoreApplication::processEvents();
         QVERIFY(!seen);
@@ -692,7 +715,8 @@ void TestCommList::onlyOnePickerAtATime()
     QVERIFY(!TformCommList::isOpen());
     onPicker(
         this, [](TformCommList *dlg) { dlg->findChild<QPushButton *>(u"btnSelect"_s)->click(); }, &seen);
-    const auto rec = TformCommList::pick(nullptr, {.mode = TformCommList::Employees});
+    const auto rec =
+        TformCommList::pick(nullptr, {.mode = PickerMode::Employees, .list = EmployeeOps::staffPickList()});
     QVERIFY(seen);
     QVERIFY(rec);
     QCOMPARE(rec->value(u"BELCode"_s).toString(), u"E01"_s);
