@@ -31,7 +31,8 @@ std::optional<DutyOps::Person> teacherByNo(TformDbMain &db, qint64 employee);
 
 // Signs teacher in to an open live session of theirs at moment with a fine (empty: 0) and a remark;
 // the course is marked begun, and ended when none of its sessions is left open. Refused with
-// AlreadyRegistered when the session is no longer open or not the teacher's. Throws DbError.
+// AlreadyRegistered when the session is no longer open or not the teacher's, with DutyOps::NotAnAmount
+// for a fine that is no amount. Throws DbError.
 Outcome signIn(TformDbMain &db, qint64 session, qint64 teacher, const QDateTime &moment,
                const QString &fineText, const QString &memo, const QString &operatorName);
 
@@ -52,12 +53,19 @@ struct Missed
     QTime newTime;
     qint64 substitute = 0;
     QString operatorName;
+    // The session's start and teacher as the list showed them: a session moved or handed over by
+    // another workstation since stays open, and is refused with AlreadyRegistered rather than moved twice.
+    QDateTime shownTime;
+    qint64 shownTeacher = 0;
 };
 
 // Registers an open live session as not given, in one transaction under the course's session lock.
 // Refused: the session registered meanwhile (AlreadyRegistered), students still booked on a cancel,
 // no substitute / the session's own teacher / one who has left, a move onto a moment at which the
-// course has a live session. Throws DbError.
+// course has a live session, a fine that is no amount (DutyOps::NotAnAmount). Done with the key of the
+// void record: the copy (move, substitute) or the session itself (cancel). An assessment other than
+// AbsentFromWork or OnLeave, a move without a new day and time, or no shown start or teacher throws
+// std::invalid_argument. Throws DbError.
 Outcome registerMissed(TformDbMain &db, qint64 session, const Missed &missed);
 
 // The teacher's commission for one session by the course's commission kind: 0 rate per lesson; 1 rate
@@ -66,7 +74,8 @@ Outcome registerMissed(TformDbMain &db, qint64 session, const Missed &missed);
 Money commission(const QVariant &kind, Money rate, qint64 present, Money fees);
 
 // Confirms a session signed in 正常 or 迟到 as taught and stores its commission (again when confirmed
-// before). Refused with NotSignedIn otherwise. Done with the commission as key. Throws DbError.
+// before). Refused with NotSignedIn otherwise. Done with the commission as key, a QVariant holding
+// Money. Only bookings of settled bill lines count. Throws DbError.
 Outcome confirm(TformDbMain &db, qint64 session);
 
 } // namespace TeacherDutyOps
