@@ -10,13 +10,7 @@ using namespace Qt::StringLiterals;
 void registerAdminScreens()
 {
     using ScreenRegistry::Opening;
-    ScreenRegistry::add(
-        u"TformOperator"_s,
-        {Opening::Modal, [](QWidget *parent, int) -> QWidget * { return new TformOperator(parent); }, {}});
-    ScreenRegistry::add(
-        u"TformEditPass"_s,
-        {Opening::Modal, [](QWidget *parent, int) -> QWidget * { return new TformEditPass(parent); }, {}});
-    ScreenRegistry::add(
-        u"TformSet"_s,
-        {Opening::Modal, [](QWidget *parent, int) -> QWidget * { return new TformSet(parent); }, {}});
+    ScreenRegistry::add(u"TformOperator"_s, ScreenRegistry::plain<TformOperator>(Opening::Modal, {'A', 6}));
+    ScreenRegistry::add(u"TformEditPass"_s, ScreenRegistry::plain<TformEditPass>(Opening::Modal, {}));
+    ScreenRegistry::add(u"TformSet"_s, ScreenRegistry::plain<TformSet>(Opening::Modal, {'A', 1}));
 }

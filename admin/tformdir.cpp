@@ -20,8 +20,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString Caption = u"系统提示"_s;
-
 // Mounted file systems that hold files, as the drives of the chooser; the root always comes first.
 QStringList volumeRoots()
 {
@@ -132,7 +130,7 @@ void TformDir::Button3Click()
 {
     const QModelIndex parentIndex = dir->currentIndex();
     if (!parentIndex.isValid()) {
-        Prompt::warning(this, Caption, u"请先选择要在其中新建文件夹的文件夹。"_s);
+        Prompt::warning(this, SystemCaption, u"请先选择要在其中新建文件夹的文件夹。"_s);
         return;
     }
     bool ok = false;
@@ -142,21 +140,21 @@ void TformDir::Button3Click()
         return;
     const QString name = typed.trimmed();
     if (name.isEmpty()) {
-        Prompt::warning(this, Caption, u"文件夹名称不能为空。"_s);
+        Prompt::warning(this, SystemCaption, u"文件夹名称不能为空。"_s);
         return;
     }
     if (name.contains(u'/') || name == u"."_s || name == u".."_s) {
-        Prompt::warning(this, Caption, u"“%1”不能作为文件夹名称。"_s.arg(name));
+        Prompt::warning(this, SystemCaption, u"“%1”不能作为文件夹名称。"_s.arg(name));
         return;
     }
     const QString path = QDir(m_model->filePath(parentIndex)).filePath(name);
     if (QFileInfo::exists(path)) {
-        Prompt::warning(this, Caption, u"“%1”已经存在。"_s.arg(path));
+        Prompt::warning(this, SystemCaption, u"“%1”已经存在。"_s.arg(path));
         return;
     }
     const QModelIndex created = m_model->mkdir(parentIndex, name);
     if (!created.isValid()) {
-        Prompt::warning(this, Caption, u"无法创建文件夹“%1”，请检查该位置的写入权限。"_s.arg(path));
+        Prompt::warning(this, SystemCaption, u"无法创建文件夹“%1”，请检查该位置的写入权限。"_s.arg(path));
         return;
     }
     setFolder(path);

@@ -126,14 +126,14 @@ void TformOperator::setDetailWritable(bool writable)
 
 bool TformOperator::editingSuperUser() const
 {
-    return isEditing() && editMode() == 1 && currentKey().toInt() == 1;
+    return isEditing() && editMode() == EditMode::Edit && currentKey().toInt() == 1;
 }
 
 void TformOperator::rightsAClicked()
 {
     if (!editingSuperUser())
         return;
-    Prompt::information(this, u"系统提示"_s, u"此用户为超级用户，系统维护必全选。"_s);
+    Prompt::information(this, SystemCaption, u"此用户为超级用户，系统维护必全选。"_s);
     for (QCheckBox *box : std::as_const(m_boxes[0]))
         box->setChecked(true);
 }
@@ -141,7 +141,7 @@ void TformOperator::rightsAClicked()
 Outcome TformOperator::save()
 {
     OperatorOps::Operator op;
-    op.no = editMode() == 1 ? currentKey().toInt() : 0;
+    op.no = editedKey().toInt();
     op.name = edtName->text();
     op.memo = edtmemo->text();
     op.used = chbUsed->isChecked();
@@ -153,7 +153,7 @@ Outcome TformOperator::save()
 
 void TformOperator::afterSave()
 {
-    Prompt::information(this, u"系统提示"_s, u"新的设置要重新启动系统才能生效。  "_s);
+    Prompt::information(this, SystemCaption, u"新的设置要重新启动系统才能生效。  "_s);
 }
 
 void TformOperator::showDeleteRefusal(const QString &refusal)

@@ -25,8 +25,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString Caption = u"系统提示"_s;
-
 QRadioButton *makeRadio(const QString &name, const QString &caption)
 {
     auto *rb = new QRadioButton(caption);
@@ -287,14 +285,14 @@ void TformSet::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     const QStringList notices = std::exchange(m_notices, {});
     for (const QString &notice : notices)
-        Prompt::warning(this, Caption, notice);
+        Prompt::warning(this, SystemCaption, notice);
 }
 
 void TformSet::BitBtn1Click()
 {
     const std::optional<Money> waiver = SettingsOps::readWaiver(edtDibsMax->text());
     if (!waiver) {
-        Prompt::warning(this, Caption, u"抹零金额不正确，请重新输入！"_s);
+        Prompt::warning(this, SystemCaption, u"抹零金额不正确，请重新输入！"_s);
         PageControl1->setCurrentIndex(2);
         edtDibsMax->setFocus();
         return;
@@ -328,10 +326,10 @@ void TformSet::BitBtn1Click()
         }))
         return;
     if (!refusal.isEmpty()) {
-        Prompt::warning(this, Caption, refusal);
+        Prompt::warning(this, SystemCaption, refusal);
         return;
     }
-    Prompt::information(this, Caption, u"保存成功,重启本软件后设置生效"_s);
+    Prompt::information(this, SystemCaption, u"保存成功,重启本软件后设置生效"_s);
 }
 
 void TformSet::BitBtn3Click()
@@ -344,7 +342,7 @@ void TformSet::BitBtn3Click()
     // The box would cut a longer folder short.
     if (const QString tooLong = TextLimit::refusal({{u"备份目录"_s, chosen, TextLimit::Path}});
         !tooLong.isEmpty()) {
-        Prompt::warning(this, Caption, tooLong);
+        Prompt::warning(this, SystemCaption, tooLong);
         return;
     }
     if (!chosen.isEmpty())

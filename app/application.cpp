@@ -1,6 +1,5 @@
 #include "application.h"
 
-#include "data/dberror.h"
 #include "ui/prompt.h"
 
 using namespace Qt::StringLiterals;
@@ -13,12 +12,12 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 
 bool Application::notify(QObject *receiver, QEvent *event)
 {
+    // The net under every event handler: whatever escapes one is shown and the program goes on.
     try {
-        return QApplication::notify(receiver, event);
-    } catch (const DbError &e) {
-        Prompt::databaseError(activeWindow(), e);
+        return Prompt::run(activeWindow(), [&] { return QApplication::notify(receiver, event); })
+            .value_or(false);
     } catch (const std::exception &e) {
-        Prompt::error(activeWindow(), u"系统提示"_s, QString::fromUtf8(e.what()));
+        Prompt::error(activeWindow(), SystemCaption, QString::fromUtf8(e.what()));
     }
     return false;
 }

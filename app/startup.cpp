@@ -22,7 +22,7 @@ TformDbMain *createDataModule(QWidget *parent)
     try {
         settings = readUdl(udlPath);
     } catch (const UdlError &e) {
-        Prompt::error(parent, u"系统提示"_s,
+        Prompt::error(parent, SystemCaption,
                       u"无法使用连接文件 conon.udl（%1）：%2"_s.arg(udlPath, e.reason()));
         return new TformDbMain(settings, parent);
     }
@@ -40,7 +40,8 @@ TformDbMain *createDataModule(QWidget *parent)
         db->upgradeSchema();
         db->LoadIniRecord();
     } catch (const DbError &e) {
-        Prompt::error(parent, u"系统提示"_s, u"按 conon.udl 连接数据库失败：%1"_s.arg(e.message()));
+        // A catch of its own: shown before any window is up, with a text naming the connection file.
+        Prompt::error(parent, SystemCaption, u"按 conon.udl 连接数据库失败：%1"_s.arg(e.message()));
     }
     return db;
 }
@@ -50,7 +51,7 @@ int runProgram(int argc, char *argv[])
     Application app(argc, argv);
     InstanceLock lock;
     if (!lock.acquired()) {
-        Prompt::warning(nullptr, u"系统提示"_s, u"软件正在运行中！  "_s);
+        Prompt::warning(nullptr, SystemCaption, u"软件正在运行中！  "_s);
         return 0;
     }
 

@@ -54,13 +54,13 @@ TFormMain::TFormMain(QWidget *parent) : QMainWindow(parent)
     buildStatusBar();
 }
 
-QAction *TFormMain::addItem(QMenu *menu, const QString &caption, char group, int position,
-                            const QString &screen, int page)
+QAction *TFormMain::addItem(QMenu *menu, const QString &caption, const QString &screen, int page,
+                            std::optional<ScreenRegistry::Right> right)
 {
     QAction *action = menu->addAction(caption);
     action->setObjectName(u"mi"_s + screen + (page ? QString::number(page) : QString()));
     action->setData(screen);
-    connect(action, &QAction::triggered, this, [=, this] { openFunction(group, position, screen, page); });
+    connect(action, &QAction::triggered, this, [=, this] { openFunction(screen, page, right); });
     return action;
 }
 
@@ -70,90 +70,91 @@ void TFormMain::buildMenus()
     bar->setObjectName(u"MainMenu1"_s);
 
     QMenu *m = bar->addMenu(u"系统维护(&S)"_s);
-    addItem(m, u"系统参数设置(&P)"_s, 'A', 1, u"TformSet"_s);
-    addItem(m, u"备份数据库"_s, 'A', 3, Backup);
-    addItem(m, u"还原数据库"_s, 'A', 2, u"TformDateBak"_s);
-    addItem(m, u"初始化数据库"_s, 'A', 4, u"InitDatabase"_s);
-    addItem(m, u"清理数据库"_s, 'A', 5, u"TformDateClear"_s);
-    addItem(m, u"操作员管理"_s, 'A', 6, u"TformOperator"_s);
+    addItem(m, u"系统参数设置(&P)"_s, u"TformSet"_s);
+    addItem(m, u"备份数据库"_s, Backup);
+    addItem(m, u"还原数据库"_s, u"TformDateBak"_s);
+    addItem(m, u"初始化数据库"_s, u"InitDatabase"_s);
+    addItem(m, u"清理数据库"_s, u"TformDateClear"_s);
+    addItem(m, u"操作员管理"_s, u"TformOperator"_s);
     m->addSeparator();
-    addItem(m, u"修改密码(&P)"_s, 0, 0, u"TformEditPass"_s);
+    addItem(m, u"修改密码(&P)"_s, u"TformEditPass"_s);
 
     m = bar->addMenu(u"基本设置(&B)"_s);
-    addItem(m, u"教师等级设置"_s, 'B', 1, u"TformWorkType"_s);
-    addItem(m, u"学员等级设置"_s, 'B', 2, u"TformCardType"_s);
-    addItem(m, u"供应商基本资料"_s, 'B', 3, u"TformProviderList"_s);
+    addItem(m, u"教师等级设置"_s, u"TformWorkType"_s);
+    addItem(m, u"学员等级设置"_s, u"TformCardType"_s);
+    addItem(m, u"供应商基本资料"_s, u"TformProviderList"_s);
     m->addSeparator();
-    addItem(m, u"商品类型设置"_s, 'B', 4, u"TformGoodsType"_s);
-    addItem(m, u"商品资料设置"_s, 'B', 5, u"TformGoodsList"_s);
-    addItem(m, u"专业项目类型"_s, 'B', 6, u"TformServiceType"_s);
+    addItem(m, u"商品类型设置"_s, u"TformGoodsType"_s);
+    addItem(m, u"商品资料设置"_s, u"TformGoodsList"_s);
+    addItem(m, u"专业项目类型"_s, u"TformServiceType"_s);
     m->addSeparator();
-    addItem(m, u"工资项目设置"_s, 'B', 7, u"TformSalaryType"_s);
+    addItem(m, u"工资项目设置"_s, u"TformSalaryType"_s);
 
     m = bar->addMenu(u"学生管理(&M)"_s);
-    addItem(m, u"新增学生卡(&N)"_s, 'D', 1, u"TformMemberAdd"_s);
-    addItem(m, u"学员卡充值"_s, 'D', 2, u"TformMebChongZhi"_s);
-    addItem(m, u"学员卡取款"_s, 'D', 3, u"TformMebQuKuan"_s);
+    addItem(m, u"新增学生卡(&N)"_s, u"TformMemberAdd"_s);
+    addItem(m, u"学员卡充值"_s, u"TformMebChongZhi"_s);
+    addItem(m, u"学员卡取款"_s, u"TformMebQuKuan"_s);
     m->addSeparator();
-    addItem(m, u"学员卡密码获取"_s, 'D', 4, u"TformMebPassWord"_s, 1);
-    addItem(m, u"学员卡密码修改"_s, 'D', 4, u"TformMebPassWord"_s, 2);
-    addItem(m, u"学员卡挂矢"_s, 'D', 4, u"TformMebPassWord"_s, 3);
-    addItem(m, u"学员换\\补卡"_s, 'D', 4, u"TformMebPassWord"_s, 4);
-    addItem(m, u"学员信息"_s, 'D', 5, u"TformMemberList"_s);
-    addItem(m, u"学员课程表查询"_s, 'D', 5, u"TformMCashServiceTime"_s);
-    addItem(m, u"学员消费记录"_s, 'D', 5, u"TformCashSearch"_s);
-    addItem(m, u"学员卡充值\\取款记录"_s, 'D', 5, u"TformMebFundSearch"_s);
+    addItem(m, u"学员卡密码获取"_s, u"TformMebPassWord"_s, 1);
+    addItem(m, u"学员卡密码修改"_s, u"TformMebPassWord"_s, 2);
+    addItem(m, u"学员卡挂矢"_s, u"TformMebPassWord"_s, 3);
+    addItem(m, u"学员换\\补卡"_s, u"TformMebPassWord"_s, 4);
+    addItem(m, u"学员信息"_s, u"TformMemberList"_s);
+    addItem(m, u"学员课程表查询"_s, u"TformMCashServiceTime"_s);
+    // The turnover query under the students' menu needs the students' query right, not its own.
+    addItem(m, u"学员消费记录"_s, u"TformCashSearch"_s, 0, ScreenRegistry::Right{'D', 5});
+    addItem(m, u"学员卡充值\\取款记录"_s, u"TformMebFundSearch"_s);
 
     m = bar->addMenu(u"员工管理(&E)"_s);
-    addItem(m, u"员工资料"_s, 'F', 1, u"TformEmployeeList"_s);
-    addItem(m, u"员工工资登记"_s, 'F', 2, u"TformSalaryList"_s);
-    addItem(m, u"员工月工资生成"_s, 'F', 3, u"TformSalarySave"_s);
+    addItem(m, u"员工资料"_s, u"TformEmployeeList"_s);
+    addItem(m, u"员工工资登记"_s, u"TformSalaryList"_s);
+    addItem(m, u"员工月工资生成"_s, u"TformSalarySave"_s);
     m->addSeparator();
-    addItem(m, u"教师课程表查询"_s, 'F', 6, u"TformEServiceCompose"_s);
-    addItem(m, u"员工提成记录"_s, 'F', 4, u"TformERateSearch"_s);
-    addItem(m, u"员工月工资记录"_s, 'F', 5, u"TformSalarySearch"_s);
+    addItem(m, u"教师课程表查询"_s, u"TformEServiceCompose"_s);
+    addItem(m, u"员工提成记录"_s, u"TformERateSearch"_s);
+    addItem(m, u"员工月工资记录"_s, u"TformSalarySearch"_s);
 
     m = bar->addMenu(u"库存管理(&S)"_s);
-    addItem(m, u"商品进货入库"_s, 'E', 1, u"TformGoodsIn"_s);
-    addItem(m, u"商品消耗登记"_s, 'E', 2, u"TformGoodsUse"_s);
-    addItem(m, u"库存盘点"_s, 'E', 3, u"TformGondsPD"_s);
+    addItem(m, u"商品进货入库"_s, u"TformGoodsIn"_s);
+    addItem(m, u"商品消耗登记"_s, u"TformGoodsUse"_s);
+    addItem(m, u"库存盘点"_s, u"TformGondsPD"_s);
     m->addSeparator();
-    addItem(m, u"入库记录"_s, 'E', 5, u"TformGoodsSearch"_s, 0);
-    addItem(m, u"自消耗记录"_s, 'E', 5, u"TformGoodsSearch"_s, 1);
-    addItem(m, u"销售记录"_s, 'E', 5, u"TformGoodsSearch"_s, 2);
+    addItem(m, u"入库记录"_s, u"TformGoodsSearch"_s, 0);
+    addItem(m, u"自消耗记录"_s, u"TformGoodsSearch"_s, 1);
+    addItem(m, u"销售记录"_s, u"TformGoodsSearch"_s, 2);
 
     m = bar->addMenu(u"日常事务(&W)"_s);
-    addItem(m, u"公共班课程资料"_s, 'C', 1, u"TformServiceList"_s);
-    addItem(m, u"小班课程资料"_s, 'C', 2, u"TformServiceList2"_s);
-    addItem(m, u"教师上课时间表(小班)"_s, 'C', 3, u"TformEmployeeTime"_s);
+    addItem(m, u"公共班课程资料"_s, u"TformServiceList"_s);
+    addItem(m, u"小班课程资料"_s, u"TformServiceList2"_s);
+    addItem(m, u"教师上课时间表(小班)"_s, u"TformEmployeeTime"_s);
     m->addSeparator();
-    addItem(m, u"新增学员卡"_s, 'D', 1, u"TformMemberAdd"_s);
-    addItem(m, u"前台收银(&C)"_s, 'C', 4, u"TformCash"_s);
-    addItem(m, u"考勤登记(&D)"_s, 'C', 5, u"TformDuty"_s);
-    addItem(m, u"咨询服务(&Q)"_s, 'C', 6, u"TformRefer"_s);
+    addItem(m, u"新增学员卡"_s, u"TformMemberAdd"_s);
+    addItem(m, u"前台收银(&C)"_s, u"TformCash"_s);
+    addItem(m, u"考勤登记(&D)"_s, u"TformDuty"_s);
+    addItem(m, u"咨询服务(&Q)"_s, u"TformRefer"_s);
     m->addSeparator();
-    addItem(m, u"学员退课"_s, 'C', 7, u"TformCashReturn"_s);
-    addItem(m, u"日常费用"_s, 'C', 8, u"TformRunningExpenses"_s);
-    addItem(m, u"系统锁定"_s, 0, 0, Lock);
-    addItem(m, u"退出(&X)"_s, 0, 0, Exit);
+    addItem(m, u"学员退课"_s, u"TformCashReturn"_s);
+    addItem(m, u"日常费用"_s, u"TformRunningExpenses"_s);
+    addItem(m, u"系统锁定"_s, Lock);
+    addItem(m, u"退出(&X)"_s, Exit);
 
     m = bar->addMenu(u"统计分析(&Q)"_s);
-    addItem(m, u"营业额查询"_s, 'G', 1, u"TformCashSearch"_s);
-    addItem(m, u"营业销售排行统计"_s, 'G', 2, u"TformCashStat"_s);
+    addItem(m, u"营业额查询"_s, u"TformCashSearch"_s);
+    addItem(m, u"营业销售排行统计"_s, u"TformCashStat"_s);
     m->addSeparator();
-    addItem(m, u"学员消费排行统计"_s, 'G', 3, u"TformMebCashStat"_s);
-    addItem(m, u"学员上课考勤统计"_s, 'G', 6, u"TformDutyStatM"_s);
-    addItem(m, u"学员课节退费统计"_s, 'G', 7, u"TformMemberTuiFei"_s);
-    addItem(m, u"学员上课情况分析"_s, 'G', 9, u"TformMebServiceStat"_s);
+    addItem(m, u"学员消费排行统计"_s, u"TformMebCashStat"_s);
+    addItem(m, u"学员上课考勤统计"_s, u"TformDutyStatM"_s);
+    addItem(m, u"学员课节退费统计"_s, u"TformMemberTuiFei"_s);
+    addItem(m, u"学员上课情况分析"_s, u"TformMebServiceStat"_s);
     m->addSeparator();
-    addItem(m, u"员工考勤罚款统计"_s, 'G', 4, u"TformDutyStat"_s);
-    addItem(m, u"课节取消统计"_s, 'G', 8, u"TformDutyTingKe"_s);
+    addItem(m, u"员工考勤罚款统计"_s, u"TformDutyStat"_s);
+    addItem(m, u"课节取消统计"_s, u"TformDutyTingKe"_s);
     m->addSeparator();
-    addItem(m, u"利润分析"_s, 'G', 5, u"TformSumStat"_s);
+    addItem(m, u"利润分析"_s, u"TformSumStat"_s);
 
     m = bar->addMenu(u"帮助(&H)"_s);
-    addItem(m, u"关于我们(&A)"_s, 0, 0, About);
-    addItem(m, u"帮助主题(&T)"_s, 0, 0, Help);
+    addItem(m, u"关于我们(&A)"_s, About);
+    addItem(m, u"帮助主题(&T)"_s, Help);
 }
 
 void TFormMain::buildToolBar()
@@ -167,21 +168,19 @@ void TFormMain::buildToolBar()
     {
         const char *name;
         QString caption;
-        char group;
-        int position;
         QString screen;
         QStyle::StandardPixmap icon;
     };
     const QList<Button> buttons{
-        {"ToolButton1", u" 学员登记 "_s, 'D', 1, u"TformMemberAdd"_s, QStyle::SP_FileDialogNewFolder},
-        {"ToolButton2", u"学员充值"_s, 'D', 2, u"TformMebChongZhi"_s, QStyle::SP_ArrowUp},
-        {"ToolButton3", u"计算器"_s, 0, 0, Calculator, QStyle::SP_ComputerIcon},
-        {"ToolButton4", u"商品入库"_s, 'E', 1, u"TformGoodsIn"_s, QStyle::SP_DriveHDIcon},
-        {"ToolButton5", u"前台收银"_s, 'C', 4, u"TformCash"_s, QStyle::SP_DialogApplyButton},
-        {"ToolButton7", u"考勤登记"_s, 'C', 5, u"TformDuty"_s, QStyle::SP_FileDialogDetailedView},
-        {"ToolButton8", u"咨询服务"_s, 'C', 6, u"TformRefer"_s, QStyle::SP_MessageBoxQuestion},
-        {"ToolButton10", u"系统锁定"_s, 0, 0, Lock, QStyle::SP_BrowserStop},
-        {"ToolButton11", u"退出"_s, 0, 0, Exit, QStyle::SP_DialogCloseButton},
+        {"ToolButton1", u" 学员登记 "_s, u"TformMemberAdd"_s, QStyle::SP_FileDialogNewFolder},
+        {"ToolButton2", u"学员充值"_s, u"TformMebChongZhi"_s, QStyle::SP_ArrowUp},
+        {"ToolButton3", u"计算器"_s, Calculator, QStyle::SP_ComputerIcon},
+        {"ToolButton4", u"商品入库"_s, u"TformGoodsIn"_s, QStyle::SP_DriveHDIcon},
+        {"ToolButton5", u"前台收银"_s, u"TformCash"_s, QStyle::SP_DialogApplyButton},
+        {"ToolButton7", u"考勤登记"_s, u"TformDuty"_s, QStyle::SP_FileDialogDetailedView},
+        {"ToolButton8", u"咨询服务"_s, u"TformRefer"_s, QStyle::SP_MessageBoxQuestion},
+        {"ToolButton10", u"系统锁定"_s, Lock, QStyle::SP_BrowserStop},
+        {"ToolButton11", u"退出"_s, Exit, QStyle::SP_DialogCloseButton},
     };
     int index = 0;
     for (const Button &b : buttons) {
@@ -191,10 +190,8 @@ void TFormMain::buildToolBar()
         button->setIcon(style()->standardIcon(b.icon));
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setAutoRaise(true);
-        const char group = b.group;
-        const int position = b.position;
         const QString screen = b.screen;
-        connect(button, &QToolButton::clicked, this, [=, this] { openFunction(group, position, screen); });
+        connect(button, &QToolButton::clicked, this, [=, this] { openFunction(screen); });
         m_toolBar->addWidget(button);
         ++index;
         if (index == 4 || index == 7)
@@ -260,10 +257,8 @@ QWidget *TFormMain::singleScreen(const QString &screen) const
     return m_singles.value(screen).data();
 }
 
-void TFormMain::openFunction(char group, int position, const QString &screen, int page)
+void TFormMain::openFunction(const QString &screen, int page, std::optional<ScreenRegistry::Right> right)
 {
-    if (group != 0 && !HasRight(this, group, position))
-        return;
     if (screen == Backup)
         return backupDatabase();
     if (screen == Calculator)
@@ -277,6 +272,8 @@ void TFormMain::openFunction(char group, int position, const QString &screen, in
     const ScreenRegistry::Entry *entry = ScreenRegistry::find(screen);
     if (!entry)
         return; // arrives with its subsystem
+    if (!ScreenRegistry::allowed(this, right.value_or(entry->right)))
+        return;
     switch (entry->opening) {
     case ScreenRegistry::Opening::Action:
         entry->create(this, page);
@@ -354,7 +351,7 @@ void TFormMain::startCalculator()
         if (!path.isEmpty() && QProcess::startDetached(path, {}))
             return;
     }
-    Prompt::warning(this, u"系统提示"_s, u"没有找到计算器程序（%1）。"_s.arg(calculators.join(u"、"_s)));
+    Prompt::warning(this, SystemCaption, u"没有找到计算器程序（%1）。"_s.arg(calculators.join(u"、"_s)));
 }
 
 void TFormMain::showAbout()

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "ui/screenregistry.h"
+
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
+
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -24,9 +28,10 @@ public:
     // The default student photo beside the program.
     QString photoPath() const { return m_photoPath; }
 
-    // Opens the function of a menu item or tool button: the right first, then the screen.
-    // group 0 means no right is needed.
-    void openFunction(char group, int position, const QString &screen, int page = 0);
+    // Opens the function of a menu item or tool button: the right first, then the screen. A screen needs
+    // the right it is registered with, unless the item asks its own right; the functions that are not
+    // screens check theirs themselves (backup: A3; the others need none).
+    void openFunction(const QString &screen, int page = 0, std::optional<ScreenRegistry::Right> right = {});
     // The open single screen of that class, if any.
     QWidget *singleScreen(const QString &screen) const;
 
@@ -48,8 +53,8 @@ private:
     void buildToolBar();
     void buildStatusBar();
     void tmAtStatusBarTimer();
-    QAction *addItem(QMenu *menu, const QString &caption, char group, int position, const QString &screen,
-                     int page = 0);
+    QAction *addItem(QMenu *menu, const QString &caption, const QString &screen, int page = 0,
+                     std::optional<ScreenRegistry::Right> right = {});
 
     QMdiArea *m_mdi;
     QToolBar *m_toolBar = nullptr;

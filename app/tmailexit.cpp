@@ -69,13 +69,12 @@ TMailExit::Choice TMailExit::choice() const
 void TMailExit::leave(Choice choice, const std::function<void()> &backup, TformDbMain *db)
 {
     if ((choice == BackupThenExit || choice == BackupThenPowerOff) && backup) {
+        // A catch of its own: a failed backup (no backup folder, no dump tool) must not keep the
+        // program running, whatever it throws.
         try {
-            backup();
-        } catch (const DbError &e) {
-            Prompt::databaseError(nullptr, e);
+            Prompt::run(nullptr, backup);
         } catch (const std::exception &e) {
-            // A failed backup (no backup folder, no dump tool) must not keep the program running.
-            Prompt::error(nullptr, u"系统提示"_s, QString::fromUtf8(e.what()));
+            Prompt::error(nullptr, SystemCaption, QString::fromUtf8(e.what()));
         }
     }
     if (db)
@@ -83,6 +82,6 @@ void TMailExit::leave(Choice choice, const std::function<void()> &backup, TformD
     QCoreApplication::exit(0);
     if (choice == ExitThenPowerOff || choice == BackupThenPowerOff) {
         if (!PowerControl::current().powerOff())
-            Prompt::warning(nullptr, u"系统提示"_s, u"无法关闭计算机。"_s);
+            Prompt::warning(nullptr, SystemCaption, u"无法关闭计算机。"_s);
     }
 }

@@ -3,8 +3,12 @@
 #include <QString>
 #include <QVariant>
 
+// The caption of the program's messages unless one says otherwise. Here, beside Outcome, so that the
+// operations (which cannot reach the screens' prompts) name it as well.
+inline const QString SystemCaption = QStringLiteral("系统提示");
+
 // What every operation that may be refused returns: done (with the key of the row it stored, when it
-// stores one), or refused with the text the operator is shown, its caption (empty: the usual "系统提示")
+// stores one), or refused with the text the operator is shown, its caption (empty: the usual SystemCaption)
 // and its icon. Operations that hand back more derive a small struct from it.
 struct Outcome
 {

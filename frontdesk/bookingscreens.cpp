@@ -7,8 +7,6 @@ using namespace Qt::StringLiterals;
 
 void registerBookingScreens()
 {
-    ScreenRegistry::add(u"TformMCashServiceTime"_s,
-                        {ScreenRegistry::Opening::Single,
-                         [](QWidget *parent, int) -> QWidget * { return new TformMCashServiceTime(parent); },
-                         {}});
+    ScreenRegistry::add(u"TformMCashServiceTime"_s, ScreenRegistry::plain<TformMCashServiceTime>(
+                                                        ScreenRegistry::Opening::Single, {'D', 5}));
 }

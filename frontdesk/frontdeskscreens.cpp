@@ -12,22 +12,14 @@ using namespace Qt::StringLiterals;
 void registerFrontdeskScreens()
 {
     using ScreenRegistry::Opening;
-    ScreenRegistry::add(
-        u"TformServiceType"_s,
-        {Opening::Modal, [](QWidget *parent, int) -> QWidget * { return new TformServiceType(parent); }, {}});
-    ScreenRegistry::add(
-        u"TformServiceList"_s,
-        {Opening::Modal, [](QWidget *parent, int) -> QWidget * { return new TformServiceList(parent); }, {}});
+    ScreenRegistry::add(u"TformServiceType"_s,
+                        ScreenRegistry::plain<TformServiceType>(Opening::Modal, {'B', 6}));
+    ScreenRegistry::add(u"TformServiceList"_s,
+                        ScreenRegistry::plain<TformServiceList>(Opening::Modal, {'C', 1}));
     ScreenRegistry::add(u"TformServiceList2"_s,
-                        {Opening::Modal,
-                         [](QWidget *parent, int) -> QWidget * { return new TformServiceList2(parent); },
-                         {}});
+                        ScreenRegistry::plain<TformServiceList2>(Opening::Modal, {'C', 2}));
     ScreenRegistry::add(u"TformEmployeeTime"_s,
-                        {Opening::Modal,
-                         [](QWidget *parent, int) -> QWidget * { return new TformEmployeeTime(parent); },
-                         {}});
+                        ScreenRegistry::plain<TformEmployeeTime>(Opening::Modal, {'C', 3}));
     ScreenRegistry::add(u"TformEServiceCompose"_s,
-                        {Opening::Single,
-                         [](QWidget *parent, int) -> QWidget * { return new TformEServiceCompose(parent); },
-                         {}});
+                        ScreenRegistry::plain<TformEServiceCompose>(Opening::Single, {'F', 6}));
 }

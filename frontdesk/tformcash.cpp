@@ -10,7 +10,6 @@
 #include "students/registrationops.h"
 #include "ui/clockstatusbar.h"
 #include "ui/prompt.h"
-#include "ui/rights.h"
 #include "ui/screenregistry.h"
 #include "ui/tformcommlist.h"
 
@@ -33,7 +32,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString Caption = u"系统提示"_s;
 const QString NoValue = u"---"_s;
 const QString Zero = u"0.00"_s;
 const QString FullRate = u"100"_s;
@@ -214,10 +212,10 @@ QWidget *TformCash::buildToolbar()
         a->setObjectName(name);
         connect(a, &QAction::triggered, bar, slot);
     };
-    // Each shortcut checks the right of the menu item that opens the same screen.
-    add(u" 学员登记 "_s, u"tbMemberAdd"_s, [this] { openToolScreen('D', 1, u"TformMemberAdd"_s); });
-    add(u"学员充值"_s, u"tbChongZhi"_s, [this] { openToolScreen('D', 2, u"TformMebChongZhi"_s); });
-    add(u"学员取款"_s, u"tbQuKuan"_s, [this] { openToolScreen('D', 3, u"TformMebQuKuan"_s); });
+    // Each shortcut checks the right the screen is registered with, as the main menu does.
+    add(u" 学员登记 "_s, u"tbMemberAdd"_s, [this] { openToolScreen(u"TformMemberAdd"_s); });
+    add(u"学员充值"_s, u"tbChongZhi"_s, [this] { openToolScreen(u"TformMebChongZhi"_s); });
+    add(u"学员取款"_s, u"tbQuKuan"_s, [this] { openToolScreen(u"TformMebQuKuan"_s); });
     bar->addSeparator();
     add(u"课程报名"_s, u"tbService"_s, [this] {
         if (!m_buyer.isWalkIn())
@@ -225,8 +223,8 @@ QWidget *TformCash::buildToolbar()
     });
     add(u"购买商品"_s, u"tbGoods"_s, [this] { pctMain->setCurrentIndex(GoodsTab); });
     bar->addSeparator();
-    add(u"日常支出"_s, u"tbExpenses"_s, [this] { openToolScreen('C', 8, u"TformRunningExpenses"_s); });
-    add(u"员工工资"_s, u"tbSalary"_s, [this] { openToolScreen('F', 2, u"TformSalaryList"_s); });
+    add(u"日常支出"_s, u"tbExpenses"_s, [this] { openToolScreen(u"TformRunningExpenses"_s); });
+    add(u"员工工资"_s, u"tbSalary"_s, [this] { openToolScreen(u"TformSalaryList"_s); });
     bar->addSeparator();
     add(u"返回"_s, u"tbBack"_s, [this] { close(); });
     return bar;
@@ -235,7 +233,7 @@ QWidget *TformCash::buildToolbar()
 void TformCash::reject()
 {
     if (m_bill.isOpen()) {
-        Prompt::warning(this, Caption, CashOps::BillNotSettled);
+        Prompt::warning(this, SystemCaption, CashOps::BillNotSettled);
         return;
     }
     QDialog::reject();
@@ -247,7 +245,7 @@ void TformCash::btnMemberInClick()
 {
     const QString card = edtCardNo->text().trimmed();
     if (card.isEmpty()) {
-        Prompt::warning(this, Caption, CashOps::SwipeCard);
+        Prompt::warning(this, SystemCaption, CashOps::SwipeCard);
         edtCardNo->setFocus();
         return;
     }
@@ -256,7 +254,7 @@ void TformCash::btnMemberInClick()
     if (!Prompt::run(this, [&] { buyer = CashOps::findByCard(*m_db, card); }))
         return;
     if (!buyer) {
-        Prompt::warning(this, Caption, CashOps::CardNotFound);
+        Prompt::warning(this, SystemCaption, CashOps::CardNotFound);
         edtCardNo->setFocus();
         return;
     }
@@ -274,7 +272,7 @@ void TformCash::btnMebSearchClick()
                      [&] { buyer = CashOps::findByMember(*m_db, picked->value(u"BMLNO"_s).toLongLong()); }))
         return;
     if (!buyer) {
-        Prompt::warning(this, Caption, CashOps::CardNotFound);
+        Prompt::warning(this, SystemCaption, CashOps::CardNotFound);
         return;
     }
     startBill(*buyer);
@@ -322,7 +320,7 @@ bool TformCash::requireBill()
 {
     if (m_bill.isOpen())
         return true;
-    Prompt::warning(this, Caption, CashOps::ChooseBuyerFirst);
+    Prompt::warning(this, SystemCaption, CashOps::ChooseBuyerFirst);
     return false;
 }
 
@@ -484,7 +482,7 @@ void TformCash::printTimetable(bool small)
 {
     CashLineGrid *grid = small ? dbgService2 : dbgService;
     if (!m_bill.isOpen() || grid->lineCount() == 0) {
-        Prompt::warning(this, Caption, CashOps::NoCourseToPrint);
+        Prompt::warning(this, SystemCaption, CashOps::NoCourseToPrint);
         return;
     }
     Q_EMIT printTimetableRequested(m_bill.no, int(grid->currentLine()), small);
@@ -496,7 +494,7 @@ void TformCash::btnCashCancleClick()
 {
     if (!requireBill())
         return;
-    if (!Prompt::question(this, Caption, CashOps::ConfirmCancel))
+    if (!Prompt::question(this, SystemCaption, CashOps::ConfirmCancel))
         return;
     if (change([&] { return CashOps::cancelBill(*m_db, m_bill); }))
         resetBill();
@@ -511,7 +509,7 @@ void TformCash::btnGatheringClick()
         return;
     showTotals(pay.totals);
     if (!pay.totals.gross().isPositive()) {
-        Prompt::warning(this, Caption, CashOps::NothingBought);
+        Prompt::warning(this, SystemCaption, CashOps::NothingBought);
         return;
     }
     // The card may have been recharged or spent since it was swiped.
@@ -547,12 +545,11 @@ void TformCash::resetBill()
     edtCardNo->setFocus();
 }
 
-void TformCash::openToolScreen(char group, int position, const QString &screen)
+void TformCash::openToolScreen(const QString &screen)
 {
-    if (!HasRight(this, group, position))
-        return;
     const ScreenRegistry::Entry *entry = ScreenRegistry::find(screen);
-    if (!entry || entry->opening != ScreenRegistry::Opening::Modal)
+    if (!entry || entry->opening != ScreenRegistry::Opening::Modal ||
+        !ScreenRegistry::allowed(this, entry->right))
         return;
     std::unique_ptr<QWidget> w(entry->create(this, 0));
     if (auto *dialog = qobject_cast<QDialog *>(w.get()))

@@ -79,7 +79,7 @@ private:
     void printTimetable(bool small);
     void btnCashCancleClick();
     void btnGatheringClick();
-    void openToolScreen(char group, int position, const QString &screen);
+    void openToolScreen(const QString &screen);
     void refreshBuyer();
     void showTotals(const CashOps::Totals &totals);
 

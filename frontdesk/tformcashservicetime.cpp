@@ -23,8 +23,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString Caption = u"系统提示"_s;
-
 QDateEdit *makeDate(QWidget *parent, const QString &name, const QDate &date)
 {
     auto *d = new QDateEdit(date, parent);
@@ -70,7 +68,7 @@ bool TformCashServiceTime::design(QWidget *parent, TformDbMain &db, const QStrin
     if (!Prompt::run(parent, [&] { line = BookingOps::loadLine(db, billNo, lineNo); }))
         return false;
     if (!line || !line->bookable()) {
-        Prompt::warning(parent, Caption, BookingOps::LineNotOpen);
+        Prompt::warning(parent, SystemCaption, BookingOps::LineNotOpen);
         return false;
     }
     TformCashServiceTime dialog(db, *line, parent);

@@ -200,7 +200,7 @@ void TformCourseBase::Button1Click()
 {
     const std::optional<qint64> type = selectedType();
     if (!type) {
-        Prompt::warning(this, u"系统提示"_s, CourseOps::ChooseTypeFirst);
+        Prompt::warning(this, SystemCaption, CourseOps::ChooseTypeFirst);
         return;
     }
     const std::optional<QSqlRecord> chosen = TformCommList::pick(

@@ -143,7 +143,7 @@ void TformEmployeeTime::btnYGClick()
     const std::optional<qint64> type = selectedType();
     // Without a type there is nobody to choose from: the list is of the type's teachers only.
     if (!type) {
-        Prompt::warning(this, u"系统提示"_s, CourseOps::ChooseTypeFirst);
+        Prompt::warning(this, SystemCaption, CourseOps::ChooseTypeFirst);
         return;
     }
     const std::optional<QSqlRecord> chosen = TformCommList::pick(
@@ -162,6 +162,6 @@ Outcome TformEmployeeTime::save()
     s.weekday = BETWeek->currentIndex() + 1;
     s.time = BETTime->time();
     s.room = BETRoom->text();
-    const qint64 slot = EditMode == 1 ? currentKey().toLongLong() : 0;
+    const qint64 slot = editedKey().toLongLong();
     return TimetableOps::saveSlot(db(), slot, s);
 }

@@ -25,8 +25,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString Caption = u"系统提示"_s;
-
 struct KindLook
 {
     const char16_t *box;
@@ -198,7 +196,7 @@ void TformPayment::kindClicked(Kind kind, bool checked)
         m_edits[kind]->selectAll();
     }
     if (!warning.isEmpty())
-        Prompt::warning(this, Caption, warning);
+        Prompt::warning(this, SystemCaption, warning);
 }
 
 bool TformPayment::passwordAccepted(Kind kind)
@@ -219,7 +217,7 @@ bool TformPayment::passwordAccepted(Kind kind)
     }
     if (PaymentCalc::passwordAccepted(kind, *typed, IniRecord, cardPassword))
         return true;
-    Prompt::warning(this, Caption, PaymentCalc::WrongPassword);
+    Prompt::warning(this, SystemCaption, PaymentCalc::WrongPassword);
     return false;
 }
 
@@ -230,7 +228,7 @@ void TformPayment::kindEdited(Kind kind, const QString &text)
         m_edits[kind]->setText(m_calc.text(kind));
     showAmounts();
     if (!warning.isEmpty())
-        Prompt::warning(this, Caption, warning);
+        Prompt::warning(this, SystemCaption, warning);
 }
 
 void TformPayment::showKind(Kind kind)
@@ -263,7 +261,8 @@ void TformPayment::btnSaveClick()
         }
         return;
     }
-    if (Prompt::question(this, Caption, u"收银完毕,是否需要打印小票?   "_s, true, Prompt::Icon::Warning))
+    if (Prompt::question(this, SystemCaption, u"收银完毕,是否需要打印小票?   "_s, true,
+                         Prompt::Icon::Warning))
         printReceipt();
     accept();
 }

@@ -23,7 +23,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString Caption = u"系统提示"_s;
 constexpr int DateRole = Qt::UserRole;
 constexpr int TimeRole = Qt::UserRole + 1;
 enum SessionColumn { ColDate, ColWeekday, ColTime, ColRoom, ColBegun };
@@ -188,13 +187,13 @@ void TformServiceList::addSession(const CourseOps::Session &s)
 
 bool TformServiceList::listFixed()
 {
-    if (EditMode != 1)
+    if (editMode() != EditMode::Edit)
         return false;
     bool enrolled = false;
     if (!Prompt::run(this, [&] { enrolled = CourseOps::isEnrolled(db(), currentKey().toLongLong()); }))
         return true;
     if (enrolled)
-        Prompt::information(this, Caption, u"此课程已有学员报名,请在调整课程时间表处更改。"_s);
+        Prompt::information(this, SystemCaption, u"此课程已有学员报名,请在调整课程时间表处更改。"_s);
     return enrolled;
 }
 
@@ -216,7 +215,7 @@ void TformServiceList::btnSDelClick()
         return;
     QTreeWidgetItem *item = selected.first();
     if (!item->text(ColBegun).isEmpty()) {
-        Prompt::information(this, Caption, u"不能删除,本节课已经开始了。"_s);
+        Prompt::information(this, SystemCaption, u"不能删除,本节课已经开始了。"_s);
         return;
     }
     delete item;
@@ -236,6 +235,6 @@ void TformServiceList::recomputeTotal()
 
 Outcome TformServiceList::save()
 {
-    const qint64 course = EditMode == 1 ? currentKey().toLongLong() : 0;
+    const qint64 course = editedKey().toLongLong();
     return CourseOps::savePublicCourse(db(), course, courseInput(), sessions());
 }

@@ -59,6 +59,6 @@ QString TformServiceList2::deleteFailure() const
 
 Outcome TformServiceList2::save()
 {
-    const qint64 course = EditMode == 1 ? currentKey().toLongLong() : 0;
+    const qint64 course = editedKey().toLongLong();
     return CourseOps::saveSmallCourse(db(), course, courseInput());
 }

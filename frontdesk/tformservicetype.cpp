@@ -53,7 +53,7 @@ void TformServiceType::showRow(const QSqlRecord &row)
 
 Outcome TformServiceType::save()
 {
-    const qint64 type = EditMode == 1 ? currentKey().toLongLong() : 0;
+    const qint64 type = editedKey().toLongLong();
     Outcome out = CourseOps::saveServiceType(db(), type, edtName->text(), edtMemo->toPlainText());
     // This screen's one refusal comes under "提示", not the usual "系统提示".
     out.caption = u"提示"_s;

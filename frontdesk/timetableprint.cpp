@@ -49,7 +49,7 @@ bool printTimetable(QWidget *parent, TformDbMain &db, const QString &billNo, int
         }))
         return false;
     if (timetables.isEmpty()) {
-        Prompt::warning(parent, u"系统提示"_s, BookingOps::NothingToPrint);
+        Prompt::warning(parent, SystemCaption, BookingOps::NothingToPrint);
         return false;
     }
     const QStringList fields = fieldsOf(smallClass);

@@ -10,14 +10,8 @@ using namespace Qt::StringLiterals;
 void registerInventoryScreens()
 {
     using ScreenRegistry::Opening;
-    ScreenRegistry::add(
-        u"TformGoodsType"_s,
-        {Opening::Modal, [](QWidget *parent, int) -> QWidget * { return new TformGoodsType(parent); }, {}});
-    ScreenRegistry::add(
-        u"TformGoodsList"_s,
-        {Opening::Modal, [](QWidget *parent, int) -> QWidget * { return new TformGoodsList(parent); }, {}});
+    ScreenRegistry::add(u"TformGoodsType"_s, ScreenRegistry::plain<TformGoodsType>(Opening::Modal, {'B', 4}));
+    ScreenRegistry::add(u"TformGoodsList"_s, ScreenRegistry::plain<TformGoodsList>(Opening::Modal, {'B', 5}));
     ScreenRegistry::add(u"TformProviderList"_s,
-                        {Opening::Modal,
-                         [](QWidget *parent, int) -> QWidget * { return new TformProviderList(parent); },
-                         {}});
+                        ScreenRegistry::plain<TformProviderList>(Opening::Modal, {'B', 3}));
 }

@@ -164,7 +164,7 @@ Outcome TformGoodsList::save()
     g.rateType = BGLRateType->text();
     g.spelling = BGLSpelling->text();
     g.memo = BGLMemo->text();
-    const Outcome o = GoodsOps::saveGoods(db(), EditMode == 1 ? currentKey() : QVariant(), g);
+    const Outcome o = GoodsOps::saveGoods(db(), editedKey(), g);
     return o;
 }
 

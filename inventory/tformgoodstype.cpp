@@ -53,8 +53,7 @@ void TformGoodsType::showRow(const QSqlRecord &row)
 
 Outcome TformGoodsType::save()
 {
-    Outcome o = GoodsOps::saveGoodsType(db(), EditMode == 1 ? currentKey() : QVariant(),
-                                        {edtName->text(), edtMemo->text()});
+    Outcome o = GoodsOps::saveGoodsType(db(), editedKey(), {edtName->text(), edtMemo->text()});
     // This screen's one refusal comes under "提示", not the usual "系统提示".
     o.caption = u"提示"_s;
     return o;

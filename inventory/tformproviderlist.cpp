@@ -86,7 +86,7 @@ Outcome TformProviderList::save()
                                BPLBank->text(),     BPLAccounts->text(), BPLAddress->text(),
                                BPLPostcode->text(), BPLEmail->text(),    BPLSpelling->text(),
                                BPLMemo->text()};
-    const Outcome o = GoodsOps::saveProvider(db(), EditMode == 1 ? currentKey() : QVariant(), p);
+    const Outcome o = GoodsOps::saveProvider(db(), editedKey(), p);
     return o;
 }
 

@@ -9,11 +9,7 @@ using namespace Qt::StringLiterals;
 void registerStaffScreens()
 {
     ScreenRegistry::add(u"TformWorkType"_s,
-                        {ScreenRegistry::Opening::Modal,
-                         [](QWidget *parent, int) -> QWidget * { return new TformWorkType(parent); },
-                         {}});
+                        ScreenRegistry::plain<TformWorkType>(ScreenRegistry::Opening::Modal, {'B', 1}));
     ScreenRegistry::add(u"TformEmployeeList"_s,
-                        {ScreenRegistry::Opening::Modal,
-                         [](QWidget *parent, int) -> QWidget * { return new TformEmployeeList(parent); },
-                         {}});
+                        ScreenRegistry::plain<TformEmployeeList>(ScreenRegistry::Opening::Modal, {'F', 1}));
 }

@@ -31,8 +31,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString Caption = u"系统提示"_s;
-
 QDateEdit *makeDate(QWidget *parent, const QString &name)
 {
     auto *d = new QDateEdit(parent);
@@ -307,7 +305,7 @@ void TformEmployeeList::Image1Click()
         return;
     const QByteArray jpeg = Photo::readFile(path);
     if (jpeg.isEmpty()) {
-        Prompt::warning(this, Caption, u"无法读取此图片文件！  "_s);
+        Prompt::warning(this, SystemCaption, u"无法读取此图片文件！  "_s);
         return;
     }
     m_photo = jpeg;
@@ -363,8 +361,7 @@ Outcome TformEmployeeList::save()
     e.workType = BELWTNO->currentData().toInt(); // no grade chosen: none
     e.stay = BELStay->isChecked();
     e.office = BELOffice->isChecked();
-    const Outcome saved =
-        EmployeeOps::save(db(), EditMode == 1 ? currentKey() : QVariant(), e, checkedSpecialities());
+    const Outcome saved = EmployeeOps::save(db(), editedKey(), e, checkedSpecialities());
     return saved;
 }
 

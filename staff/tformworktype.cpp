@@ -106,9 +106,8 @@ void TformWorkType::showRow(const QSqlRecord &row)
 
 Outcome TformWorkType::save()
 {
-    const Outcome saved =
-        WorkTypeOps::save(db(), EditMode == 1 ? currentKey() : QVariant(),
-                          {BWTName->text(), BWTRate->text(), cbbRateType->currentIndex(), BWTMemo->text()});
+    const Outcome saved = WorkTypeOps::save(
+        db(), editedKey(), {BWTName->text(), BWTRate->text(), cbbRateType->currentIndex(), BWTMemo->text()});
     return saved;
 }
 

@@ -15,7 +15,6 @@ namespace CardFundOps {
 
 enum class Direction { Recharge, Withdraw };
 
-inline const QString Caption = QStringLiteral("系统提示");
 inline const QString TextNoCard = QStringLiteral("没有此卡号，或者此卡处于禁用状态！  ");
 inline const QString TextShortOfMoney = QStringLiteral("取款失败,取出金额超过卡内余额！  ");
 

@@ -68,15 +68,15 @@ Outcome changePassword(TformDbMain &db, qint64 student, const QString &newPasswo
                        const QString &confirmation)
 {
     if (newPassword.trimmed() != confirmation.trimmed())
-        return Outcome::refused(TextPasswordsDiffer, CaptionSystem, Outcome::Icon::Information);
+        return Outcome::refused(TextPasswordsDiffer, SystemCaption, Outcome::Icon::Information);
     if (const QString tooLong =
             TextLimit::refusal({{u"新密码"_s, newPassword.trimmed(), TextLimit::Password}});
         !tooLong.isEmpty())
-        return Outcome::refused(tooLong, CaptionSystem, Outcome::Icon::Information);
+        return Outcome::refused(tooLong, SystemCaption, Outcome::Icon::Information);
     Transaction tx(db);
     if (db.exec(u"update BMemberList set BMLpassword = ?"_s + StillListed,
                 {newPassword.trimmed(), student}) != 1)
-        return Outcome::refused(TextWrong, CaptionSystem, Outcome::Icon::Information);
+        return Outcome::refused(TextWrong, SystemCaption, Outcome::Icon::Information);
     tx.commit();
     return Outcome::ok();
 }
@@ -94,10 +94,10 @@ Outcome replaceCard(TformDbMain &db, qint64 student, const QString &newCardNo)
 {
     const QString number = newCardNo.trimmed();
     if (number.isEmpty())
-        return Outcome::refused(TextNewCardMissing, CaptionSystem, Outcome::Icon::Information);
+        return Outcome::refused(TextNewCardMissing, SystemCaption, Outcome::Icon::Information);
     if (const QString tooLong = TextLimit::refusal({{u"新卡号"_s, number, TextLimit::Code}});
         !tooLong.isEmpty())
-        return Outcome::refused(tooLong, CaptionSystem, Outcome::Icon::Information);
+        return Outcome::refused(tooLong, SystemCaption, Outcome::Icon::Information);
     try {
         Transaction tx(db);
         if (CardNumber::taken(db, number))

@@ -12,7 +12,6 @@ class TformDbMain;
 // lost card is a disabled card) and cancelling that, and moving the student to a new card number.
 namespace CardServiceOps {
 
-inline const QString CaptionSystem = QStringLiteral("系统提示");
 inline const QString CaptionHint = QStringLiteral("提示");
 
 inline const QString TextWrong = QStringLiteral("您输入的信息有错误！  ");

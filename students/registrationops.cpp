@@ -306,7 +306,7 @@ QString refusalText(Refusal refusal, const Registration &registration)
 
 QString refusalCaption(Refusal refusal)
 {
-    return refusal == Refusal::PasswordMismatch || refusal == Refusal::CardUsed ? CaptionHint : CaptionSystem;
+    return refusal == Refusal::PasswordMismatch || refusal == Refusal::CardUsed ? CaptionHint : SystemCaption;
 }
 
 Refusal check(const Registration &registration)

@@ -22,7 +22,6 @@ class TformDbMain;
 // the save that writes student, bill, course line, sessions and bookings together.
 namespace RegistrationOps {
 
-inline const QString CaptionSystem = QStringLiteral("系统提示");
 inline const QString CaptionHint = QStringLiteral("提示");
 
 inline const QString TextIncomplete = QStringLiteral("卡号、姓名、类型不能为空！  ");

@@ -8,7 +8,5 @@ using namespace Qt::StringLiterals;
 void registerStudentScreens()
 {
     ScreenRegistry::add(u"TformCardType"_s,
-                        {ScreenRegistry::Opening::Modal,
-                         [](QWidget *parent, int) -> QWidget * { return new TformCardType(parent); },
-                         {}});
+                        ScreenRegistry::plain<TformCardType>(ScreenRegistry::Opening::Modal, {'B', 2}));
 }

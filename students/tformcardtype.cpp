@@ -70,9 +70,8 @@ QString TformCardType::keyField() const
 
 Outcome TformCardType::save()
 {
-    const Outcome saved =
-        CardTypeOps::save(db(), EditMode == 1 ? currentKey() : QVariant(),
-                          {BCTName->text(), BCTGoodsRate->text(), BCTServiceRate->text(), BCTMemo->text()});
+    const Outcome saved = CardTypeOps::save(
+        db(), editedKey(), {BCTName->text(), BCTGoodsRate->text(), BCTServiceRate->text(), BCTMemo->text()});
     return saved;
 }
 

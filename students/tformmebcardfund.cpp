@@ -97,7 +97,7 @@ void TformMebCardFund::btnYZClick()
         }))
         return;
     if (!card) {
-        Prompt::warning(this, Caption, TextNoCard);
+        Prompt::warning(this, SystemCaption, TextNoCard);
         btnSave->setEnabled(false);
         m_cardNo.clear();
         edtKH->clear();
@@ -144,7 +144,7 @@ void TformMebCardFund::btnSaveClick()
     const std::optional<Moved> done = Prompt::run(this, [&] { return apply(*m_db, m); });
     if (!done || !done->done)
         return;
-    if (Prompt::question(this, Caption, texts(m_direction).question))
+    if (Prompt::question(this, SystemCaption, texts(m_direction).question))
         printSlip(*done, m.cardNo, m.kind);
     resetCard();
     edtKH->setFocus();

@@ -240,7 +240,7 @@ void TformMebPassWord::btnAYZClick()
     m_heldPassword.clear();
     btnAHQ->setEnabled(false);
     if (found.isEmpty()) {
-        Prompt::information(this, CaptionSystem, TextWrong);
+        Prompt::information(this, SystemCaption, TextWrong);
         lblACKR->setText(u"无"_s);
         edtAMM->clear();
         return;
@@ -271,7 +271,7 @@ void TformMebPassWord::btnBYZClick()
     m_held[Change] = 0;
     btnBXG->setEnabled(false);
     if (found.isEmpty()) {
-        Prompt::information(this, CaptionSystem, TextWrong);
+        Prompt::information(this, SystemCaption, TextWrong);
         labBCKR->clear();
         return;
     }
@@ -341,7 +341,7 @@ void TformMebPassWord::setLost(bool lost)
         return;
     // A refusal was shown already; the page is emptied either way.
     if (done->done)
-        Prompt::information(this, lost ? CaptionSystem : CaptionHint, TextDone);
+        Prompt::information(this, lost ? SystemCaption : CaptionHint, TextDone);
     btnCGS->setEnabled(false);
     btnCJCGS->setEnabled(false);
     clearAll({edtCKH, edtCZJH, edtCMM});
@@ -375,7 +375,7 @@ void TformMebPassWord::btnDBCClick()
         }
         return;
     }
-    Prompt::information(this, CaptionSystem, TextReplaced);
+    Prompt::information(this, SystemCaption, TextReplaced);
     clearAll({edtDKH, edtDZJH, edtDMM, edtDXKH});
     labDCKR->clear();
     btnDBC->setEnabled(false);

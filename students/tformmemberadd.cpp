@@ -411,7 +411,7 @@ void TformMemberAdd::Image1Click()
         return;
     const QByteArray jpeg = Photo::readFile(path);
     if (jpeg.isEmpty()) {
-        Prompt::warning(this, CaptionSystem, u"无法读取此图片文件！  "_s);
+        Prompt::warning(this, SystemCaption, u"无法读取此图片文件！  "_s);
         return;
     }
     m_photo = jpeg;
@@ -453,7 +453,7 @@ void TformMemberAdd::btnTimeClick()
     const CourseAmounts a = CourseAmounts::of(m_course.price, edtCount->text(), edtPresent->text(), {});
     if (edtService->text().trimmed().isEmpty() || m_course.no == 0 || edtCount->text().trimmed().isEmpty() ||
         !a.isValid() || a.lessons() == 0) {
-        Prompt::warning(this, CaptionSystem, TextPickCourseFirst);
+        Prompt::warning(this, SystemCaption, TextPickCourseFirst);
         return;
     }
     const std::optional<QSqlRecord> r = TformCommList::pick(
@@ -569,10 +569,10 @@ void TformMemberAdd::btnSaveClick()
         const PaymentSplit pay =
             PaymentSplit::of(*r.enrolment->receivedAmount(), r.enrolment->amounts().due(), r.enrolment->kind);
         if (pay.isShort() &&
-            !Prompt::question(this, CaptionSystem, TextArrears, false, Prompt::Icon::Warning))
+            !Prompt::question(this, SystemCaption, TextArrears, false, Prompt::Icon::Warning))
             return;
         if (pay.change().isPositive())
-            Prompt::warning(this, CaptionSystem, TextChange + pay.change().toString());
+            Prompt::warning(this, SystemCaption, TextChange + pay.change().toString());
     }
     const std::optional<Registered> saved = Prompt::run(this, [&] { return save(*m_db, r, true); });
     if (!saved)
@@ -585,7 +585,7 @@ void TformMemberAdd::btnSaveClick()
         }
         return;
     }
-    Prompt::warning(this, CaptionSystem, TextAdded);
+    Prompt::warning(this, SystemCaption, TextAdded);
     // The registration stays written whatever the printout does.
     if (!saved->bill.isEmpty())
         printTimetable(this, *m_db, saved->bill, 0, true);

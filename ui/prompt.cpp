@@ -79,7 +79,7 @@ bool question(QWidget *parent, const QString &caption, const QString &text, bool
 
 void databaseError(QWidget *parent, const DbError &e)
 {
-    show(parent, Icon::Error, u"系统提示"_s, e.message());
+    show(parent, Icon::Error, SystemCaption, e.message());
 }
 
 void refusal(QWidget *parent, const Outcome &outcome)
@@ -97,7 +97,7 @@ void refusal(QWidget *parent, const Outcome &outcome)
         icon = Icon::Error;
         break;
     }
-    show(parent, icon, outcome.caption.isEmpty() ? u"系统提示"_s : outcome.caption, outcome.refusal);
+    show(parent, icon, outcome.caption.isEmpty() ? SystemCaption : outcome.caption, outcome.refusal);
 }
 
 } // namespace Prompt

@@ -57,17 +57,24 @@ void databaseError(QWidget *parent, const DbError &error);
 void refusal(QWidget *parent, const Outcome &outcome);
 
 // Runs op, one database action of a screen. A database failure is shown and gives nothing (false for an
-// op that returns nothing); an Outcome (or a struct derived from one) that was refused is shown once op
+// op that returns nothing): as failure, a warning, when the screen has its own text for it, else as the
+// database's own message. An Outcome (or a struct derived from one) that was refused is shown once op
 // returned, so no transaction is open while the operator reads it.
-template <class F> auto run(QWidget *parent, F &&op)
+template <class F> auto run(QWidget *parent, F &&op, const QString &failure = {})
 {
     using R = std::invoke_result_t<F &>;
+    const auto showFailure = [&](const DbError &e) {
+        if (failure.isEmpty())
+            databaseError(parent, e);
+        else
+            warning(parent, SystemCaption, failure);
+    };
     if constexpr (std::is_void_v<R>) {
         try {
             op();
             return true;
         } catch (const DbError &e) {
-            databaseError(parent, e);
+            showFailure(e);
             return false;
         }
     } else {
@@ -75,7 +82,7 @@ template <class F> auto run(QWidget *parent, F &&op)
         try {
             result.emplace(op());
         } catch (const DbError &e) {
-            databaseError(parent, e);
+            showFailure(e);
             return result;
         }
         if constexpr (std::is_base_of_v<Outcome, R>)

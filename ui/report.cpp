@@ -27,7 +27,7 @@ std::optional<Template> load(QWidget *parent, const QString &fileName, QString *
     QString reason;
     std::optional<Template> tpl = loadTemplate(*path, &reason);
     if (!tpl)
-        Prompt::warning(parent, u"系统提示"_s,
+        Prompt::warning(parent, SystemCaption,
                         u"无法使用报表模板 %1：\n%2"_s.arg(QDir::toNativeSeparators(*path), reason));
     return tpl;
 }
@@ -91,7 +91,7 @@ std::optional<Document> prepare(QWidget *parent, const QString &fileName, Input 
     if (!tpl)
         return std::nullopt;
     if (needGrid && !tpl->hasGrid) {
-        Prompt::warning(parent, u"系统提示"_s,
+        Prompt::warning(parent, SystemCaption,
                         u"无法使用报表模板 %1：\n模板里没有 [Grid] 段，不能打印表格"_s.arg(
                             QDir::toNativeSeparators(path)));
         return std::nullopt;
@@ -121,7 +121,7 @@ bool exportDocument(QWidget *parent, const std::optional<Document> &doc, const Q
     if (!doc)
         return false;
     if (!writePdf(*doc, pdfPath)) {
-        Prompt::warning(parent, u"系统提示"_s, u"无法写入文件 %1"_s.arg(QDir::toNativeSeparators(pdfPath)));
+        Prompt::warning(parent, SystemCaption, u"无法写入文件 %1"_s.arg(QDir::toNativeSeparators(pdfPath)));
         return false;
     }
     return true;

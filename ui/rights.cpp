@@ -12,6 +12,6 @@ bool HasRight(QWidget *parent, char group, int position)
     const bool granted =
         index >= 0 && index < TOperator::RightGroups && rightGranted(CurOperator.Rights[index], position);
     if (!granted)
-        Prompt::warning(parent, u"系统提示"_s, u"对不起，您没有此权限。  "_s);
+        Prompt::warning(parent, SystemCaption, u"对不起，您没有此权限。  "_s);
     return granted;
 }

@@ -1,5 +1,7 @@
 #include "screenregistry.h"
 
+#include "ui/rights.h"
+
 #include <QHash>
 
 #include <algorithm>
@@ -21,6 +23,11 @@ const ScreenRegistry::Entry *ScreenRegistry::find(const QString &screen)
 {
     auto it = entries().constFind(screen);
     return it == entries().constEnd() ? nullptr : &it.value();
+}
+
+bool ScreenRegistry::allowed(QWidget *parent, const Right &right)
+{
+    return right.group == 0 || HasRight(parent, right.group, right.position);
 }
 
 void ScreenRegistry::remove(const QString &screen)

@@ -8,9 +8,10 @@
 class QWidget;
 
 // How the main window opens each function, by the name of the screen class it shows. Each
-// subsystem registers its screens here; an item whose screen is not registered opens nothing.
-// The functions that are not screens are registered as Action entries under these names:
-// "Backup" (备份数据库, also run by the exit dialog) and "InitDatabase" (初始化数据库).
+// subsystem registers its screens here, with the right they need; an item whose screen is not
+// registered opens nothing. The functions that are not screens are registered as Action entries under
+// these names: "Backup" (备份数据库, also run by the exit dialog; the main window checks its right A3)
+// and "InitDatabase" (初始化数据库, right A4).
 namespace ScreenRegistry {
 
 enum class Opening {
@@ -19,9 +20,19 @@ enum class Opening {
     Action, // runs at once (backup, initialisation)
 };
 
+// The right an operator needs to open a screen: its group letter ('A' ... 'G') and its position in the
+// group. The default, group 0, needs none.
+struct Right
+{
+    char group = 0;
+    int position = 0;
+};
+
 struct Entry
 {
     Opening opening = Opening::Modal;
+    // Checked by every opener (main menu, tool buttons, the cashier's shortcuts) before create.
+    Right right;
     // Creates the screen (Modal: a QDialog; Single: the child window's widget) or runs the action
     // (returns nullptr). page: which page of the screen the menu item asks for (0 = its first).
     std::function<QWidget *(QWidget *parent, int page)> create;
@@ -37,8 +48,16 @@ struct Entry
 // client height less `less` pixels, at the screen's preferred width.
 std::function<QRect(const QSize &, int)> topOfClientArea(int less);
 
+// The entry of a screen made as new T(parent), whatever page is asked for.
+template <class T> Entry plain(Opening opening, Right right)
+{
+    return {opening, right, [](QWidget *parent, int) -> QWidget * { return new T(parent); }, {}};
+}
+
 void add(const QString &screen, Entry entry);
 const Entry *find(const QString &screen);
+// Whether the operator holds right (always, when none is needed); shows the refusal when not.
+bool allowed(QWidget *parent, const Right &right);
 void remove(const QString &screen); // for tests
 
 } // namespace ScreenRegistry

@@ -391,7 +391,7 @@ bool TformCommList::load()
 {
     m_loaded = true;
     const QList<Column> columns = columnsOfMode();
-    try {
+    const bool loaded = Prompt::run(this, [&] {
         if (!m_db)
             throw DbError(u"数据库未连接"_s);
         if (isGoodsMode()) {
@@ -421,9 +421,9 @@ bool TformCommList::load()
                 shown.append({c.title, layout.indexOf(c.field), isMoneyField(c.field)});
         }
         m_model->reset(std::move(rows), std::move(layout), std::move(shown));
-    } catch (const DbError &e) {
+    });
+    if (!loaded) {
         m_model->reset({}, {}, {});
-        Prompt::databaseError(this, e);
         return false;
     }
     setupColumns();

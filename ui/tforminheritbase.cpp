@@ -17,7 +17,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSqlField>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTextEdit>
@@ -28,8 +27,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString Caption = u"系统提示"_s;
-
 QPushButton *makeButton(QWidget *parent, const QString &name, const QString &caption)
 {
     auto *b = new QPushButton(caption, parent);
@@ -37,20 +34,6 @@ QPushButton *makeButton(QWidget *parent, const QString &name, const QString &cap
     // Enter in a detail box must not press a button.
     b->setAutoDefault(false);
     return b;
-}
-
-bool isNumericField(const QSqlField &field)
-{
-    switch (field.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-        return true;
-    default:
-        return false;
-    }
 }
 
 } // namespace
@@ -113,15 +96,15 @@ TformInheritBase::TformInheritBase(QWidget *parent) : QDialog(parent)
     connect(qryTmp, &QAbstractItemModel::modelReset, this, &TformInheritBase::updateCounter);
     connect(dgdtmp->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
         updateCounter();
-        if (!m_editing)
+        if (!isEditing())
             showCurrent();
     });
     // A click on the row that is already current copies it again, too.
     connect(dgdtmp, &QTableView::clicked, this, [this] {
-        if (!m_editing)
+        if (!isEditing())
             showCurrent();
     });
-    setEditing(false);
+    setEditMode(EditMode::Browse);
     updateCounter();
 }
 
@@ -142,7 +125,7 @@ void TformInheritBase::showEvent(QShowEvent *event)
         return;
     m_opened = true;
     setFixedSize(size().expandedTo(minimumSizeHint()));
-    setEditing(false);
+    setEditMode(EditMode::Browse);
     Prompt::run(this, [&] { loadLists(); });
     Prompt::run(this, [&] { requery(); });
     showCurrent();
@@ -185,6 +168,11 @@ QVariant TformInheritBase::currentKey() const
     return currentRecord().value(keyField());
 }
 
+QVariant TformInheritBase::editedKey() const
+{
+    return m_editMode == EditMode::Edit ? currentKey() : QVariant();
+}
+
 void TformInheritBase::updateCounter()
 {
     const int count = qryTmp->rowCount();
@@ -201,9 +189,10 @@ void TformInheritBase::showCurrent()
         showRow(row);
 }
 
-void TformInheritBase::setEditing(bool editing)
+void TformInheritBase::setEditMode(EditMode mode)
 {
-    m_editing = editing;
+    m_editMode = mode;
+    const bool editing = isEditing();
     btnAdd->setEnabled(!editing);
     btnEdit->setEnabled(!editing);
     btnDelete->setEnabled(!editing);
@@ -279,65 +268,6 @@ void TformInheritBase::setDetailWritable(bool writable)
     }
 }
 
-QVariant TformInheritBase::writeDetail()
-{
-    const QString table = tableName();
-    const QString key = keyField();
-    requireIdentifier(table);
-    requireIdentifier(key);
-    const QSqlRecord shape = db().query(u"select * from "_s + table + u" where 1 = 0"_s).record();
-
-    QStringList columns;
-    QVariantList values;
-    for (QWidget *w : detailBoxes()) {
-        const int i = shape.indexOf(w->objectName());
-        if (i < 0 || shape.fieldName(i).compare(key, Qt::CaseInsensitive) == 0)
-            continue;
-        QVariant value;
-        if (auto *e = qobject_cast<QLineEdit *>(w))
-            value = e->text();
-        else if (auto *p = qobject_cast<QPlainTextEdit *>(w))
-            value = p->toPlainText();
-        else if (auto *t = qobject_cast<QTextEdit *>(w))
-            value = t->toPlainText();
-        else if (auto *d = qobject_cast<QDateEdit *>(w))
-            value = d->date();
-        else if (auto *c = qobject_cast<QCheckBox *>(w))
-            value = c->isChecked() ? 1 : 0;
-        else
-            continue;
-        if (isNumericField(shape.field(i)) && value.metaType().id() == QMetaType::QString) {
-            const QString text = value.toString().trimmed();
-            if (text.isEmpty()) {
-                value = QVariant();
-            } else if (const auto m = Money::parse(text)) {
-                value = m->toVariant();
-            } else {
-                throw DbError(u"“%1”不是数字"_s.arg(text));
-            }
-        }
-        columns << w->objectName();
-        values << value;
-    }
-    if (columns.isEmpty())
-        throw std::logic_error("no detail box is named after a column");
-
-    if (EditMode == 2) {
-        QStringList marks(columns.size(), u"?"_s);
-        return db().scalar(u"insert into "_s + table + u" ("_s + columns.join(u", "_s) + u") values ("_s +
-                               marks.join(u", "_s) + u") returning "_s + key,
-                           values);
-    }
-    const QVariant current = currentKey();
-    QStringList sets;
-    for (const QString &c : std::as_const(columns))
-        sets << c + u" = ?"_s;
-    values << current;
-    db().exec(u"update "_s + table + u" set "_s + sets.join(u", "_s) + u" where "_s + key + u" = ?"_s,
-              values);
-    return current;
-}
-
 QString TformInheritBase::deleteRefusal(const QSqlRecord &)
 {
     return {};
@@ -359,8 +289,7 @@ QString TformInheritBase::refusalIfReferenced(const QVariant &key, const QList<R
 
 void TformInheritBase::btnAddClick()
 {
-    EditMode = 2;
-    setEditing(true);
+    setEditMode(EditMode::Add);
     clearDetail();
 }
 
@@ -369,13 +298,12 @@ void TformInheritBase::btnEditClick()
     // Nothing to edit in an empty list.
     if (qryTmp->rowCount() == 0)
         return;
-    EditMode = 1;
-    setEditing(true);
+    setEditMode(EditMode::Edit);
 }
 
 void TformInheritBase::btnCancelClick()
 {
-    setEditing(false);
+    setEditMode(EditMode::Browse);
     showCurrent();
 }
 
@@ -394,7 +322,7 @@ void TformInheritBase::btnSaveClick()
     });
     if (!result || !result->done)
         return;
-    setEditing(false);
+    setEditMode(EditMode::Browse);
     Prompt::run(this, [&] { requery(result->key); });
     showCurrent();
     afterSave();
@@ -402,12 +330,12 @@ void TformInheritBase::btnSaveClick()
 
 void TformInheritBase::showDeleteRefusal(const QString &refusal)
 {
-    Prompt::warning(this, Caption, refusal);
+    Prompt::warning(this, SystemCaption, refusal);
 }
 
 QString TformInheritBase::deleteQuestionCaption() const
 {
-    return Caption;
+    return SystemCaption;
 }
 
 void TformInheritBase::btnDeleteClick()
@@ -417,36 +345,40 @@ void TformInheritBase::btnDeleteClick()
     const QSqlRecord row = currentRecord();
     if (row.isEmpty())
         return;
-    bool deleted = false;
-    try {
-        const QString refusal = deleteRefusal(row);
-        if (!refusal.isEmpty()) {
-            showDeleteRefusal(refusal);
-            return;
-        }
-        if (!Prompt::question(this, deleteQuestionCaption(), u"确定要删除吗?"_s))
-            return;
-        // Another workstation may have started using the row while the question was open.
-        const QString lateRefusal = db().action([&] {
-            Transaction tx(db());
-            QString refusal = deleteRefusal(row);
-            if (refusal.isEmpty()) {
-                deleteRow(row);
-                tx.commit();
-                deleted = true;
-            }
-            return refusal;
-        });
-        if (!lateRefusal.isEmpty()) {
-            showDeleteRefusal(lateRefusal);
-            return;
-        }
-        requery();
-    } catch (const DbError &e) {
-        if (const QString failure = deleteFailure(); !failure.isEmpty() && !deleted)
-            Prompt::warning(this, Caption, failure);
-        else
-            Prompt::databaseError(this, e);
+    // The screen's own warning stands for a failure of the check or the delete, not of the reading after.
+    const QString failure = deleteFailure();
+    const std::optional<QString> refusal = Prompt::run(
+        this, [&] { return deleteRefusal(row); }, failure);
+    if (!refusal) {
+        showCurrent();
+        return;
     }
+    if (!refusal->isEmpty()) {
+        showDeleteRefusal(*refusal);
+        return;
+    }
+    if (!Prompt::question(this, deleteQuestionCaption(), u"确定要删除吗?"_s))
+        return;
+    // Another workstation may have started using the row while the question was open.
+    const std::optional<QString> lateRefusal = Prompt::run(
+        this,
+        [&] {
+            return db().action([&] {
+                Transaction tx(db());
+                QString refusal = deleteRefusal(row);
+                if (refusal.isEmpty()) {
+                    deleteRow(row);
+                    tx.commit();
+                }
+                return refusal;
+            });
+        },
+        failure);
+    if (lateRefusal && !lateRefusal->isEmpty()) {
+        showDeleteRefusal(*lateRefusal);
+        return;
+    }
+    if (lateRefusal)
+        Prompt::run(this, [&] { requery(); });
     showCurrent();
 }

@@ -24,7 +24,7 @@ class QTableView;
 // A screen supplies its table and key, the boxes inside gbUserFile and its save; the rest has defaults:
 //
 //   - boxes named after a column of the table (objectName "BCTName") are filled from the current row,
-//     emptied for an add, made read-only or writable, and written by writeDetail();
+//     emptied for an add and made read-only or writable;
 //   - the rows are "select * from <table> order by <key>";
 //   - a row is deleted by its key, after deleteRefusal() found nothing against it.
 //
@@ -36,9 +36,13 @@ public:
     explicit TformInheritBase(QWidget *parent = nullptr);
     ~TformInheritBase() override;
 
-    // 1 while an existing row is edited, 2 while a new row is added.
-    int editMode() const { return EditMode; }
-    bool isEditing() const { return m_editing; }
+    enum class EditMode {
+        Browse, // add, edit, delete and the grid usable; boxes read-only
+        Edit,   // an existing row is edited
+        Add,    // a new row is added
+    };
+    EditMode editMode() const { return m_editMode; }
+    bool isEditing() const { return m_editMode != EditMode::Browse; }
 
     // Reads the rows again. The row with key becomes current; without it (or when it is gone) the row
     // at the same position, or the last one. Throws DbError.
@@ -62,7 +66,7 @@ protected:
     virtual void clearDetail();
     virtual void setDetailWritable(bool writable);
 
-    // Stores the add (EditMode 2) or edit (EditMode 1). Runs inside one transaction that commits when the
+    // Stores the add or the edit (editMode()). Runs inside one transaction that commits when the
     // result is done and rolls back otherwise; check the boxes first and return the screen's warning when
     // one is missing. Show no message box here: the base shows the refusal after the transaction ends.
     virtual Outcome save() = 0;
@@ -99,12 +103,8 @@ protected:
     QString refusalIfReferenced(const QVariant &key, const QList<Reference> &refs, const QString &refusal);
     // The input widgets of the detail area.
     QList<QWidget *> detailBoxes() const;
-    // Inserts (EditMode 2) or updates the current row (EditMode 1) from the boxes named after columns of
-    // the table, and returns the row's key. Text columns take the box text as typed; numeric columns
-    // take it as an exact decimal (empty text: null; a box that holds no number fails with DbError).
-    QVariant writeDetail();
-
-    int EditMode = 0;
+    // The key of the row being edited; invalid while a row is added (the shape a save operation takes).
+    QVariant editedKey() const;
 
     QGroupBox *gbUserFile;
     QGroupBox *gbUserList;
@@ -127,12 +127,12 @@ private:
     void btnDeleteClick();
     void btnCancelClick();
     void btnSaveClick();
-    void setEditing(bool editing);
+    void setEditMode(EditMode mode);
     void showCurrent();
     void updateCounter();
 
     FooterGrid *m_grid;
     QLabel *m_counter;
-    bool m_editing = false;
+    EditMode m_editMode = EditMode::Browse;
     bool m_opened = false;
 };

@@ -1,3 +1,4 @@
+#include "app/screens.h"
 #include "app/tformmain.h"
 #include "app/tformsyskey.h"
 #include "core/rights.h"
@@ -19,6 +20,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 using namespace ScreenKit;
@@ -59,19 +61,22 @@ private Q_SLOTS:
         }
     }
 
-    // An operator without rights is refused every item that needs one, but keeps the free ones.
+    // An operator without rights is refused every item whose function is there and needs one, but keeps
+    // the free ones. A screen's right is the one it is registered with.
     void emptyRightsRefuseEveryRightedItem()
     {
         TestDb t(u"sqlite"_s);
         t.db().exec(
             u"insert into BOperator (BOPName, BOPPass, BOPUsed, BOPRightA) values ('n', '', 1, '')"_s);
         CurOperator.Name = u"n"_s;
+        registerAllScreens();
         TFormMain main;
         main.setDbMain(&t.db());
         main.show();
         QVERIFY(CurOperator.No > 1);
         int opened = 0;
         ScreenRegistry::add(u"TformEditPass"_s, {ScreenRegistry::Opening::Action,
+                                                 {},
                                                  [&](QWidget *, int) {
                                                      ++opened;
                                                      return nullptr;
@@ -80,16 +85,29 @@ private Q_SLOTS:
         ScriptedPrompts prompts;
         const QStringList free{u"修改密码(&P)"_s, u"系统锁定"_s, u"退出(&X)"_s, u"关于我们(&A)"_s,
                                u"帮助主题(&T)"_s};
-        int righted = 0;
+        QStringList refused;
         for (QAction *a : main.menuBar()->findChildren<QAction *>()) {
             if (a->isSeparator() || a->menu() || a->text().isEmpty() || free.contains(a->text()))
                 continue;
-            ++righted;
+            const QString function = a->data().toString();
+            // The backup is no screen; a screen that has not arrived yet opens nothing and says nothing.
+            const bool there = function == u"Backup"_s || ScreenRegistry::find(function);
             prompts.clear();
             a->trigger();
-            QCOMPARE(prompts.texts(), QStringList{u"对不起，您没有此权限。  "_s});
+            QCOMPARE(prompts.texts(), there ? QStringList{u"对不起，您没有此权限。  "_s} : QStringList());
+            if (there)
+                refused << a->text();
         }
-        QCOMPARE(righted, 54);
+        // Every registered screen under the menus, both items of the one under two menus and all four
+        // of the one with four pages.
+        QCOMPARE(refused, (QStringList{u"系统参数设置(&P)"_s,     u"备份数据库"_s,     u"操作员管理"_s,
+                                       u"教师等级设置"_s,         u"学员等级设置"_s,   u"供应商基本资料"_s,
+                                       u"商品类型设置"_s,         u"商品资料设置"_s,   u"专业项目类型"_s,
+                                       u"新增学生卡(&N)"_s,       u"学员卡充值"_s,     u"学员卡取款"_s,
+                                       u"学员卡密码获取"_s,       u"学员卡密码修改"_s, u"学员卡挂矢"_s,
+                                       u"学员换\\补卡"_s,         u"学员课程表查询"_s, u"员工资料"_s,
+                                       u"教师课程表查询"_s,       u"公共班课程资料"_s, u"小班课程资料"_s,
+                                       u"教师上课时间表(小班)"_s, u"新增学员卡"_s,     u"前台收银(&C)"_s}));
         prompts.clear();
         captioned(&main, u"修改密码(&P)"_s)->trigger();
         QCOMPARE(opened, 1);
@@ -97,6 +115,57 @@ private Q_SLOTS:
         QCOMPARE(prompts.shown().size(), 1);
         QCOMPARE(prompts.shown().first().caption, u"关于我们"_s);
         ScreenRegistry::remove(u"TformEditPass"_s);
+    }
+
+    // A screen opened from the main menu, the main toolbar and the cashier's toolbar needs the one right
+    // it is registered with everywhere: each attempt without it is refused once and opens nothing.
+    void sharedScreenRefusedEverywhere_data()
+    {
+        QTest::addColumn<int>("position"); // in group D
+        QTest::addColumn<QString>("menuItem");
+        QTest::addColumn<QString>("toolButton");
+        QTest::addColumn<QString>("cashierAction");
+        QTest::newRow("registration") << 1 << u"新增学生卡(&N)"_s << u"ToolButton1"_s << u"tbMemberAdd"_s;
+        QTest::newRow("recharge") << 2 << u"学员卡充值"_s << u"ToolButton2"_s << u"tbChongZhi"_s;
+    }
+    void sharedScreenRefusedEverywhere()
+    {
+        QFETCH(int, position);
+        QFETCH(QString, menuItem);
+        QFETCH(QString, toolButton);
+        QFETCH(QString, cashierAction);
+        TestDb t(u"sqlite"_s);
+        registerAllScreens();
+        CurOperator.Rights.fill(u"1111111111"_s);
+        CurOperator.Rights[3][position - 1] = u'0';
+        ScriptedPrompts prompts;
+        // Whatever opens despite the refusal is noted and closed, so that the test ends.
+        QStringList opened;
+        QTimer guard;
+        connect(&guard, &QTimer::timeout, [&] {
+            if (QWidget *w = QApplication::activeModalWidget()) {
+                opened << w->objectName();
+                w->close();
+            }
+        });
+        guard.start(20);
+        TFormMain main;
+        main.setDbMain(&t.db());
+        main.show();
+        std::unique_ptr<QWidget> cash(ScreenRegistry::find(u"TformCash"_s)->create(nullptr, 0));
+        cash->show();
+        const QStringList refusal{u"对不起，您没有此权限。  "_s};
+
+        item(main, menuItem)->trigger();
+        QCOMPARE(prompts.texts(), refusal);
+        prompts.clear();
+        main.findChild<QToolButton *>(toolButton)->click();
+        QCOMPARE(prompts.texts(), refusal);
+        prompts.clear();
+        cash->findChild<QAction *>(cashierAction)->trigger();
+        QCOMPARE(prompts.texts(), refusal);
+        QCOMPARE(opened, QStringList());
+        cash->close();
     }
 
     void captionToolbarAndStatusBar()
@@ -144,6 +213,7 @@ private Q_SLOTS:
         int created = 0;
         QList<int> reopenedPages;
         ScreenRegistry::add(u"TformGoodsSearch"_s, {ScreenRegistry::Opening::Single,
+                                                    {},
                                                     [&](QWidget *, int) {
                                                         ++created;
                                                         auto *w = new QLineEdit;
@@ -183,9 +253,10 @@ private Q_SLOTS:
             w->setMinimumSize(300, 200);
             return w;
         };
-        ScreenRegistry::add(u"TformGondsPD"_s,
-                            {ScreenRegistry::Opening::Single, make, {}, ScreenRegistry::topOfClientArea(90)});
-        ScreenRegistry::add(u"TformGoodsSearch"_s, {ScreenRegistry::Opening::Single, make, {}});
+        ScreenRegistry::add(
+            u"TformGondsPD"_s,
+            {ScreenRegistry::Opening::Single, {}, make, {}, ScreenRegistry::topOfClientArea(90)});
+        ScreenRegistry::add(u"TformGoodsSearch"_s, {ScreenRegistry::Opening::Single, {}, make, {}});
         TFormMain main;
         main.resize(1024, 768);
         main.show();
@@ -211,6 +282,7 @@ private Q_SLOTS:
         int created = 0;
         QList<int> pages;
         ScreenRegistry::add(u"TformMebPassWord"_s, {ScreenRegistry::Opening::Modal,
+                                                    {},
                                                     [&](QWidget *parent, int page) {
                                                         ++created;
                                                         pages << page;
@@ -238,6 +310,7 @@ private Q_SLOTS:
         CurOperator.Rights.fill(u"1111111111"_s);
         QPointer<QDialog> made;
         ScreenRegistry::add(u"TformCardType"_s, {ScreenRegistry::Opening::Modal,
+                                                 {},
                                                  [&](QWidget *parent, int) {
                                                      auto *d = new QDialog(parent);
                                                      d->setAttribute(Qt::WA_DeleteOnClose);

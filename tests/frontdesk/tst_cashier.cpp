@@ -596,6 +596,7 @@ private Q_SLOTS:
         ScriptedPrompts prompts;
         int opened = 0;
         ScreenRegistry::add(u"TformMebChongZhi"_s, {ScreenRegistry::Opening::Modal,
+                                                    {'D', 2},
                                                     [&](QWidget *parent, int) -> QWidget * {
                                                         ++opened;
                                                         auto *d = new QDialog(parent);

@@ -104,7 +104,7 @@ private Q_SLOTS:
         Outcome out = changePassword(t.db(), s.student, u"456"_s, u"465"_s);
         QVERIFY(!out.done);
         QCOMPARE(out.refusal, TextPasswordsDiffer);
-        QCOMPARE(out.caption, CaptionSystem);
+        QCOMPARE(out.caption, u"系统提示"_s);
         QCOMPARE(out.icon, Outcome::Icon::Information);
         QCOMPARE(row(t.db(), s.student).value(u"BMLpassword"_s).toString(), u"123"_s);
 
@@ -376,7 +376,7 @@ private Q_SLOTS:
         QVERIFY(!button("btnCJCGS")->isEnabled());
         button("btnCGS")->click();
         QCOMPARE(prompts.texts(), QStringList{TextDone});
-        QCOMPARE(prompts.shown().value(0).caption, CaptionSystem);
+        QCOMPARE(prompts.shown().value(0).caption, u"系统提示"_s);
         QCOMPARE(row(t.db(), s.student).value(u"BMLUse"_s).toInt(), 0);
         QVERIFY(edit("edtCKH")->text().isEmpty() && edit("edtCMM")->text().isEmpty());
 

@@ -1034,7 +1034,7 @@ private Q_SLOTS:
         screen.show();
         child<QPushButton>(&screen, u"btnSave"_s)->click();
         QCOMPARE(prompts.shown().value(0).text, TextIncomplete);
-        QCOMPARE(prompts.shown().value(0).caption, CaptionSystem);
+        QCOMPARE(prompts.shown().value(0).caption, u"系统提示"_s);
 
         child<QLineEdit>(&screen, u"BMLName"_s)->setText(u"王小红"_s);
         child<QLineEdit>(&screen, u"BMLCardNO"_s)->setText(u"C100"_s);

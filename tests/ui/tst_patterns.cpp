@@ -1,4 +1,5 @@
 #include "data/tformdbmain.h"
+#include "inventory/goodsops.h"
 #include "tests/fixtures/screenkit.h"
 #include "tests/fixtures/scriptedprompts.h"
 #include "tests/fixtures/testdb.h"
@@ -31,10 +32,11 @@ using ScreenKit::refuse;
 
 namespace {
 
-const QString NameMissing = u"类型名称不能为空！  "_s;
+const QString NameMissing = u"名称不能为空！  "_s;
 const QString InUse = u"不能删除,已有商品属于此类型!  "_s;
 
-// A catalogue screen as short as the real ones are meant to be: goods types.
+// A catalogue screen as short as the real ones are meant to be: goods types, stored by their operation.
+// The boxes are named after their columns, so the base fills them from the row.
 class TformGoodsTypeProbe : public TformInheritBase
 {
 public:
@@ -61,9 +63,7 @@ protected:
     QString keyField() const override { return u"BGTNO"_s; }
     Outcome save() override
     {
-        if (BGTName->text().isEmpty())
-            return Outcome::refused(NameMissing);
-        return Outcome::ok(writeDetail());
+        return GoodsOps::saveGoodsType(db(), editedKey(), {BGTName->text(), BGTMemo->text()});
     }
     QString deleteRefusal(const QSqlRecord &row) override
     {
@@ -249,7 +249,7 @@ void TestPatterns::addThenSave()
     QVERIFY(QTest::qWaitForWindowExposed(&s));
 
     click(&s, u"btnAdd"_s);
-    QCOMPARE(s.editMode(), 2);
+    QCOMPARE(s.editMode(), TformInheritBase::EditMode::Add);
     expectState(s, true);
     QCOMPARE(s.BGTName->text(), QString());
     type(s.BGTName, u"O'Brien 颜料"_s);
@@ -294,7 +294,7 @@ void TestPatterns::editSavesTheCurrentRow()
     QTest::keyClick(grid(&s), Qt::Key_Up);
 
     click(&s, u"btnEdit"_s);
-    QCOMPARE(s.editMode(), 1);
+    QCOMPARE(s.editMode(), TformInheritBase::EditMode::Edit);
     expectState(s, true);
     QCOMPARE(s.BGTName->text(), u"画纸"_s);
     retype(s.BGTName, u"素描纸"_s);
@@ -324,7 +324,7 @@ void TestPatterns::requiredBoxEmptyIsRefused()
     QCOMPARE(prompts.shown().first().caption, u"系统提示"_s);
     QCOMPARE(prompts.shown().first().text, NameMissing);
     expectState(s, true);
-    QCOMPARE(s.editMode(), 2);
+    QCOMPARE(s.editMode(), TformInheritBase::EditMode::Add);
     QCOMPARE(s.BGTMemo->text(), u"无名"_s);
     QCOMPARE(goodsTypes(t.db()), QStringList());
     QCOMPARE(counter(&s), u"没有记录"_s);
@@ -452,7 +452,7 @@ void TestPatterns::databaseErrorDuringSave()
     QVERIFY2(prompts.shown().first().text.contains(u"type rejected"_s),
              qPrintable(prompts.shown().first().text));
     expectState(s, true);
-    QCOMPARE(s.editMode(), 2);
+    QCOMPARE(s.editMode(), TformInheritBase::EditMode::Add);
     QCOMPARE(s.BGTName->text(), u"boom"_s);
     QCOMPARE(goodsTypes(t.db()), QStringList());
     QVERIFY(!t.db().inTransaction());
