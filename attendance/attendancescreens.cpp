@@ -8,7 +8,5 @@ using namespace Qt::StringLiterals;
 void registerAttendanceScreens()
 {
     ScreenRegistry::add(u"TformDuty"_s,
-                        {ScreenRegistry::Opening::Modal,
-                         [](QWidget *parent, int) -> QWidget * { return new TformDuty(parent); },
-                         {}});
+                        ScreenRegistry::plain<TformDuty>(ScreenRegistry::Opening::Modal, {'C', 5}));
 }

@@ -238,7 +238,7 @@ void DutyPage::swipe()
         return;
     const QString card = m_card->text().trimmed();
     if (card.isEmpty()) {
-        Prompt::warning(this, Prompt::Caption, DutyOps::SwipeFirst);
+        Prompt::warning(this, SystemCaption, DutyOps::SwipeFirst);
         m_card->setFocus();
         return;
     }
@@ -247,7 +247,7 @@ void DutyPage::swipe()
     if (!Prompt::run(this, [&] { found = m_setup.byCard(m_db, card); }))
         return;
     if (!found) {
-        Prompt::warning(this, Prompt::Caption, m_setup.notFoundByCard);
+        Prompt::warning(this, SystemCaption, m_setup.notFoundByCard);
         return;
     }
     startPending(*found);
@@ -270,7 +270,7 @@ void DutyPage::search()
     if (!Prompt::run(this, [&] { found = m_setup.byNo(m_db, no); }))
         return;
     if (!found) {
-        Prompt::warning(this, Prompt::Caption, m_setup.notFoundByNo);
+        Prompt::warning(this, SystemCaption, m_setup.notFoundByNo);
         return;
     }
     startPending(*found);
@@ -291,7 +291,7 @@ void DutyPage::startPending(const DutyOps::Person &person)
     if (m_proxy->rowCount() == 0) {
         m_person = 0;
         m_proxy->setOnly({}, {});
-        Prompt::warning(this, Prompt::Caption, m_setup.noneLeft);
+        Prompt::warning(this, SystemCaption, m_setup.noneLeft);
         return;
     }
     m_moment = DutyOps::registrationMoment(m_db);

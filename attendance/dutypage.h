@@ -54,7 +54,7 @@ public:
         std::function<std::optional<DutyOps::Person>(TformDbMain &, const QString &)> byCard;
         std::function<std::optional<DutyOps::Person>(TformDbMain &, qint64)> byNo;
         PickerRequest picker; // what the search button lists
-        QString pickedField; // the person's number in the picker's row
+        QString pickedField;  // the person's number in the picker's row
         // The assessment of a registration of row at moment; empty: by the session's start (BSCTime).
         std::function<QString(const QSqlRecord &row, const QDateTime &moment)> assess = {};
         QString notFoundByCard = DutyOps::NoSuchCard; // no such card in use

@@ -109,7 +109,7 @@ bool OfficeDutyPage::canStart()
     // Assessed against the working hours: without them nothing can be registered.
     if (OfficeDutyOps::assessment(true, {}, schedule()) && OfficeDutyOps::assessment(false, {}, schedule()))
         return true;
-    Prompt::warning(this, Prompt::Caption, OfficeDutyOps::BadSchedule);
+    Prompt::warning(this, SystemCaption, OfficeDutyOps::BadSchedule);
     return false;
 }
 
@@ -132,7 +132,7 @@ void OfficeDutyPage::registerDay()
     if (!row)
         return;
     if (!row->value(u"DDROnAssess"_s).isNull()) {
-        Prompt::warning(this, Prompt::Caption, OfficeDutyOps::AlreadyRegistered);
+        Prompt::warning(this, SystemCaption, OfficeDutyOps::AlreadyRegistered);
         return;
     }
     const qint64 employee = row->value(u"BELNO"_s).toLongLong();

@@ -1,8 +1,8 @@
 #include "studentdutypage.h"
 
 #include "data/tformdbmain.h"
-#include "ui/named.h"
 #include "students/registrationops.h"
+#include "ui/named.h"
 #include "ui/prompt.h"
 #include "ui/report.h"
 #include "ui/tformcommlist.h"
@@ -102,7 +102,7 @@ void StudentDutyPage::signIn()
     if (!Prompt::run(this, [&] { open = DutyOps::openLessons(db(), row.value(u"CCTCSNO"_s).toLongLong()); }))
         return;
     if (*open == 1)
-        Prompt::warning(this, Prompt::Caption, DutyOps::LastLesson);
+        Prompt::warning(this, SystemCaption, DutyOps::LastLesson);
     const auto out = Prompt::run(
         this, [&] { return DutyOps::signIn(db(), booking, person(), moment(), CurOperator.Name); });
     if (!out)
@@ -132,7 +132,7 @@ void StudentDutyPage::registerMissed()
     if (!row)
         return;
     if (!row->value(u"CCTDutyAssess"_s).isNull()) {
-        Prompt::warning(this, Prompt::Caption, DutyOps::AlreadyRegistered);
+        Prompt::warning(this, SystemCaption, DutyOps::AlreadyRegistered);
         return;
     }
     if (m_refund->text().trimmed().isEmpty())
@@ -152,7 +152,7 @@ void StudentDutyPage::cancelRegistration()
     const std::optional<QSqlRecord> row = selected();
     if (!row || row->value(u"CCTDutyAssess"_s).isNull())
         return;
-    if (!Prompt::question(this, Prompt::Caption, DutyOps::CancelQuestion))
+    if (!Prompt::question(this, SystemCaption, DutyOps::CancelQuestion))
         return;
     const qint64 booking = row->value(u"CCTNO"_s).toLongLong();
     if (!Prompt::run(this, [&] { return DutyOps::cancelRegistration(db(), booking); }))

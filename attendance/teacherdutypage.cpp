@@ -2,8 +2,8 @@
 
 #include "attendance/teacherdutyops.h"
 #include "data/tformdbmain.h"
-#include "ui/named.h"
 #include "staff/employeeops.h"
+#include "ui/named.h"
 #include "ui/prompt.h"
 #include "ui/tformcommlist.h"
 
@@ -155,7 +155,7 @@ void TeacherDutyPage::registerMissed()
     if (!row)
         return;
     if (!row->value(u"BSCAssess"_s).isNull()) {
-        Prompt::warning(this, Prompt::Caption, TeacherDutyOps::AlreadyRegistered);
+        Prompt::warning(this, SystemCaption, TeacherDutyOps::AlreadyRegistered);
         return;
     }
     const qint64 session = row->value(u"BSCNO"_s).toLongLong();
@@ -184,7 +184,7 @@ void TeacherDutyPage::chooseSubstitute()
     if (!Prompt::run(this, [&] { found = TeacherDutyOps::teacherByNo(db(), no); }))
         return;
     if (!found) {
-        Prompt::warning(this, Prompt::Caption, TeacherDutyOps::NoTeacher);
+        Prompt::warning(this, SystemCaption, TeacherDutyOps::NoTeacher);
         return;
     }
     m_substitute = found->no;
@@ -198,17 +198,17 @@ void TeacherDutyPage::confirm()
         return;
     const QString assess = row->value(u"BSCAssess"_s).toString();
     if (assess != DutyOps::Normal && assess != DutyOps::Late) {
-        Prompt::warning(this, Prompt::Caption, TeacherDutyOps::NotSignedIn);
+        Prompt::warning(this, SystemCaption, TeacherDutyOps::NotSignedIn);
         return;
     }
     if (row->value(u"BSCEnd"_s).toInt() != 0 &&
-        !Prompt::question(this, Prompt::Caption, TeacherDutyOps::ConfirmAgain, true, Prompt::Icon::Warning))
+        !Prompt::question(this, SystemCaption, TeacherDutyOps::ConfirmAgain, true, Prompt::Icon::Warning))
         return;
     const qint64 session = row->value(u"BSCNO"_s).toLongLong();
     const auto out = Prompt::run(this, [&] { return TeacherDutyOps::confirm(db(), session); });
     if (!out)
         return;
     if (out->done)
-        Prompt::information(this, Prompt::Caption, TeacherDutyOps::Confirmed);
+        Prompt::information(this, SystemCaption, TeacherDutyOps::Confirmed);
     reloadAndSelect(session);
 }

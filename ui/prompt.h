@@ -16,9 +16,6 @@ class QWidget;
 // Responder that records what was shown and answers questions instead of a person.
 namespace Prompt {
 
-// The caption of the program's messages.
-inline const QString Caption = QStringLiteral("系统提示");
-
 enum class Icon { Information, Warning, Question, Error };
 
 struct Shown

@@ -107,7 +107,8 @@ private Q_SLOTS:
                                        u"学员卡密码获取"_s,       u"学员卡密码修改"_s, u"学员卡挂矢"_s,
                                        u"学员换\\补卡"_s,         u"学员课程表查询"_s, u"员工资料"_s,
                                        u"教师课程表查询"_s,       u"公共班课程资料"_s, u"小班课程资料"_s,
-                                       u"教师上课时间表(小班)"_s, u"新增学员卡"_s,     u"前台收银(&C)"_s}));
+                                       u"教师上课时间表(小班)"_s, u"新增学员卡"_s,     u"前台收银(&C)"_s,
+                                       u"考勤登记(&D)"_s}));
         prompts.clear();
         captioned(&main, u"修改密码(&P)"_s)->trigger();
         QCOMPARE(opened, 1);
@@ -156,7 +157,7 @@ private Q_SLOTS:
         cash->show();
         const QStringList refusal{u"对不起，您没有此权限。  "_s};
 
-        item(main, menuItem)->trigger();
+        captioned(&main, menuItem)->trigger();
         QCOMPARE(prompts.texts(), refusal);
         prompts.clear();
         main.findChild<QToolButton *>(toolButton)->click();
