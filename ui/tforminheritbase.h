@@ -103,6 +103,9 @@ protected:
     // the table, and returns the row's key. Text columns take the box text as typed; numeric columns
     // take it as an exact decimal (empty text: null; a box that holds no number fails with DbError).
     QVariant writeDetail();
+    // Copies the current row into the detail boxes, or empties them when there is none (after the
+    // screen read the rows again by itself).
+    void showCurrent();
 
     int EditMode = 0;
 
@@ -128,7 +131,6 @@ private:
     void btnCancelClick();
     void btnSaveClick();
     void setEditing(bool editing);
-    void showCurrent();
     void updateCounter();
 
     FooterGrid *m_grid;
