@@ -1,6 +1,10 @@
 #include "staffscreens.h"
 
 #include "staff/tformemployeelist.h"
+#include "staff/tformsalarylist.h"
+#include "staff/tformsalarysave.h"
+#include "staff/tformsalarysearch.h"
+#include "staff/tformsalarytype.h"
 #include "staff/tformworktype.h"
 #include "ui/screenregistry.h"
 
@@ -15,5 +19,21 @@ void registerStaffScreens()
     ScreenRegistry::add(u"TformEmployeeList"_s,
                         {ScreenRegistry::Opening::Modal,
                          [](QWidget *parent, int) -> QWidget * { return new TformEmployeeList(parent); },
+                         {}});
+    ScreenRegistry::add(u"TformSalaryType"_s,
+                        {ScreenRegistry::Opening::Modal,
+                         [](QWidget *parent, int) -> QWidget * { return new TformSalaryType(parent); },
+                         {}});
+    ScreenRegistry::add(u"TformSalaryList"_s,
+                        {ScreenRegistry::Opening::Modal,
+                         [](QWidget *parent, int) -> QWidget * { return new TformSalaryList(parent); },
+                         {}});
+    ScreenRegistry::add(u"TformSalarySave"_s,
+                        {ScreenRegistry::Opening::Modal,
+                         [](QWidget *parent, int) -> QWidget * { return new TformSalarySave(parent); },
+                         {}});
+    ScreenRegistry::add(u"TformSalarySearch"_s,
+                        {ScreenRegistry::Opening::Single,
+                         [](QWidget *parent, int) -> QWidget * { return new TformSalarySearch(parent); },
                          {}});
 }
