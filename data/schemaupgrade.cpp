@@ -50,6 +50,11 @@ create table SysSerial (SSTable {text} NOT NULL, SSDay {text} NOT NULL, SSLast {
     or exists (select 1 from CCashServiceTime where CCTCMNO = old.CCMNO)
     begin select raise(abort, '帐单还有明细，不能删除'); end;
 )"_s},
+        {3,
+         // The monthly salaries sum teaching commissions by the moment of the teacher's sign-in.
+         uR"(
+create index ix_BServiceCompose_DutyTime on BServiceCompose (BSCDutyTime);
+)"_s},
     };
     return list;
 }

@@ -30,7 +30,7 @@ struct Request
 // Done with the moment the bill was settled, or refused.
 struct Settled : Outcome
 {
-    QDateTime settledAt;
+    QDateTime settledAt = {};
 };
 
 // Checks the payment again (the checks of confirming, the memo within TextLimit::Memo, and inside the

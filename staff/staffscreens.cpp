@@ -1,6 +1,10 @@
 #include "staffscreens.h"
 
 #include "staff/tformemployeelist.h"
+#include "staff/tformsalarylist.h"
+#include "staff/tformsalarysave.h"
+#include "staff/tformsalarysearch.h"
+#include "staff/tformsalarytype.h"
 #include "staff/tformworktype.h"
 #include "ui/screenregistry.h"
 
@@ -12,4 +16,12 @@ void registerStaffScreens()
                         ScreenRegistry::plain<TformWorkType>(ScreenRegistry::Opening::Modal, {'B', 1}));
     ScreenRegistry::add(u"TformEmployeeList"_s,
                         ScreenRegistry::plain<TformEmployeeList>(ScreenRegistry::Opening::Modal, {'F', 1}));
+    ScreenRegistry::add(u"TformSalaryType"_s,
+                        ScreenRegistry::plain<TformSalaryType>(ScreenRegistry::Opening::Modal, {'B', 7}));
+    ScreenRegistry::add(u"TformSalaryList"_s,
+                        ScreenRegistry::plain<TformSalaryList>(ScreenRegistry::Opening::Modal, {'F', 2}));
+    ScreenRegistry::add(u"TformSalarySave"_s,
+                        ScreenRegistry::plain<TformSalarySave>(ScreenRegistry::Opening::Modal, {'F', 3}));
+    ScreenRegistry::add(u"TformSalarySearch"_s,
+                        ScreenRegistry::plain<TformSalarySearch>(ScreenRegistry::Opening::Single, {'F', 5}));
 }

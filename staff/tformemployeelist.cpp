@@ -33,10 +33,7 @@ namespace {
 
 QDateEdit *makeDate(QWidget *parent, const QString &name)
 {
-    auto *d = new QDateEdit(parent);
-    d->setObjectName(name);
-    d->setDisplayFormat(u"yyyy-MM-dd"_s);
-    d->setCalendarPopup(true);
+    auto *d = namedDate(name, parent);
     d->setMinimumDate(QDate(1900, 1, 1));
     d->setMaximumDate(EmployeeOps::noDate());
     return d;

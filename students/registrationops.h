@@ -216,7 +216,7 @@ Refusal check(const Registration &registration);
 struct Registered : Outcome
 {
     Refusal reason = Refusal::None;
-    QString bill; // CCMNO; empty without a course
+    QString bill = {}; // CCMNO; empty without a course
 };
 
 // Writes the student and, with a course, the settled bill, its course line, the missing sessions and

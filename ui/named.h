@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateEdit>
 #include <QString>
 #include <QWidget>
 
@@ -9,4 +10,13 @@ template <class W> W *named(const QString &name, QWidget *parent = nullptr)
     auto *w = new W(parent);
     w->setObjectName(name);
     return w;
+}
+
+// A date picker as the screens show one: year first, with its calendar.
+inline QDateEdit *namedDate(const QString &name, QWidget *parent = nullptr)
+{
+    auto *d = named<QDateEdit>(name, parent);
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    d->setCalendarPopup(true);
+    return d;
 }

@@ -105,6 +105,9 @@ protected:
     QList<QWidget *> detailBoxes() const;
     // The key of the row being edited; invalid while a row is added (the shape a save operation takes).
     QVariant editedKey() const;
+    // Copies the current row into the detail boxes, or empties them when there is none (after the
+    // screen read the rows again by itself).
+    void showCurrent();
 
     QGroupBox *gbUserFile;
     QGroupBox *gbUserList;
@@ -128,7 +131,6 @@ private:
     void btnCancelClick();
     void btnSaveClick();
     void setEditMode(EditMode mode);
-    void showCurrent();
     void updateCounter();
 
     FooterGrid *m_grid;

@@ -3,6 +3,7 @@
 #include "data/tformdbmain.h"
 #include "ui/footergrid.h"
 #include "ui/gridlook.h"
+#include "ui/named.h"
 #include "ui/prompt.h"
 #include "ui/report.h"
 
@@ -22,15 +23,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QDateEdit *makeDate(QWidget *parent, const QString &name)
-{
-    auto *d = new QDateEdit(parent);
-    d->setObjectName(name);
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(u"yyyy-MM-dd"_s);
-    return d;
-}
 
 QPushButton *makeButton(QWidget *parent, const QString &name, const QString &caption)
 {
@@ -63,9 +55,9 @@ TformInheritSearch::TformInheritSearch(QWidget *parent) : QWidget(parent)
     gbUserFile = new QGroupBox(u"查询条件"_s, this);
     gbUserFile->setObjectName(u"gbUserFile"_s);
     lblBegin = new QLabel(u"日期:"_s, gbUserFile);
-    dtBegin = makeDate(gbUserFile, u"dtBegin"_s);
+    dtBegin = namedDate(u"dtBegin"_s, gbUserFile);
     lblEnd = new QLabel(u"至"_s, gbUserFile);
-    dtEnd = makeDate(gbUserFile, u"dtEnd"_s);
+    dtEnd = namedDate(u"dtEnd"_s, gbUserFile);
     btnSearch = makeButton(gbUserFile, u"btnSearch"_s, u"查询(&Q)"_s);
     btnPrint = makeButton(gbUserFile, u"btnPrint"_s, u"打印(&P)"_s);
     btnPrint->hide();

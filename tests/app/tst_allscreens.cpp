@@ -50,7 +50,8 @@ class TestAllScreens : public QObject
             u"TformServiceList"_s,  u"TformServiceList2"_s,    u"TformEmployeeTime"_s,
             u"TformEmployeeList"_s, u"TformEServiceCompose"_s, u"TformMemberAdd"_s,
             u"TformMebChongZhi"_s,  u"TformMebQuKuan"_s,       u"TformMCashServiceTime"_s,
-            u"TformCash"_s};
+            u"TformCash"_s,         u"TformSalaryType"_s,      u"TformSalaryList"_s,
+            u"TformSalarySave"_s,   u"TformSalarySearch"_s};
         return names;
     }
 
