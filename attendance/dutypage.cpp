@@ -34,14 +34,14 @@ const QString Nothing = u"无"_s;
 DutyPage::DutyPage(TformDbMain &db, const Setup &setup, QWidget *parent)
     : QWidget(parent), m_db(db), m_setup(setup)
 {
-    const QString &s = setup.suffix;
+    const Names &n = setup.names;
     auto *list = new QGroupBox(setup.listGroup, this);
-    m_day = named<QDateEdit>(u"dtpDate"_s + s, list);
+    m_day = named<QDateEdit>(n.day, list);
     m_day->setCalendarPopup(true);
     m_day->setDisplayFormat(u"yyyy-MM-dd"_s);
     m_day->setDate(db.today());
-    m_filter = named<QLineEdit>(u"edtCardCode"_s + s, list);
-    m_state = named<QComboBox>(u"cbbState"_s + s, list);
+    m_filter = named<QLineEdit>(n.filter, list);
+    m_state = named<QComboBox>(n.state, list);
     m_state->addItems({u"所有"_s, u"未签"_s, u"已签"_s});
     auto *filters = new QHBoxLayout;
     filters->addWidget(new QLabel(u"上课时间:"_s, list));
@@ -62,15 +62,15 @@ DutyPage::DutyPage(TformDbMain &db, const Setup &setup, QWidget *parent)
     listLayout->addWidget(m_grid);
 
     auto *sign = new QGroupBox(setup.signGroup, this);
-    m_card = named<QLineEdit>(u"edtCardNo"_s + s, sign);
-    m_swipe = button(setup.swipe, u"btnIn"_s + s);
-    m_search = button(setup.search, u"btnSearch"_s + s);
-    m_cancel = button(u"撤消签到"_s, u"btnCancel"_s + s);
+    m_card = named<QLineEdit>(n.card, sign);
+    m_swipe = button(setup.swipe, n.swipe);
+    m_search = button(setup.search, n.search);
+    m_cancel = button(u"撤消签到"_s, n.cancel);
     m_cancel->setFocusPolicy(Qt::ClickFocus); // Enter after a swipe lands on "签 到"
-    m_sign = button(u"签 到"_s, u"btnOnDuty"_s + s);
-    m_time = named<QLabel>(u"lblDutyTime"_s + s, sign);
+    m_sign = button(u"签 到"_s, n.sign);
+    m_time = named<QLabel>(n.time, sign);
     m_time->setStyleSheet(u"color: red"_s);
-    m_assess = named<QLabel>(u"lblDutyAssess"_s + s, sign);
+    m_assess = named<QLabel>(n.assess, sign);
     m_signLayout = new QGridLayout(sign);
     m_signLayout->addWidget(new QLabel(setup.cardLabel, sign), 0, 0);
     m_signLayout->addWidget(m_card, 0, 1);

@@ -33,10 +33,16 @@ class DutyPage : public QWidget
 {
     Q_OBJECT
 public:
-    // Captions and fields of a tab; suffix ends every object name ("A", "B", ...).
+    // The object names of a tab's shared components.
+    struct Names
+    {
+        QString day, filter, state, card, swipe, search, cancel, sign, time, assess;
+    };
+
+    // Names, captions and fields of a tab.
     struct Setup
     {
-        QString suffix;
+        Names names;
         QString listGroup;
         QString cardLabel;
         QString swipe;

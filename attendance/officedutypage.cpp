@@ -29,7 +29,9 @@ OfficeDutyOps::Schedule schedule()
 
 DutyPage::Setup setup()
 {
-    DutyPage::Setup s{u"C"_s,
+    DutyPage::Setup s{{u"dtpDateC"_s, u"edtCardCodeC"_s, u"cbbStateC"_s, u"edtCardNoC"_s, u"btnInC"_s,
+                       u"btnSearchC"_s, u"btnCancelC"_s, u"btnOnDutyC"_s, u"lblDutyTimeC"_s,
+                       u"lblDutyAssessC"_s},
                       u"行政员工考勤列表"_s,
                       u"员工卡号:"_s,
                       u"员工刷卡"_s,

@@ -25,7 +25,8 @@ namespace {
 
 DutyPage::Setup setup()
 {
-    return {u"A"_s,
+    return {{u"dtpDateA"_s, u"edtCardCodeA"_s, u"cbbStateA"_s, u"edtCardNoA"_s, u"btnInA"_s, u"btnSearchA"_s,
+             u"btnCancelA"_s, u"btnOnDutyA"_s, u"lblDutyTimeA"_s, u"lblDutyAssessA"_s},
             u"学员课程时间列表"_s,
             u"学员卡号:"_s,
             u"学员刷卡"_s,

@@ -26,7 +26,8 @@ namespace {
 
 DutyPage::Setup setup()
 {
-    return {u"B"_s,
+    return {{u"dtpDateB"_s, u"edtCardCodeB"_s, u"cbbStateB"_s, u"edtCardNoB"_s, u"btnInB"_s, u"btnSearchB"_s,
+             u"btnCancelB"_s, u"btnOnDutyB"_s, u"lblDutyTimeB"_s, u"lblDutyAssessB"_s},
             u"教师授课时间列表"_s,
             u"教师卡号:"_s,
             u"教师刷卡"_s,
