@@ -10,16 +10,18 @@ using namespace Qt::StringLiterals;
 
 namespace DutyOps {
 
-namespace {
-
 QDateTime toSecond(const QDateTime &moment)
 {
-    QDateTime t = moment;
-    t.setTime(QTime(t.time().hour(), t.time().minute(), t.time().second()));
-    return t;
+    return moment.addMSecs(-moment.time().msec());
 }
 
-} // namespace
+std::optional<Person> firstPerson(TformDbMain &db, const QString &sql, const QVariantList &params)
+{
+    const QList<QSqlRecord> found = db.rows(sql, params);
+    if (found.isEmpty())
+        return std::nullopt;
+    return Person{found[0].value(0).toLongLong(), found[0].value(1).toString(), found[0].value(2).toString()};
+}
 
 QDateTime registrationMoment(const TformDbMain &db)
 {
@@ -62,14 +64,6 @@ QString stateCondition(DayState state, const QString &column)
         break;
     }
     return {};
-}
-
-std::optional<Person> person(TformDbMain &db, const QString &sql, const QVariant &key)
-{
-    const QList<QSqlRecord> found = db.rows(sql, {key});
-    if (found.isEmpty())
-        return std::nullopt;
-    return Person{found[0].value(0).toLongLong(), found[0].value(1).toString(), found[0].value(2).toString()};
 }
 
 // Adds amount (negative: takes it) to the student's card; a balance never set counts as 0.
@@ -120,18 +114,18 @@ QList<QSqlRecord> studentDay(TformDbMain &db, const QDate &day, DayState state)
 
 std::optional<Person> studentByCard(TformDbMain &db, const QString &card)
 {
-    return person(db,
-                  u"select BMLNO, BMLCardNO, BMLName from BMemberList where BMLCardNO = ? and "_s +
-                      Reserved::UsableCard + u" order by BMLNO"_s,
-                  card.trimmed());
+    return firstPerson(db,
+                       u"select BMLNO, BMLCardNO, BMLName from BMemberList where BMLCardNO = ? and "_s +
+                           Reserved::UsableCard + u" order by BMLNO"_s,
+                       {card.trimmed()});
 }
 
 std::optional<Person> studentByNo(TformDbMain &db, qint64 student)
 {
-    return person(db,
-                  u"select BMLNO, BMLCardNO, BMLName from BMemberList where BMLNO = ? and "_s +
-                      Reserved::UsableCard,
-                  student);
+    return firstPerson(db,
+                       u"select BMLNO, BMLCardNO, BMLName from BMemberList where BMLNO = ? and "_s +
+                           Reserved::UsableCard,
+                       {student});
 }
 
 qint64 openLessons(TformDbMain &db, qint64 line)

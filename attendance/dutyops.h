@@ -42,7 +42,9 @@ inline const QString RefundedByWithdrawal =
     QStringLiteral("此课节的退费是学员退课时退的,不能在这里取消登记!  ");
 inline const QString BookingChanged = QStringLiteral("此上课记录已被修改或已不存在,请重新查询!  ");
 
-// The moment a registration is stamped with: now, to the whole second, as the screen shows it.
+// A moment to the whole second, as the screens show it and registrations store it.
+QDateTime toSecond(const QDateTime &moment);
+// The moment a registration is stamped with: now, to the whole second.
 QDateTime registrationMoment(const TformDbMain &db);
 // "迟到" when moment is after the session's start, else "正常"; both taken to the whole second.
 QString assessment(const QDateTime &moment, const QDateTime &sessionStart);
@@ -60,6 +62,10 @@ struct Person
     QString card; // BMLCardNO or BELCode
     QString name;
 };
+
+// The first row of a statement selecting a person's number, card and name, in that order; nothing
+// when it finds none. Throws DbError.
+std::optional<Person> firstPerson(TformDbMain &db, const QString &sql, const QVariantList &params);
 
 // --- Students ---
 

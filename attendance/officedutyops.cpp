@@ -18,18 +18,10 @@ const QString OfficeStaff =
 
 std::optional<DutyOps::Person> person(TformDbMain &db, const QString &condition, const QVariant &key)
 {
-    const QList<QSqlRecord> rows = db.rows(u"select BELNO, BELCode, BELName from BEmployeeList where "_s +
-                                               condition + u" and "_s + OfficeStaff + u" order by BELNO"_s,
-                                           {key});
-    if (rows.isEmpty())
-        return std::nullopt;
-    return DutyOps::Person{rows[0].value(0).toLongLong(), rows[0].value(1).toString(),
-                           rows[0].value(2).toString()};
-}
-
-QTime toSecond(const QTime &t)
-{
-    return QTime(t.hour(), t.minute(), t.second());
+    return DutyOps::firstPerson(db,
+                                u"select BELNO, BELCode, BELName from BEmployeeList where "_s + condition +
+                                    u" and "_s + OfficeStaff + u" order by BELNO"_s,
+                                {key});
 }
 
 // The fine and the remark of a registration, checked before anything is written.
@@ -99,7 +91,7 @@ std::optional<QString> assessment(bool coming, const QDateTime &moment, const Sc
     const std::optional<QTime> scheduled = readTimeOfDay(coming ? schedule.onText : schedule.offText);
     if (!scheduled)
         return std::nullopt;
-    const QTime t = toSecond(moment.time());
+    const QTime t = DutyOps::toSecond(moment).time();
     if (coming)
         return *scheduled < t ? DutyOps::Late : DutyOps::Normal;
     return *scheduled > t ? LeftEarly : DutyOps::Normal;
@@ -111,7 +103,7 @@ Outcome signIn(TformDbMain &db, qint64 employee, const QDateTime &moment, const 
     std::optional<Money> fine;
     if (Outcome input = checkInput(schedule, fineText, memo, fine); !input.done)
         return input;
-    const QDateTime at = moment.addMSecs(-moment.time().msec());
+    const QDateTime at = DutyOps::toSecond(moment);
     return db.action([&]() -> Outcome {
         Transaction tx(db);
         if (!isOfficeStaff(db, employee))

@@ -49,21 +49,13 @@ std::optional<Session> readSession(TformDbMain &db, qint64 session)
                    r.value(6).toInt() == 0};
 }
 
-QDateTime toSecond(const QDateTime &moment)
-{
-    return moment.addMSecs(-moment.time().msec());
-}
-
 std::optional<DutyOps::Person> person(TformDbMain &db, const QString &where, const QVariant &key)
 {
-    const QList<QSqlRecord> rows =
-        db.rows(u"select BELNO, BELCode, BELName from BEmployeeList where BELStay = 1 and BELNO <> ? and "_s +
-                    where + u" order by BELNO"_s,
-                {Reserved::NoStaff, key});
-    if (rows.isEmpty())
-        return std::nullopt;
-    const QSqlRecord &r = rows.first();
-    return DutyOps::Person{r.value(0).toLongLong(), r.value(1).toString(), r.value(2).toString()};
+    return DutyOps::firstPerson(
+        db,
+        u"select BELNO, BELCode, BELName from BEmployeeList where BELStay = 1 and BELNO <> ? and "_s + where +
+            u" order by BELNO"_s,
+        {Reserved::NoStaff, key});
 }
 
 // The refusal of a fine or remark the operator typed, empty when both can be stored.
@@ -182,7 +174,7 @@ Outcome signIn(TformDbMain &db, qint64 session, qint64 teacher, const QDateTime 
     if (const QString refusal = entryRefusal(fineText, memo); !refusal.isEmpty())
         return Outcome::refused(refusal);
     const Money fine = *DutyOps::readAmount(fineText);
-    const QDateTime at = toSecond(moment);
+    const QDateTime at = DutyOps::toSecond(moment);
     return db.action([&] {
         Transaction tx(db);
         const std::optional<Session> s = readSession(db, session);
@@ -226,7 +218,8 @@ Outcome registerMissed(TformDbMain &db, qint64 session, const Missed &missed)
         // Bookings join and leave sessions under this lock; the session is read again under it.
         CourseOps::lockSessions(db, s->course);
         s = readSession(db, session);
-        if (!s || !s->open() || s->time != toSecond(missed.shownTime) || s->teacher != missed.shownTeacher)
+        if (!s || !s->open() || s->time != DutyOps::toSecond(missed.shownTime) ||
+            s->teacher != missed.shownTeacher)
             return Outcome::refused(AlreadyRegistered);
         const QDateTime now = DutyOps::registrationMoment(db);
         const Outcome out = missed.handling == Handling::Cancel
