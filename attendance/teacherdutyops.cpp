@@ -181,6 +181,9 @@ Outcome signIn(TformDbMain &db, qint64 session, qint64 teacher, const QDateTime 
         // Job numbers are not unique: only the found teacher's own session is theirs to sign.
         if (!s || !s->open() || s->teacher != teacher)
             return Outcome::refused(AlreadyRegistered);
+        // A sign-in is for a session of its own day: one moved meanwhile is signed on its new day.
+        if (s->date != at.date())
+            return Outcome::refused(DutyOps::BookingChanged);
         if (db.exec(
                 u"update BServiceCompose set BSCDutyTime = ?, BSCAssess = ?, BSCAmerce = ?, BSCOPName = ?,"
                 u" BSCMemo = ? where BSCNO = ? and BSCELNO = ? and "_s +

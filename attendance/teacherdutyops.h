@@ -31,7 +31,8 @@ std::optional<DutyOps::Person> teacherByNo(TformDbMain &db, qint64 employee);
 
 // Signs teacher in to an open live session of theirs at moment with a fine (empty: 0) and a remark;
 // the course is marked begun, and ended when none of its sessions is left open. Refused with
-// AlreadyRegistered when the session is no longer open or not the teacher's, with DutyOps::NotAnAmount
+// AlreadyRegistered when the session is no longer open or not the teacher's, with BookingChanged when it
+// is no longer on the day of moment, with DutyOps::NotAnAmount
 // for a fine that is no amount. Throws DbError.
 Outcome signIn(TformDbMain &db, qint64 session, qint64 teacher, const QDateTime &moment,
                const QString &fineText, const QString &memo, const QString &operatorName);

@@ -264,6 +264,7 @@ private Q_SLOTS:
         QCOMPARE(refusalOf(s.signIn(other, s.e01, Nine)), TeacherDutyOps::AlreadyRegistered);
         QCOMPARE(refusalOf(s.signIn(first, s.e02, Nine)), TeacherDutyOps::AlreadyRegistered);
         QCOMPARE(refusalOf(s.signIn(first, s.e01, Nine, u"12x"_s)), DutyOps::NotAnAmount);
+        QCOMPARE(refusalOf(s.signIn(second, s.e01, Nine)), DutyOps::BookingChanged); // not today's
         QCOMPARE(s.everything(), before);
 
         QVERIFY(s.signIn(first, s.e01, QDateTime(Day, QTime(9, 0, 0, 900)), u"2.5"_s).done);
