@@ -133,6 +133,18 @@ QDateTime readDateTime(const QVariant &value)
     return dt;
 }
 
+QString containsPattern(const QString &part)
+{
+    QString escaped;
+    escaped.reserve(part.size() + 2);
+    for (const QChar c : part) {
+        if (c == u'\\' || c == u'%' || c == u'_')
+            escaped += u'\\';
+        escaped += c;
+    }
+    return u'%' + escaped + u'%';
+}
+
 QString inList(qsizetype count)
 {
     QString marks = u" in (?"_s;

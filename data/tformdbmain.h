@@ -237,5 +237,9 @@ private:
 // " in (?, ?, ...)" for a key list of that many values (at least one).
 QString inList(qsizetype count);
 
+// The value for "like ? escape '\'" that finds part anywhere in a text, its own %, _ and \ taken
+// literally.
+QString containsPattern(const QString &part);
+
 // Identifiers put into statement text must be code constants; this refuses anything else.
 void requireIdentifier(const QString &name);

@@ -7,18 +7,6 @@ using namespace Qt::StringLiterals;
 
 namespace TimetableOps {
 
-QString containsPattern(const QString &part)
-{
-    QString escaped;
-    escaped.reserve(part.size() + 2);
-    for (const QChar c : part) {
-        if (c == u'\\' || c == u'%' || c == u'_')
-            escaped += u'\\';
-        escaped += c;
-    }
-    return u'%' + escaped + u'%';
-}
-
 Statement teacherTimetable(const QDate &first, const QDate &before, const QString &namePart)
 {
     Statement st;

@@ -22,7 +22,6 @@ Statement teacherTimetable(const QDate &first, const QDate &before, const QStrin
 
 // A LIKE pattern (escape character '\') matching text that contains part literally: % and _ in part
 // match only themselves.
-QString containsPattern(const QString &part);
 
 // One weekly slot as the screen's boxes hold it.
 struct Slot

@@ -2,7 +2,6 @@
 
 #include "data/reserved.h"
 #include "data/textlimit.h"
-#include "frontdesk/timetableops.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -208,7 +207,7 @@ SqlStatement monthlySalaries(const QString &namePart, const QString &year, const
     if (!namePart.isEmpty()) {
         // lower() on both sides: SQLite's LIKE ignores the case of Latin letters, PostgreSQL's does not.
         st.sql += u" and lower(BELName) like ? escape '\\'"_s;
-        st.params << TimetableOps::containsPattern(namePart.toLower());
+        st.params << containsPattern(namePart.toLower());
     }
     // The boxes take digits only; anything else matches no row.
     auto number = [](const QString &text) {
