@@ -128,9 +128,18 @@ int main(int argc, char *argv[])
                  u"teacher sign-in"_s);
         });
 
+    // Each run confirms a session not yet confirmed (made so, untimed): a confirmation writing the
+    // values already stored changes no page, which SQLite commits without a sync.
     i = 0;
-    measure(out, db, floor, u"Teacher confirmation (commission of a session)"_s, 200, 1,
-            [&] { must(TeacherDutyOps::confirm(db, sessions[i++ % sessions.size()].no), u"confirm"_s); });
+    const TodaySession *confirming = nullptr;
+    measure(
+        out, db, floor, u"Teacher confirmation (commission of a session)"_s, 200, 1,
+        [&] {
+            confirming = &sessions[i++ % sessions.size()];
+            db.exec(u"update BServiceCompose set BSCEnd = 0, BSCRate = 0 where BSCNO = ?"_s,
+                    {confirming->no});
+        },
+        [&] { must(TeacherDutyOps::confirm(db, confirming->no), u"confirm"_s); });
 
     // A session added today for one of today's courses (untimed), moved a day further on each run.
     i = 0;
