@@ -170,31 +170,56 @@ DataStats generateSchoolData(TformDbMain &db, const DataSize &size, QDate lastDa
     }
     stats.courses = int(terms.size()) * size.coursesPerTerm;
 
-    // Each course meets once a week at its own hour for its term.
-    Rows sessions(
-        db, u"insert into BServiceCompose (BSCSLNO, BSCDate, BSCTime, BSCRoom, BSCELNO, BSCAssess, BSCEnd)"_s,
-        u"(?, ?, ?, ?, ?, ?, ?)"_s);
+    // Each course meets once a week at its own hour for its term. Past sessions were signed in by their
+    // teacher (one in 10 late, with a fine of 20) and confirmed with the commission of a lesson (the
+    // courses' rate 30 per lesson); today's and later ones are open.
+    Rows sessions(db,
+                  u"insert into BServiceCompose (BSCSLNO, BSCDate, BSCTime, BSCRoom, BSCELNO, BSCDutyTime,"
+                  u" BSCAssess, BSCAmerce, BSCEnd, BSCRate, BSCOPName)"_s,
+                  u"(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'admin')"_s);
+    const QVariant noTime(QMetaType::fromType<QDateTime>());
+    const QVariant noText(QMetaType::fromType<QString>());
     for (int t = 0; t < terms.size(); ++t) {
         for (int c = 0; c < size.coursesPerTerm; ++c) {
             const QTime at(8 + c % 12, 0);
             for (int k = 0; k < size.lessonsPerTerm; ++k) {
                 const QDate day = terms[t].start.addDays(c % 7 + 7 * k);
+                const QDateTime start(day, at);
                 const bool past = day < lastDay;
-                sessions.add({terms[t].courses[c], day, QDateTime(day, at), u"%1室"_s.arg(100 + c % 30),
-                              2 + (t * 7 + c) % size.staff,
-                              past ? QVariant(u"正常"_s) : QVariant(QMetaType::fromType<QString>()),
-                              past ? 1 : 0});
+                const bool late = (t + c + k) % 10 == 0;
+                sessions.add(
+                    {terms[t].courses[c], day, start, u"%1室"_s.arg(100 + c % 30),
+                     2 + (t * 7 + c) % size.staff, past ? QVariant(start.addSecs(late ? 600 : -300)) : noTime,
+                     past ? QVariant(late ? u"迟到"_s : u"正常"_s) : noText,
+                     Money::fromInt(past && late ? 20 : 0), past ? 1 : 0, Money::fromInt(past ? 30 : 0)});
                 ++stats.sessions;
             }
         }
     }
     sessions.flush();
     // Each course's sessions in time order, to book into.
-    QHash<qint64, QList<std::pair<QDate, qint64>>> courseSessions;
-    for (QSqlQuery q =
-             db.query(u"select BSCSLNO, BSCDate, BSCNO from BServiceCompose order by BSCSLNO, BSCTime"_s);
+    struct Session
+    {
+        QDate day;
+        QDateTime start;
+        qint64 no;
+    };
+    QHash<qint64, QList<Session>> courseSessions;
+    for (QSqlQuery q = db.query(
+             u"select BSCSLNO, BSCDate, BSCNO, BSCTime from BServiceCompose order by BSCSLNO, BSCTime"_s);
          q.next();)
-        courseSessions[q.value(0).toLongLong()].append({readDate(q.value(1)), q.value(2).toLongLong()});
+        courseSessions[q.value(0).toLongLong()].append(
+            {readDate(q.value(1)), readDateTime(q.value(3)), q.value(2).toLongLong()});
+
+    // One past session in 50 was not given by its teacher and moved to another hour: the void copy
+    // left at the old moment (on leave, or absent with a fine of 50) refers to it.
+    stats.voidSessions = db.exec(
+        u"insert into BServiceCompose (BSCSLNO, BSCDate, BSCTime, BSCRoom, BSCELNO, BSCDutyTime, BSCAssess,"
+        u" BSCAmerce, BSCUnuseful, BSCOPName, BSCFromNO)"
+        u" select BSCSLNO, BSCDate, BSCTime, BSCRoom, BSCELNO, BSCDutyTime,"
+        u" case when BSCNO % 100 = 0 then ? else ? end, case when BSCNO % 100 = 0 then 0 else 50 end,"
+        u" 1, 'admin', BSCNO from BServiceCompose where BSCNO % 50 = 0 and BSCDate < ? order by BSCNO"_s,
+        {u"请假"_s, u"旷工"_s, lastDay});
 
     // Bills: two goods lines each, some a course line of the running or next term.
     Rows bills(
@@ -205,7 +230,7 @@ DataStats generateSchoolData(TformDbMain &db, const DataSize &size, QDate lastDa
     Rows goodsLines(db,
                     u"insert into CCashGoods (CCGCMNO, CCGMLNO, CCGGLNO, CCGAmount, CCGPrice, CCGDiscount,"
                     u" CCGSubtotal, CCGELNO, CCGRate, CCGDate, CCGEnd)"_s,
-                    u"(?, ?, ?, 1, ?, 100, ?, 1, 0, ?, 1)"_s, &bills);
+                    u"(?, ?, ?, 1, ?, 100, ?, ?, ?, ?, 1)"_s, &bills);
     Rows courseLines(db,
                      u"insert into CCashService (CCSCMNO, CCSMLNO, CCSSLNO, CCSPrice, CCSAmount, CCSDiscount,"
                      u" CCSSubtotal, CCSDate, CCSEnd)"_s,
@@ -229,14 +254,17 @@ DataStats generateSchoolData(TformDbMain &db, const DataSize &size, QDate lastDa
             int lessons = 0;
             if (b % size.courseEvery == 0) {
                 course = terms[term].courses[rng.bounded(size.coursesPerTerm)];
-                for (const auto &s : std::as_const(courseSessions[course]))
-                    lessons += s.first >= day;
+                for (const Session &s : std::as_const(courseSessions[course]))
+                    lessons += s.day >= day;
             }
             const Money service = Money::fromInt(100) * lessons;
             bills.add({no, student, goodsSum, service, goodsSum + service, at});
             for (int item : items) {
                 const Money price = Money::fromInt(10 + (item - 1) % 90);
-                goodsLines.add({no, student, item, price, price, at});
+                // Two lines in three were sold by a member of staff, with the article's commission of 1.
+                const bool sold = (b + item) % 3 != 0;
+                goodsLines.add({no, student, item, price, price, sold ? 2 + (b * 7 + item) % size.staff : 1,
+                                Money::fromInt(sold ? 1 : 0), at});
                 ++stats.goodsLines;
             }
             if (course != 0) {
@@ -252,21 +280,95 @@ DataStats generateSchoolData(TformDbMain &db, const DataSize &size, QDate lastDa
     courseLines.flush();
     fundMoves.flush();
 
-    // Each course line books its course's sessions from the day of the bill on.
-    Rows bookings(db, u"insert into CCashServiceTime (CCTCMNO, CCTCSNO, CCTMLNO, CCTSCNO, CCTPrice)"_s,
-                  u"(?, ?, ?, ?, 100)"_s);
+    // Each course line books its course's sessions from the day of the bill on. The lessons before
+    // today were registered: mostly present, some late, a few absent or on leave, half of those with
+    // a refund of 50 to the card.
+    Rows bookings(db,
+                  u"insert into CCashServiceTime (CCTCMNO, CCTCSNO, CCTMLNO, CCTSCNO, CCTPrice, CCTDutyTime,"
+                  u" CCTDutyAssess, CCTRefundment, CCTOPName)"_s,
+                  u"(?, ?, ?, ?, 100, ?, ?, ?, ?)"_s);
     for (QSqlQuery q =
              db.query(u"select CCSNO, CCSCMNO, CCSMLNO, CCSSLNO, CCSDate from CCashService order by CCSNO"_s);
          q.next();) {
         const QDate day = readDateTime(q.value(4)).date();
-        for (const auto &s : std::as_const(courseSessions[q.value(3).toLongLong()])) {
-            if (s.first < day)
+        for (const Session &s : std::as_const(courseSessions[q.value(3).toLongLong()])) {
+            if (s.day < day)
                 continue;
-            bookings.add({q.value(1), q.value(0), q.value(2), s.second});
             ++stats.bookings;
+            if (s.day >= lastDay) {
+                bookings.add({q.value(1), q.value(0), q.value(2), s.no, noTime, noText, Money(), noText});
+                continue;
+            }
+            const int r = int(rng.bounded(100));
+            const QString assess = r < 88 ? u"正常"_s : r < 95 ? u"迟到"_s : r < 98 ? u"旷课"_s : u"请假"_s;
+            const bool refund = r >= 95 && r % 2 == 1;
+            bookings.add({q.value(1), q.value(0), q.value(2), s.no,
+                          s.start.addSecs(r < 95 ? -60 * (r % 10) : 600), assess,
+                          Money::fromInt(refund ? 50 : 0), u"admin"_s});
+            ++stats.registeredBookings;
         }
     }
     bookings.flush();
+    // Each refund went to the card with its journal row, keyed by the booking.
+    stats.refunds =
+        db.exec(u"insert into CMemberFund (CMFMLNO, CMFCash, CMFType, CMFSort, CMFDate, CMFCTNO, CMFOPName)"
+                u" select CCTMLNO, CCTRefundment, ?, 0, BSCDate, CCTNO, 'admin' from CCashServiceTime"
+                u" join BServiceCompose on BSCNO = CCTSCNO where CCTRefundment > 0 order by CCTNO"_s,
+                {u"课程退款"_s});
+    stats.fundMoves += stats.refunds;
+
+    // Office staff register every working day (Monday to Friday) coming and leaving: one day in 20
+    // late, one in 25 leaving early, a fine of 10 for one day in 40. Today they have come and not yet
+    // left.
+    Rows duty(db,
+              u"insert into DDutyRegister (DDRELNO, DDRDate, DDROnTime, DDROffTime, DDROnDutyTime,"
+              u" DDROffDutyTime, DDROnAssess, DDROffAssess, DDRAmerce, DDROnOPName, DDROffOPName)"_s,
+              u"(?, ?, '8:00:00', ?, ?, ?, ?, ?, ?, 'admin', ?)"_s);
+    for (QDate day = firstDay; day <= lastDay; day = day.addDays(1)) {
+        if (day.dayOfWeek() > 5)
+            continue;
+        const bool today = day == lastDay;
+        for (int i = 0; i < size.staff; i += 5) {
+            const int r = int(rng.bounded(1000));
+            const bool late = r % 20 == 0;
+            const bool early = r % 25 == 1;
+            const QDateTime on(day, QTime(late ? 8 : 7, late ? 5 + r % 20 : 40 + r % 20));
+            const QDateTime off(day, QTime(early ? 16 : 17, 30 + r % 25));
+            duty.add({i + 2, day, today ? noText : QVariant(u"17:30:00"_s), on,
+                      today ? noTime : QVariant(off), late ? u"迟到"_s : u"正常"_s,
+                      today ? noText : QVariant(early ? u"早退"_s : u"正常"_s),
+                      Money::fromInt(r % 40 == 2 ? 10 : 0), today ? noText : QVariant(u"admin"_s)});
+            ++stats.dutyDays;
+        }
+    }
+    duty.flush();
+
+    // Salary entries: a bonus for everyone each month, an allowance for every third, a deduction for
+    // every seventh.
+    const QStringList items{u"奖金"_s, u"补贴"_s, u"扣款"_s};
+    for (const QString &item : items)
+        db.exec(u"insert into BSalaryType (BSTName) values (?)"_s, {item});
+    Rows salaries(db, u"insert into CSalaryList (CSLType, CSLCash, CSLELNO, CSLDate, CSLOPName)"_s,
+                  u"(?, ?, ?, ?, 'admin')"_s);
+    for (QDate month(firstDay.year(), firstDay.month(), 1); month <= lastDay; month = month.addMonths(1)) {
+        for (int i = 0; i < size.staff; ++i) {
+            const QDate day = month.addDays(5 + i % 20);
+            if (day < firstDay || day > lastDay)
+                continue;
+            const int r = int(rng.bounded(100));
+            salaries.add({items[0], Money::fromInt(100 + r * 5), i + 2, day});
+            ++stats.salaryEntries;
+            if (i % 3 == 0) {
+                salaries.add({items[1], Money::fromInt(200), i + 2, day});
+                ++stats.salaryEntries;
+            }
+            if (i % 7 == r % 7) {
+                salaries.add({items[2], Money::fromInt(-50), i + 2, day});
+                ++stats.salaryEntries;
+            }
+        }
+    }
+    salaries.flush();
     tx.commit();
     return stats;
 }
@@ -301,7 +403,10 @@ BenchDatabase::BenchDatabase(const QStringList &args, QTextStream &out)
         << " years: " << stats.students << " students, " << m_size.staff << " staff, " << stats.bills
         << " bills, " << stats.goodsLines << " goods lines, " << stats.courses << " term courses, "
         << stats.sessions << " sessions, " << stats.bookings << " bookings, " << stats.fundMoves
-        << " card movements; generated in " << QString::number(gen.elapsed() / 1000.0, 'f', 1) << " s\n";
+        << " card movements; attendance: " << stats.registeredBookings << " registered bookings, "
+        << stats.refunds << " refunds, " << stats.voidSessions << " void sessions, " << stats.dutyDays
+        << " office days, " << stats.salaryEntries << " salary entries; generated in "
+        << QString::number(gen.elapsed() / 1000.0, 'f', 1) << " s\n";
     out.flush();
     if (!m_schema.isEmpty())
         m_db->exec(u"analyze"_s);

@@ -12,7 +12,9 @@ class TformDbMain;
 // measured at the size they will face.
 // Courses run a term: two terms a year (from March and from September) of weekly lessons, each term
 // with course rows of its own. Every bill has two goods lines; every courseEvery-th bill also a course
-// line booked into the rest of its term's sessions.
+// line booked into the rest of its term's sessions. Attendance and payroll up to yesterday are
+// registered (bookings, sessions and their commissions, office staff's days, salary entries); today's
+// sessions and bookings are open, and the office staff have come but not left.
 struct DataSize
 {
     int years = 10;
@@ -34,6 +36,11 @@ struct DataStats
     int goodsLines = 0;
     int bookings = 0;
     int fundMoves = 0;
+    int registeredBookings = 0;
+    int refunds = 0;
+    int voidSessions = 0;
+    int dutyDays = 0;
+    int salaryEntries = 0;
 };
 
 // Generates into db (schema already created), ending on lastDay, in one transaction of multi-row
