@@ -99,17 +99,23 @@ std::optional<Booking> lockBooking(TformDbMain &db, qint64 booking)
 
 } // namespace
 
-QList<QSqlRecord> studentDay(TformDbMain &db, const QDate &day, DayState state)
+QList<QSqlRecord> studentDay(TformDbMain &db, const QDate &day, DayState state, qint64 student)
 {
+    QVariantList params{day};
+    QString person;
+    if (student != 0) {
+        person = u" and CCTMLNO = ?"_s;
+        params << student;
+    }
     return db.rows(DayColumns +
                        u" from CCashServiceTime"
                        u" join BMemberList on BMLNO = CCTMLNO"
                        u" join BServiceCompose on BSCNO = CCTSCNO"
                        u" join BServiceList on BSLNO = BSCSLNO"
                        u" where BSCDate = ? and "_s +
-                       SettledLine + stateCondition(state, u"CCTDutyAssess"_s) +
+                       SettledLine + stateCondition(state, u"CCTDutyAssess"_s) + person +
                        u" order by BSCTime, BMLCardNO, CCTNO"_s,
-                   {day});
+                   params);
 }
 
 std::optional<Person> studentByCard(TformDbMain &db, const QString &card)

@@ -71,8 +71,9 @@ std::optional<Person> firstPerson(TformDbMain &db, const QString &sql, const QVa
 
 // The bookings of the sessions on day, of course lines that are settled: BSLCode, BSLName, BSCTime,
 // BSCRoom, CCTMLNO, BMLCardNO, BMLName, CCTNO, CCTCSNO, CCTDutyTime, CCTDutyAssess, CCTPrice,
-// CCTRefundment, CCTOPName, CCTMemo; in session time, then card, then booking order. Throws DbError.
-QList<QSqlRecord> studentDay(TformDbMain &db, const QDate &day, DayState state);
+// CCTRefundment, CCTOPName, CCTMemo; in session time, then card, then booking order. student (a BMLNO)
+// keeps one student's bookings, as a swipe needs them. Throws DbError.
+QList<QSqlRecord> studentDay(TformDbMain &db, const QDate &day, DayState state, qint64 student = 0);
 
 // A student with a usable card, by the exact card number or by number. Throws DbError.
 std::optional<Person> studentByCard(TformDbMain &db, const QString &card);

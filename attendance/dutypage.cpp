@@ -186,7 +186,7 @@ void DutyPage::reloadAndSelect(const QVariant &key)
 {
     QList<QSqlRecord> rows;
     const auto state = static_cast<DutyOps::DayState>(m_state->currentIndex());
-    if (!Prompt::run(this, [&] { rows = m_setup.readDay(m_db, m_day->date(), state); }))
+    if (!Prompt::run(this, [&] { rows = m_setup.readDay(m_db, m_day->date(), state, m_person); }))
         return;
     m_model->setRecords(rows);
     int row = key.isValid() ? m_model->findRow(m_setup.keyField, key) : -1;

@@ -58,13 +58,18 @@ bool isOfficeStaff(TformDbMain &db, qint64 employee)
 } // namespace
 
 QList<QSqlRecord> officeDay(TformDbMain &db, const QDate &day, DutyOps::DayState state,
-                            const Schedule &schedule)
+                            const Schedule &schedule, qint64 employee)
 {
     QString condition;
     if (state == DutyOps::DayState::Open)
         condition = u" and (DDROnAssess is null or DDROffAssess is null)"_s;
     else if (state == DutyOps::DayState::Registered)
         condition = u" and DDROnAssess is not null and DDROffAssess is not null"_s;
+    QVariantList params{schedule.onText, schedule.offText, day};
+    if (employee != 0) {
+        condition += u" and BELNO = ?"_s;
+        params << employee;
+    }
     return db.rows(u"select DDRNO, DDRELNO, DDRDate, coalesce(DDROnTime, ?) as DDROnTime, "
                    u"coalesce(DDROffTime, ?) as DDROffTime,"
                    u" DDROnDutyTime, DDROffDutyTime, DDROnAssess, DDROffAssess, DDRAmerce, DDROnOPName, "
@@ -73,7 +78,7 @@ QList<QSqlRecord> officeDay(TformDbMain &db, const QDate &day, DutyOps::DayState
                    u" from BEmployeeList left join DDutyRegister on DDRELNO = BELNO and DDRDate = ?"
                    u" where "_s +
                        OfficeStaff + condition + u" order by BELCode, BELNO, DDRNO"_s,
-                   {schedule.onText, schedule.offText, day});
+                   params);
 }
 
 std::optional<DutyOps::Person> officeByCard(TformDbMain &db, const QString &code)

@@ -31,9 +31,9 @@ struct Schedule
 // DDROnTime and DDROffTime (the schedule's texts where the row has none), DDROnDutyTime,
 // DDROffDutyTime, DDROnAssess, DDROffAssess, DDRAmerce, DDROnOPName, DDROffOPName, DDRMemo, BELNO,
 // BELCode, BELName; by job number. Open: no row or not yet left; registered: both assessments set.
-// Throws DbError.
+// employee (a BELNO) keeps that one employee, as a swipe needs it. Throws DbError.
 QList<QSqlRecord> officeDay(TformDbMain &db, const QDate &day, DutyOps::DayState state,
-                            const Schedule &schedule);
+                            const Schedule &schedule, qint64 employee = 0);
 
 // An office employee in service, by job number (the first by number) or by number.
 std::optional<DutyOps::Person> officeByCard(TformDbMain &db, const QString &code);

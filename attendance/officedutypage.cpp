@@ -55,8 +55,8 @@ DutyPage::Setup setup()
                       u"BELNO"_s,
                       OfficeDutyOps::NothingLeft,
                       OfficeDutyOps::NoOfficeStaff,
-                      [](TformDbMain &db, const QDate &day, DutyOps::DayState state) {
-                          return OfficeDutyOps::officeDay(db, day, state, schedule());
+                      [](TformDbMain &db, const QDate &day, DutyOps::DayState state, qint64 employee) {
+                          return OfficeDutyOps::officeDay(db, day, state, schedule(), employee);
                       },
                       &OfficeDutyOps::officeByCard,
                       &OfficeDutyOps::officeByNo,

@@ -140,7 +140,7 @@ Outcome passSession(TformDbMain &db, qint64 session, const Session &s, const Mis
 
 } // namespace
 
-QList<QSqlRecord> teacherDay(TformDbMain &db, const QDate &day, DutyOps::DayState state)
+QList<QSqlRecord> teacherDay(TformDbMain &db, const QDate &day, DutyOps::DayState state, qint64 teacher)
 {
     QString sql =
         u"select l.BSLCode, l.BSLName, s.BSCNO, s.BSCSLNO, s.BSCDate, s.BSCTime, s.BSCRoom, e.BELCode,"
@@ -154,8 +154,13 @@ QList<QSqlRecord> teacherDay(TformDbMain &db, const QDate &day, DutyOps::DayStat
         sql += u" and s.BSCAssess is null"_s;
     else if (state == DutyOps::DayState::Registered)
         sql += u" and s.BSCAssess is not null"_s;
+    QVariantList params{day};
+    if (teacher != 0) {
+        sql += u" and s.BSCELNO = ?"_s;
+        params << teacher;
+    }
     sql += u" order by s.BSCTime, e.BELCode, s.BSCNO"_s;
-    return db.rows(sql, {day});
+    return db.rows(sql, params);
 }
 
 std::optional<DutyOps::Person> teacherByCard(TformDbMain &db, const QString &code)

@@ -23,7 +23,8 @@ inline const QString MovedOntoSession = QStringLiteral("此课程在新的上课
 // The live and void sessions on day with their course and teacher: BSLCode, BSLName, BSCNO, BSCSLNO,
 // BSCDate, BSCTime, BSCRoom, BELCode, BELName, BSCELNO, BSCDutyTime, BSCAssess, BSCAmerce, BSCEnd,
 // BSCOPName, BSCMemo; in time, then job number, then session order. Throws DbError.
-QList<QSqlRecord> teacherDay(TformDbMain &db, const QDate &day, DutyOps::DayState state);
+// teacher (a BELNO) keeps one teacher's sessions, as a swipe needs them.
+QList<QSqlRecord> teacherDay(TformDbMain &db, const QDate &day, DutyOps::DayState state, qint64 teacher = 0);
 
 // A member of staff in service, by job number (not unique: the first by number) or by number.
 std::optional<DutyOps::Person> teacherByCard(TformDbMain &db, const QString &code);

@@ -55,15 +55,16 @@ int main(int argc, char *argv[])
     out << "today: " << open.size() << " open bookings\n";
 
     int i = 0;
-    measure(out, db, floor, u"Student swipe: card and today's open lessons"_s, 300, 0, [&] {
+    measure(out, db, floor, u"Student swipe: card and the student's open lessons of today"_s, 300, 0, [&] {
         const OpenBooking &b = open[i++ % open.size()];
-        if (!DutyOps::studentByCard(db, b.card))
+        const std::optional<DutyOps::Person> p = DutyOps::studentByCard(db, b.card);
+        if (!p)
             qFatal("no student");
-        DutyOps::studentDay(db, today, DutyOps::DayState::Open);
+        DutyOps::studentDay(db, today, DutyOps::DayState::Open, p->no);
     });
 
-    // The same list alone: what a swipe costs beyond finding the card.
-    measure(out, db, floor, u"Today's open lessons alone (studentDay)"_s, 300, 0,
+    // The whole day's list, as the tab shows it when it is opened or its day changes.
+    measure(out, db, floor, u"Today's open lessons, every student (studentDay)"_s, 300, 0,
             [&] { DutyOps::studentDay(db, today, DutyOps::DayState::Open); });
 
     // A booking signed in by an earlier run is opened again (untimed) before it is signed once more.
@@ -175,7 +176,7 @@ int main(int argc, char *argv[])
         const std::optional<DutyOps::Person> p = OfficeDutyOps::officeByCard(db, e.value(1).toString());
         if (!p)
             qFatal("no office employee");
-        OfficeDutyOps::officeDay(db, today, DutyOps::DayState::Open, schedule);
+        OfficeDutyOps::officeDay(db, today, DutyOps::DayState::Open, schedule, p->no);
         must(OfficeDutyOps::signIn(db, p->no, db.now(), schedule, u""_s, u""_s, clerk), u"office swipe"_s);
     };
     i = 0;

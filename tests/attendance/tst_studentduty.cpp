@@ -206,6 +206,8 @@ private Q_SLOTS:
         for (const QSqlRecord &r : DutyOps::studentDay(db, Day, DutyOps::DayState::Open))
             listed << r.value(u"CCTNO"_s).toLongLong();
         QCOMPARE(listed, (QList<qint64>{otherBooking, l.booking})); // by card: 112 before 12
+        // A swipe reads the student's own lessons only.
+        QCOMPARE(DutyOps::studentDay(db, Day, DutyOps::DayState::Open, l.student).size(), 1);
         QVERIFY(DutyOps::studentDay(db, Day.addDays(1), DutyOps::DayState::All).isEmpty());
 
         const QDateTime at = DutyOps::registrationMoment(db);
