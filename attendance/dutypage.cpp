@@ -291,6 +291,8 @@ void DutyPage::startPending(const DutyOps::Person &person)
     if (m_proxy->rowCount() == 0) {
         m_person = 0;
         m_proxy->setOnly({}, {});
+        // Back to the day's list under the card typed, as the tab shows it without a sign-in.
+        reloadAndSelect({});
         Prompt::warning(this, SystemCaption, m_setup.noneLeft);
         return;
     }

@@ -121,6 +121,14 @@ private Q_SLOTS:
         // Back to every state, the filter box still holding the card.
         QCOMPARE(child<QLineEdit>(&screen, u"edtCardCodeA"_s)->text(), u"12"_s);
         QCOMPARE(rowTexts(grid).size(), 2);
+        // Nothing left today for 12: refused, and the list shows the day's open lessons under "12".
+        prompts.clear();
+        type(card, u"12"_s);
+        QTest::keyClick(card, Qt::Key_Return);
+        QCOMPARE(prompts.texts(), QStringList{DutyOps::NoStudentLessons});
+        QVERIFY(!sign->isEnabled());
+        QCOMPARE(rowTexts(grid).size(), 1);
+        QVERIFY(rowTexts(grid)[0].startsWith(u"112|"_s));
         screen.close();
     }
 
