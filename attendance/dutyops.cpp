@@ -49,10 +49,6 @@ const QString DayColumns =
     u"select BSLCode, BSLName, BSCTime, BSCRoom, CCTMLNO, BMLCardNO, BMLName, CCTNO, CCTCSNO, CCTDutyTime,"
     u" CCTDutyAssess, CCTPrice, CCTRefundment, CCTOPName, CCTMemo"_s;
 
-// Bookings count only once their course line is paid: an open bill's lines and bookings are deleted
-// with it when the cashier cancels or abandons it, and a lesson registered there would lose its record.
-const QString SettledLine = u"exists (select 1 from CCashService where CCSNO = CCTCSNO and CCSEnd = 1)"_s;
-
 QString stateCondition(DayState state, const QString &column)
 {
     switch (state) {
@@ -88,7 +84,7 @@ std::optional<Booking> lockBooking(TformDbMain &db, qint64 booking)
     const QList<QSqlRecord> rows =
         db.rows(u"select CCTMLNO, CCTPrice, CCTRefundment, CCTDutyAssess from CCashServiceTime"
                 u" where CCTNO = ? and "_s +
-                    SettledLine + db.dialect().forUpdate(),
+                    SettledBooking + db.dialect().forUpdate(),
                 {booking});
     if (rows.isEmpty())
         return std::nullopt;
@@ -113,7 +109,7 @@ QList<QSqlRecord> studentDay(TformDbMain &db, const QDate &day, DayState state, 
                        u" join BServiceCompose on BSCNO = CCTSCNO"
                        u" join BServiceList on BSLNO = BSCSLNO"
                        u" where BSCDate = ? and "_s +
-                       SettledLine + stateCondition(state, u"CCTDutyAssess"_s) + person +
+                       SettledBooking + stateCondition(state, u"CCTDutyAssess"_s) + person +
                        u" order by BSCTime, BMLCardNO, CCTNO"_s,
                    params);
 }
@@ -152,7 +148,7 @@ Outcome signIn(TformDbMain &db, qint64 booking, qint64 student, const QDateTime 
         const QList<QSqlRecord> rows = db.rows(
             u"select BSCTime, CCTDutyAssess from CCashServiceTime join BServiceCompose on BSCNO = CCTSCNO"
             u" where CCTNO = ? and CCTMLNO = ? and BSCDate = ? and "_s +
-                SettledLine + db.dialect().forUpdate(),
+                SettledBooking + db.dialect().forUpdate(),
             {booking, student, at.date()});
         if (rows.isEmpty())
             return Outcome::refused(BookingChanged);
@@ -172,7 +168,7 @@ Outcome registerMissed(TformDbMain &db, qint64 booking, const QString &assess, c
                        const QString &memo, const QString &operatorName)
 {
     if (assess != Absent && assess != OnLeave && assess != Withdrawn)
-        return Outcome::refused(BookingChanged);
+        throw std::invalid_argument("DutyOps::registerMissed: not an assessment of a missed lesson");
     const std::optional<Money> refund = readAmount(refundText);
     if (!refund)
         return Outcome::refused(NotAnAmount);

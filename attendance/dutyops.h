@@ -55,6 +55,11 @@ std::optional<Money> readAmount(const QString &text);
 
 enum class DayState { All, Open, Registered }; // "所有", "未签", "已签"
 
+// A condition on CCashServiceTime: the booking's course line is paid. An open bill's lines and
+// bookings are deleted with it when the cashier cancels or abandons it, so only these count.
+inline const QString SettledBooking =
+    QStringLiteral("exists (select 1 from CCashService where CCSNO = CCTCSNO and CCSEnd = 1)");
+
 // A person found by card or by number.
 struct Person
 {
@@ -91,6 +96,7 @@ Outcome signIn(TformDbMain &db, qint64 booking, qint64 student, const QDateTime 
 // Registers an open booking as Absent, OnLeave or Withdrawn with a refund typed in refundText (empty
 // or zero: no money moves). A refund goes to the card with one journal row "课程退款" keyed by the
 // booking; it may not exceed the lesson's fee less what was refunded before. All in one transaction.
+// Another assessment throws std::invalid_argument.
 Outcome registerMissed(TformDbMain &db, qint64 booking, const QString &assess, const QString &refundText,
                        const QString &memo, const QString &operatorName);
 

@@ -28,7 +28,7 @@ std::optional<DutyOps::Person> person(TformDbMain &db, const QString &condition,
 Outcome checkInput(const Schedule &schedule, const QString &fineText, const QString &memo,
                    std::optional<Money> &fine)
 {
-    if (!readTimeOfDay(schedule.onText) || !readTimeOfDay(schedule.offText))
+    if (!schedule.isValid())
         return Outcome::refused(BadSchedule);
     fine = DutyOps::readAmount(fineText);
     if (!fine)
@@ -56,6 +56,11 @@ bool isOfficeStaff(TformDbMain &db, qint64 employee)
 }
 
 } // namespace
+
+bool Schedule::isValid() const
+{
+    return readTimeOfDay(onText) && readTimeOfDay(offText);
+}
 
 QList<QSqlRecord> officeDay(TformDbMain &db, const QDate &day, DutyOps::DayState state,
                             const Schedule &schedule, qint64 employee)

@@ -25,6 +25,8 @@ struct Schedule
 {
     QString onText;
     QString offText;
+    // Both texts are times of day.
+    bool isValid() const;
 };
 
 // The office staff in service with their register row of day, if any: DDRNO, DDRELNO, DDRDate,

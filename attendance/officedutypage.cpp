@@ -109,7 +109,7 @@ OfficeDutyPage::OfficeDutyPage(TformDbMain &db, QWidget *parent) : DutyPage(db, 
 bool OfficeDutyPage::canStart()
 {
     // Assessed against the working hours: without them nothing can be registered.
-    if (OfficeDutyOps::assessment(true, {}, schedule()) && OfficeDutyOps::assessment(false, {}, schedule()))
+    if (schedule().isValid())
         return true;
     Prompt::warning(this, SystemCaption, OfficeDutyOps::BadSchedule);
     return false;

@@ -18,10 +18,6 @@ const QString OpenSession = u"BSCAssess is null and BSCUnuseful = 0"_s;
 // The same, still at the moment and with the teacher it was read with.
 const QString UnchangedSession = OpenSession + u" and BSCTime = ? and BSCELNO = ?"_s;
 
-// Bookings whose bill line was settled; an open bill's bookings go with the bill when it is dropped.
-const QString SettledBookings = u"CCashServiceTime t inner join CCashService c on c.CCSNO = t.CCTCSNO"
-                                u" where t.CCTSCNO = ? and c.CCSEnd = 1"_s;
-
 // The session as it is now, read inside the action's transaction.
 struct Session
 {
@@ -266,12 +262,16 @@ Outcome confirm(TformDbMain &db, qint64 session)
             return Outcome::refused(NotSignedIn);
         const QSqlRecord course =
             db.rows(u"select BSLRate, BSLRateType from BServiceList where BSLNO = ?"_s, {s->course}).value(0);
-        const qint64 present = db.scalar(u"select count(t.CCTNO) from "_s + SettledBookings +
-                                             u" and (t.CCTDutyAssess = ? or t.CCTDutyAssess = ?)"_s,
-                                         {session, DutyOps::Normal, DutyOps::Late})
-                                   .toLongLong();
-        const Money fees = Money::fromVariant(db.scalar(
-            u"select sum(t.CCTPrice - coalesce(t.CCTRefundment, 0)) from "_s + SettledBookings, {session}));
+        // Students present and the fees less refunds, over the session's paid bookings.
+        const QSqlRecord booked =
+            db.rows(u"select count(case when CCTDutyAssess = ? or CCTDutyAssess = ? then 1 end),"
+                    u" sum(CCTPrice - coalesce(CCTRefundment, 0))"
+                    u" from CCashServiceTime where CCTSCNO = ? and "_s +
+                        DutyOps::SettledBooking,
+                    {DutyOps::Normal, DutyOps::Late, session})
+                .value(0);
+        const qint64 present = booked.value(0).toLongLong();
+        const Money fees = Money::fromVariant(booked.value(1));
         const Money rate = commission(course.value(u"BSLRateType"_s),
                                       Money::fromVariant(course.value(u"BSLRate"_s)), present, fees);
         if (db.exec(u"update BServiceCompose set BSCEnd = 1, BSCRate = ? where BSCNO = ?"
