@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QSet>
 
 using namespace Qt::StringLiterals;
 
@@ -197,6 +198,26 @@ DataStats generateSchoolData(TformDbMain &db, const DataSize &size, QDate lastDa
         }
     }
     sessions.flush();
+    // The small classes running on the last day or starting after it keep their weekly slot (one per
+    // teacher, weekday and hour), as the consultation desk lists them.
+    Rows slots(db, u"insert into BEmployeeTime (BETELNO, BETSTNO, BETWeek, BETTime, BETRoom)"_s,
+               u"(?, ?, ?, ?, ?)"_s);
+    QSet<QString> slotKeys;
+    for (int t = 0; t < terms.size(); ++t) {
+        if (terms[t].end <= lastDay)
+            continue;
+        for (int c = 1; c < size.coursesPerTerm; c += 2) {
+            const int teacher = 2 + (t * 7 + c) % size.staff;
+            const int week = terms[t].start.addDays(c % 7).dayOfWeek() % 7 + 1;
+            const QString at = QTime(8 + c % 12, 0).toString(u"HH:mm"_s);
+            if (!slotKeys.contains(u"%1/%2/%3"_s.arg(teacher).arg(week).arg(at))) {
+                slotKeys.insert(u"%1/%2/%3"_s.arg(teacher).arg(week).arg(at));
+                slots.add({teacher, 1 + c % 8, week, at, u"%1室"_s.arg(100 + c % 30)});
+                ++stats.slots;
+            }
+        }
+    }
+    slots.flush();
     // Each course's sessions in time order, to book into.
     struct Session
     {
@@ -369,6 +390,61 @@ DataStats generateSchoolData(TformDbMain &db, const DataSize &size, QDate lastDa
         }
     }
     salaries.flush();
+
+    // Stock and expenses: 20 suppliers; two receipts of 5 lines a week (one in ten without supplier),
+    // three articles taken for the school's own use a week, and a running expense every working day.
+    Rows providers(db, u"insert into BProviderList (BPLName, BPLSpelling)"_s, u"(?, ?)"_s);
+    for (int i = 0; i < 20; ++i) {
+        const QString n = u"供应商"_s + name(rng);
+        providers.add({n, spellingOf(n)});
+    }
+    providers.flush();
+    Rows receipts(db, u"insert into GStockMain (GSMPLNO, GSMELNO, GSMDate, GSMInvoice, GSMSum, GSMOPName)"_s,
+                  u"(?, ?, ?, ?, ?, 'admin')"_s);
+    Rows receiptLines(db, u"insert into GStockDetail (GSDSMNO, GSDGLNO, GSDAmount, GSDPrice, GSDSubtotal)"_s,
+                      u"(?, ?, ?, ?, ?)"_s, &receipts);
+    Rows uses(db, u"insert into GUse (GUSGLNO, GUSELNO, GUSAmount, GUSDate, GUSOPName)"_s,
+              u"(?, ?, ?, ?, 'admin')"_s);
+    Rows expenses(db, u"insert into CRunningExpenses (CREType, CRECash, CREELNO, CREDate, CREOPName)"_s,
+                  u"(?, ?, ?, ?, 'admin')"_s);
+    const QStringList expenseTypes{u"工资"_s, u"房租"_s, u"水电"_s, u"办公"_s, u"交通"_s, u"其他"_s};
+    const QVariant noSupplier(QMetaType::fromType<int>());
+    qint64 receipt = 0;
+    for (QDate day = firstDay; day <= lastDay; day = day.addDays(1)) {
+        const int weekday = day.dayOfWeek();
+        if (weekday == 1 || weekday == 4) {
+            ++receipt;
+            Money sum;
+            QList<QVariantList> lines;
+            for (int l = 0; l < 5; ++l) {
+                const int item = 1 + int(rng.bounded(size.goods));
+                const Money price = Money::fromInt(5 + (item - 1) % 40);
+                const int amount = 10 + int(rng.bounded(40));
+                lines.append({receipt, item, Money::fromInt(amount), price, price * amount});
+                sum += price * amount;
+            }
+            receipts.add({receipt % 10 == 0 ? noSupplier : QVariant(1 + receipt % 20),
+                          2 + int(receipt % size.staff), day, u"FP%1"_s.arg(receipt, 6, 10, QChar(u'0')),
+                          sum});
+            for (const QVariantList &line : std::as_const(lines))
+                receiptLines.add(line);
+            stats.receipts++;
+        }
+        if (weekday <= 3) {
+            uses.add({1 + int(rng.bounded(size.goods)), 2 + int(rng.bounded(size.staff)),
+                      Money::fromInt(1 + int(rng.bounded(5))), day});
+            stats.uses++;
+        }
+        if (weekday <= 5) {
+            const int r = int(rng.bounded(100));
+            expenses.add({expenseTypes[r % 6], Money::fromInt(50 + r * 10), 2 + r % size.staff, day});
+            stats.expenses++;
+        }
+    }
+    receipts.flush();
+    receiptLines.flush();
+    uses.flush();
+    expenses.flush();
     tx.commit();
     return stats;
 }
@@ -404,9 +480,11 @@ BenchDatabase::BenchDatabase(const QStringList &args, QTextStream &out)
         << " bills, " << stats.goodsLines << " goods lines, " << stats.courses << " term courses, "
         << stats.sessions << " sessions, " << stats.bookings << " bookings, " << stats.fundMoves
         << " card movements; attendance: " << stats.registeredBookings << " registered bookings, "
-        << stats.refunds << " refunds, " << stats.voidSessions << " void sessions, " << stats.dutyDays
-        << " office days, " << stats.salaryEntries << " salary entries; generated in "
-        << QString::number(gen.elapsed() / 1000.0, 'f', 1) << " s\n";
+        << stats.refunds << " refunds, " << stats.voidSessions << " void sessions, " << stats.slots
+        << " weekly slots, " << stats.dutyDays << " office days, " << stats.salaryEntries
+        << " salary entries; stock: " << stats.receipts << " receipts, " << stats.uses << " own uses, "
+        << stats.expenses << " expenses; generated in " << QString::number(gen.elapsed() / 1000.0, 'f', 1)
+        << " s\n";
     out.flush();
     if (!m_schema.isEmpty())
         m_db->exec(u"analyze"_s);

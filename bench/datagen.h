@@ -39,8 +39,12 @@ struct DataStats
     int registeredBookings = 0;
     int refunds = 0;
     int voidSessions = 0;
+    int slots = 0;
     int dutyDays = 0;
     int salaryEntries = 0;
+    int receipts = 0;
+    int uses = 0;
+    int expenses = 0;
 };
 
 // Generates into db (schema already created), ending on lastDay, in one transaction of multi-row
