@@ -1,5 +1,7 @@
 #include "dialect.h"
 
+#include "data/tformdbmain.h"
+
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -39,9 +41,42 @@ public:
     QString holdLock() const override { return {}; }
     QString releaseLock() const override { return {}; }
     QString tryTransactionLock() const override { return {}; }
+    QString connectionLock() const override { return {}; }
+    QString connectionUnlock() const override { return {}; }
+    QString soleLock() const override { return {}; }
+    QString soleUnlock() const override { return {}; }
     QString tableExists() const override
     {
         return u"select count(*) from sqlite_master where type = 'table' and lower(name) = ?"_s;
+    }
+    QString tables() const override
+    {
+        return u"select name from sqlite_master where type = 'table' and name not like 'sqlite%' order by name"_s;
+    }
+    QString columns() const override
+    {
+        // An INTEGER PRIMARY KEY of its own is the rowid, drawn by the database.
+        return u"with t(n) as (select ?) select p.name, upper(p.type), case when p.pk = 1 and upper(p.type) ="
+               u" 'INTEGER' and (select count(*) from t, pragma_table_info(t.n) k where k.pk > 0) = 1 then 1"
+               u" else 0 end from t, pragma_table_info(t.n) p order by p.cid"_s;
+    }
+    // The write lock of BEGIN IMMEDIATE already keeps every other writer out.
+    QString snapshot() const override { return {}; }
+    qint64 lastKey(TformDbMain &db, const QString &table, const QString &) const override
+    {
+        return db.scalar(u"select seq from sqlite_sequence where lower(name) = lower(?)"_s, {table})
+            .toLongLong();
+    }
+    void continueKeys(TformDbMain &db, const QString &table, const QString &, qint64 last) const override
+    {
+        // AUTOINCREMENT keeps the table's last key by its exact name.
+        const QString name =
+            db.scalar(u"select name from sqlite_master where type = 'table' and lower(name) = lower(?)"_s,
+                      {table})
+                .toString();
+        db.exec(u"delete from sqlite_sequence where name = ?"_s, {name});
+        if (last > 0)
+            db.exec(u"insert into sqlite_sequence (name, seq) values (?, ?)"_s, {name, last});
     }
     QString weekdayOf(const QString &expr) const override
     {
@@ -83,10 +118,40 @@ public:
     {
         return u"select pg_try_advisory_xact_lock(hashtext(current_schema()::text), hashtext(?))"_s;
     }
+    // One key per schema, apart from the two-part keys of holdLock().
+    QString connectionLock() const override { return u"select pg_try_advisory_lock_shared(hashtext(?))"_s; }
+    QString connectionUnlock() const override { return u"select pg_advisory_unlock_shared(hashtext(?))"_s; }
+    QString soleLock() const override { return u"select pg_try_advisory_lock(hashtext(?))"_s; }
+    QString soleUnlock() const override { return u"select pg_advisory_unlock(hashtext(?))"_s; }
     QString tableExists() const override
     {
         return u"select count(*) from information_schema.tables"
                u" where table_schema = current_schema() and lower(table_name) = ?"_s;
+    }
+    QString tables() const override
+    {
+        return u"select table_name from information_schema.tables where table_schema = current_schema()"
+               u" and table_type = 'BASE TABLE' order by table_name"_s;
+    }
+    QString columns() const override
+    {
+        return u"select column_name, upper(data_type), case when is_identity = 'YES' then 1 else 0 end"
+               u" from information_schema.columns where table_schema = current_schema()"
+               u" and table_name = lower(?) order by ordinal_position"_s;
+    }
+    QString snapshot() const override { return u"set transaction isolation level repeatable read"_s; }
+    qint64 lastKey(TformDbMain &db, const QString &table, const QString &column) const override
+    {
+        return db
+            .scalar(u"select pg_sequence_last_value(pg_get_serial_sequence(lower(?), lower(?))::regclass)"_s,
+                    {table, column})
+            .toLongLong();
+    }
+    void continueKeys(TformDbMain &db, const QString &table, const QString &column,
+                      qint64 last) const override
+    {
+        db.scalar(u"select setval(pg_get_serial_sequence(lower(?), lower(?)), ?, ? > 0)"_s,
+                  {table, column, std::max<qint64>(last, 1), last});
     }
     QString weekdayOf(const QString &expr) const override
     {

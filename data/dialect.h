@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <memory>
 
+class TformDbMain;
+
 // What differs between the two databases, chosen once by driver name.
 class Dialect
 {
@@ -38,8 +40,28 @@ public:
     virtual QString holdLock() const = 0;
     virtual QString releaseLock() const = 0;
     virtual QString tryTransactionLock() const = 0;
+    // Every connection of the program holds the connection lock of its database (one bound key) shared;
+    // maintenance that must work alone holds it exclusively. Empty where the data module keeps it in a
+    // lock file beside the database.
+    virtual QString connectionLock() const = 0;
+    virtual QString connectionUnlock() const = 0;
+    virtual QString soleLock() const = 0;
+    virtual QString soleUnlock() const = 0;
     // Whether a table of that (lower-case) name exists where this connection creates its tables.
     virtual QString tableExists() const = 0;
+    // The tables where this connection creates its tables, one name a row, by name.
+    virtual QString tables() const = 0;
+    // The columns of one table (bound name, any case) in their order: name, declared type, and 1 for
+    // the integer key the database draws itself.
+    virtual QString columns() const = 0;
+    // First statement of a transaction that reads several tables as of one moment; empty where every
+    // transaction does.
+    virtual QString snapshot() const = 0;
+    // The last key drawn for a table's own integer key column (0: none yet), and moving that on to last,
+    // so that the next row drawn continues after it. Keys once drawn are never drawn again.
+    virtual qint64 lastKey(TformDbMain &db, const QString &table, const QString &column) const = 0;
+    virtual void continueKeys(TformDbMain &db, const QString &table, const QString &column,
+                              qint64 last) const = 0;
     // Weekday of a date-time expression, 1 = Sunday ... 7 = Saturday.
     virtual QString weekdayOf(const QString &expr) const = 0;
     // Whole-day value of a date-time expression, comparable with a bound 'yyyy-MM-dd'.

@@ -13,11 +13,14 @@
 #include <QSqlField>
 #include <QThread>
 #include <QTimeZone>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <fcntl.h>
 #include <stdexcept>
 #include <sys/file.h>
 #include <unistd.h>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -211,13 +214,19 @@ void TformDbMain::open()
         throw DbError(err.databaseText().isEmpty() ? err.text() : err.databaseText());
     }
     m_everOpened = true;
-    if (m_dialect->kind() == Dialect::SQLite) {
-        exec(u"PRAGMA journal_mode=WAL"_s);
-        exec(u"PRAGMA synchronous=FULL"_s);
-    } else {
-        exec(u"SET client_min_messages TO warning"_s);
-        if (!m_searchPath.isEmpty())
-            exec(u"set search_path to "_s + m_searchPath);
+    try {
+        if (m_dialect->kind() == Dialect::SQLite) {
+            exec(u"PRAGMA journal_mode=WAL"_s);
+            exec(u"PRAGMA synchronous=FULL"_s);
+        } else {
+            exec(u"SET client_min_messages TO warning"_s);
+            if (!m_searchPath.isEmpty())
+                exec(u"set search_path to "_s + m_searchPath);
+        }
+        takeConnectionLock();
+    } catch (const DbError &) {
+        m_db.close();
+        throw;
     }
 }
 
@@ -226,8 +235,111 @@ void TformDbMain::setSearchPath(const QString &schema)
     requireIdentifier(schema);
     m_searchPath = schema;
     m_prepared.clear();
-    if (m_db.isOpen() && m_dialect->kind() == Dialect::PostgreSQL)
+    if (m_db.isOpen() && m_dialect->kind() == Dialect::PostgreSQL) {
+        // The connection lock is the schema's: the one of the schema left is let go.
+        dropConnectionLock(true);
         exec(u"set search_path to "_s + schema);
+        takeConnectionLock();
+    }
+}
+
+const QString TformDbMain::MaintenanceRunning =
+    u"另一个工作站正在还原、初始化或清理数据库，现在不能连接，请稍后再试。"_s;
+
+namespace {
+// A lock on the whole lock file held by one open file description, not by the process, so that two
+// connections of one program count as two. Unlike flock(), a change from shared to exclusive that
+// cannot be granted leaves the shared lock in place.
+bool setFileLock(int fd, short type)
+{
+    struct flock lock = {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+} // namespace
+
+void TformDbMain::takeConnectionLock()
+{
+    if (m_dialect->connectionLock().isEmpty()) {
+        // Held across a reconnect: the lock belongs to the file, not to the connection. A database without
+        // a file (an unusable data-link file) has nobody to share it with.
+        if (m_usersFd >= 0 || m_settings.file.isEmpty())
+            return;
+        const QString path = m_settings.file + u"-users"_s;
+        const QByteArray name = QFile::encodeName(path);
+        int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0)
+            fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            throw DbError(u"无法打开连接锁文件 %1：%2"_s.arg(path, QString::fromLocal8Bit(strerror(errno))));
+        if (!setFileLock(fd, F_RDLCK)) {
+            ::close(fd);
+            throw DbError(MaintenanceRunning);
+        }
+        m_usersFd = fd;
+        return;
+    }
+    // The server let go of it with an earlier session.
+    m_connectionKey.clear();
+    m_sole = false;
+    const QString key = u"orvane:"_s + scalar(u"select coalesce(current_schema(), '')"_s).toString();
+    if (!scalar(m_dialect->connectionLock(), {key}).toBool())
+        throw DbError(MaintenanceRunning);
+    m_connectionKey = key;
+}
+
+void TformDbMain::dropConnectionLock(bool tellServer)
+{
+    if (m_usersFd >= 0) {
+        ::close(m_usersFd);
+        m_usersFd = -1;
+    }
+    const QString key = std::exchange(m_connectionKey, QString());
+    const bool sole = std::exchange(m_sole, false);
+    if (key.isEmpty() || !tellServer || !m_db.isOpen())
+        return;
+    // Sent as they are, without reconnecting: a lost connection has let go of both.
+    for (const QString &unlock :
+         {sole ? m_dialect->soleUnlock() : QString(), m_dialect->connectionUnlock()}) {
+        if (unlock.isEmpty())
+            continue;
+        QSqlQuery q(m_db);
+        if (q.prepare(unlock)) {
+            q.addBindValue(key);
+            q.exec();
+        }
+    }
+}
+
+bool TformDbMain::takeSoleUse()
+{
+    if (m_sole)
+        return true;
+    if (m_dialect->soleLock().isEmpty()) {
+        if (m_usersFd < 0 || !setFileLock(m_usersFd, F_WRLCK))
+            return false;
+    } else if (m_connectionKey.isEmpty() || !scalar(m_dialect->soleLock(), {m_connectionKey}).toBool()) {
+        return false;
+    }
+    m_sole = true;
+    return true;
+}
+
+void TformDbMain::releaseSoleUse()
+{
+    if (!std::exchange(m_sole, false))
+        return;
+    if (m_dialect->soleUnlock().isEmpty()) {
+        setFileLock(m_usersFd, F_RDLCK);
+        return;
+    }
+    try {
+        if (m_db.isOpen())
+            scalar(m_dialect->soleUnlock(), {m_connectionKey});
+    } catch (const DbError &) {
+        // A lost connection has let go of it.
+    }
 }
 
 void TformDbMain::reopen()
@@ -260,13 +372,14 @@ void TformDbMain::close()
     releaseTransactionLocks();
     for (const QString &name : m_heldLocks.keys())
         releaseLock(name);
-    if (m_db.isOpen()) {
-        if (m_depth > 0) {
-            QSqlQuery q(m_db);
-            q.exec(u"ROLLBACK"_s);
-        }
-        m_db.close();
+    if (m_db.isOpen() && m_depth > 0) {
+        QSqlQuery q(m_db);
+        q.exec(u"ROLLBACK"_s);
     }
+    // Let go of at once, not when the server has noticed the connection end: maintenance waiting for
+    // this workstation to leave may start right away.
+    dropConnectionLock(true);
+    m_db.close();
     m_depth = 0;
     m_failed = false;
 }
@@ -394,6 +507,11 @@ QVariant TformDbMain::scalar(const QString &sql, const QVariantList &params)
     QVariant v = q->next() ? q->value(0) : QVariant();
     q->finish();
     return v;
+}
+
+QSqlQuery TformDbMain::stream(const QString &sql, const QVariantList &params)
+{
+    return std::move(*run(sql, params, true, false));
 }
 
 QList<QSqlRecord> TformDbMain::rows(const QString &sql, const QVariantList &params)

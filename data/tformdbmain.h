@@ -92,6 +92,15 @@ public:
     // PostgreSQL: the schema every statement of this connection works in, also after a reconnect.
     void setSearchPath(const QString &schema);
 
+    // Every open connection holds its database's connection lock shared (PostgreSQL: an advisory lock
+    // keyed by the schema; SQLite: a lock on the file "<database>-users" beside it). Maintenance that
+    // replaces or wipes the data works alone: takeSoleUse() is true when no other connection, another
+    // workstation's or another one of this program, is open on the database, and until
+    // releaseSoleUse() or close() no other connection can open.
+    bool takeSoleUse();
+    void releaseSoleUse();
+    static const QString MaintenanceRunning;
+
     // Creates every table, index and the reserved rows of a fresh database, in one transaction; an
     // earlier version when asked (tests bring such a database up to date).
     void createSchema(int version = 0);
@@ -147,6 +156,8 @@ public:
     QSqlQuery query(const QString &sql, const QVariantList &params = {});
     QVariant scalar(const QString &sql, const QVariantList &params = {});
     QList<QSqlRecord> rows(const QString &sql, const QVariantList &params = {});
+    // The rows of a large read one at a time, read forward only, without holding them all.
+    QSqlQuery stream(const QString &sql, const QVariantList &params = {});
 
     bool inTransaction() const { return m_depth > 0; }
     // Statements sent on this connection so far (benchmarks count an action's statements).
@@ -180,6 +191,9 @@ private:
     // Before an action runs again after a failure; false when it must not run again.
     bool recover(const DbError &error, int attempt);
     QString lockFile(const QString &name) const;
+    void takeConnectionLock();
+    // tellServer: let go of it on a connection that stays open (it goes with the session otherwise).
+    void dropConnectionLock(bool tellServer);
     // Takes name by statement (empty: by lock file) and records it in into; false when held elsewhere.
     bool takeLock(const QString &name, const QString &statement, QHash<QString, int> &into);
 
@@ -201,6 +215,9 @@ private:
     std::function<void(bool)> m_waitIndicator;
     QHash<QString, int> m_heldLocks; // name -> lock file descriptor (SQLite) or 0
     QHash<QString, int> m_txLocks;   // taken for the open transaction only
+    QString m_connectionKey;         // PostgreSQL: key of the connection lock held
+    int m_usersFd = -1;              // SQLite: the lock file beside the database
+    bool m_sole = false;
 };
 
 template <class F> auto TformDbMain::action(F &&f) -> decltype(f())
@@ -232,6 +249,28 @@ public:
 private:
     TformDbMain &m_db;
     bool m_done = false;
+};
+
+// Holds the database for maintenance that must work alone (see TformDbMain::takeSoleUse()) until it is
+// released or the guard ends.
+class SoleUse
+{
+public:
+    explicit SoleUse(TformDbMain &db) : m_db(db), m_taken(db.takeSoleUse()) {}
+    ~SoleUse() { release(); }
+    SoleUse(const SoleUse &) = delete;
+    SoleUse &operator=(const SoleUse &) = delete;
+    bool taken() const { return m_taken; }
+    void release()
+    {
+        if (m_taken)
+            m_db.releaseSoleUse();
+        m_taken = false;
+    }
+
+private:
+    TformDbMain &m_db;
+    bool m_taken;
 };
 
 // " in (?, ?, ...)" for a key list of that many values (at least one).
