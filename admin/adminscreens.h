@@ -1,4 +1,5 @@
 #pragma once
 
-// Registers the operator, password and settings screens with the main window.
+// Registers the operator, password, settings and database maintenance screens and actions with the main
+// window.
 void registerAdminScreens();

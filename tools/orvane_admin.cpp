@@ -1,9 +1,14 @@
-// Administration tool: creates the school's database on SQLite or PostgreSQL and writes conon.udl.
+// Administration tool: creates the school's database on SQLite or PostgreSQL and writes conon.udl;
+// backs it up, restores it and moves it to the other kind of database.
+#include "admin/maintenanceops.h"
+#include "admin/migrationops.h"
 #include "data/tformdbmain.h"
 #include "data/udl.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QTextStream>
 
 using namespace Qt::StringLiterals;
@@ -18,8 +23,104 @@ int usage()
            "  orvane-admin create --postgres \"host=... port=... dbname=... user=... password=...\" "
            "[--udl PATH]\n"
            "  orvane-admin upgrade (--sqlite FILE | --postgres \"...\")\n"
-           "  orvane-admin udl (--sqlite FILE | --postgres \"...\") --udl PATH\n";
+           "  orvane-admin udl (--sqlite FILE | --postgres \"...\") --udl PATH\n"
+           "  orvane-admin backup --udl conon.udl [--to DIR] [--replace]\n"
+           "  orvane-admin restore FILE --udl conon.udl\n"
+           "  orvane-admin migrate --from-udl old.udl --to-udl new.udl\n";
     return 2;
+}
+
+// The options of a command line ("--name value", "--replace" alone) and its other words.
+struct CommandLine
+{
+    QHash<QString, QString> options;
+    QStringList words;
+    bool replace = false;
+    bool valid = true;
+};
+
+CommandLine parse(const QStringList &args)
+{
+    CommandLine line;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        if (a == u"--replace"_s)
+            line.replace = true;
+        else if (!a.startsWith(u"--"_s))
+            line.words << a;
+        else if (i + 1 < args.size())
+            line.options.insert(a, args.at(++i));
+        else
+            line.valid = false;
+    }
+    return line;
+}
+
+void print(const QString &text)
+{
+    QTextStream(stdout) << text << "\n";
+}
+
+int refused(const Outcome &outcome, const QString &detail = {})
+{
+    QTextStream err(stderr);
+    err << outcome.refusal << "\n";
+    if (!detail.isEmpty() && !outcome.refusal.contains(detail))
+        err << detail << "\n";
+    return 1;
+}
+
+// A connection as the program opens it: brought up to the current schema.
+std::unique_ptr<TformDbMain> openUdl(const QString &udl, bool upgrade = true)
+{
+    auto db = std::make_unique<TformDbMain>(readUdl(QFileInfo(udl).absoluteFilePath()));
+    db->open();
+    if (upgrade)
+        db->upgradeSchema();
+    return db;
+}
+
+int backup(const CommandLine &line)
+{
+    const auto db = openUdl(line.options.value(u"--udl"_s));
+    const QString folder = MaintenanceOps::backupFolder(
+        line.options.contains(u"--to"_s) ? line.options.value(u"--to"_s) : db->readIniRecord().BakDir);
+    const QString file = MaintenanceOps::backupFileName(folder, db->now());
+    if (QFileInfo::exists(file) && !line.replace) {
+        QTextStream(stderr) << file << " exists (one backup an hour); --replace replaces it\n";
+        return 1;
+    }
+    const MaintenanceOps::Result written = MaintenanceOps::backup(MaintenanceOps::sourceOf(*db), file, true);
+    if (!written.done)
+        return refused(written, written.detail);
+    print(MaintenanceOps::BackupDone + u' ' + file);
+    return 0;
+}
+
+int restore(const CommandLine &line)
+{
+    const auto db = openUdl(line.options.value(u"--udl"_s));
+    const QString folder = MaintenanceOps::backupFolder(db->readIniRecord().BakDir);
+    const MaintenanceOps::Result restored =
+        MaintenanceOps::restore(*db, QFileInfo(line.words.at(0)).absoluteFilePath(), folder);
+    if (!restored.done)
+        return refused(restored, restored.detail);
+    print(MaintenanceOps::RestoreDone);
+    return 0;
+}
+
+int migrate(const CommandLine &line)
+{
+    const auto from = openUdl(line.options.value(u"--from-udl"_s));
+    // The target may have no tables yet.
+    const auto to = openUdl(line.options.value(u"--to-udl"_s), false);
+    const MigrationOps::Migration moved = MigrationOps::migrate(*from, *to);
+    for (const QString &l : MigrationOps::report(moved))
+        print(l);
+    if (!moved.done)
+        return refused(moved);
+    print(u"迁移完成：%1 个数据表，行数与金额合计一致。"_s.arg(moved.tables.size()));
+    return 0;
 }
 
 } // namespace
@@ -31,35 +132,48 @@ int main(int argc, char *argv[])
     if (args.isEmpty())
         return usage();
     const QString command = args.takeFirst();
-    ConnectionSettings settings;
-    bool haveTarget = false;
-    QString udlPath;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &a = args.at(i);
-        if (i + 1 >= args.size())
-            return usage();
-        if (a == u"--sqlite"_s) {
-            settings.provider = ConnectionSettings::SQLite;
-            settings.file = QFileInfo(args.at(++i)).absoluteFilePath();
-            haveTarget = true;
-        } else if (a == u"--postgres"_s) {
-            try {
-                settings = parseConninfo(args.at(++i));
-            } catch (const UdlError &e) {
-                QTextStream(stderr) << e.reason() << "\n";
-                return 2;
-            }
-            haveTarget = true;
-        } else if (a == u"--udl"_s) {
-            udlPath = QFileInfo(args.at(++i)).absoluteFilePath();
-        } else {
-            return usage();
-        }
-    }
-    if (!haveTarget)
+    const CommandLine line = parse(args);
+    if (!line.valid)
         return usage();
 
     try {
+        if (command == u"backup"_s) {
+            if (!line.options.contains(u"--udl"_s) || !line.words.isEmpty())
+                return usage();
+            return backup(line);
+        }
+        if (command == u"restore"_s) {
+            if (!line.options.contains(u"--udl"_s) || line.words.size() != 1)
+                return usage();
+            return restore(line);
+        }
+        if (command == u"migrate"_s) {
+            if (!line.options.contains(u"--from-udl"_s) || !line.options.contains(u"--to-udl"_s))
+                return usage();
+            return migrate(line);
+        }
+
+        ConnectionSettings settings;
+        bool haveTarget = false;
+        if (!line.words.isEmpty() || line.replace)
+            return usage();
+        for (auto it = line.options.cbegin(); it != line.options.cend(); ++it) {
+            if (it.key() == u"--sqlite"_s) {
+                settings.provider = ConnectionSettings::SQLite;
+                settings.file = QFileInfo(it.value()).absoluteFilePath();
+                haveTarget = true;
+            } else if (it.key() == u"--postgres"_s) {
+                settings = parseConninfo(it.value());
+                haveTarget = true;
+            } else if (it.key() != u"--udl"_s) {
+                return usage();
+            }
+        }
+        if (!haveTarget || (line.options.contains(u"--sqlite"_s) && line.options.contains(u"--postgres"_s)))
+            return usage();
+        const QString udlPath = line.options.contains(u"--udl"_s)
+                                    ? QFileInfo(line.options.value(u"--udl"_s)).absoluteFilePath()
+                                    : QString();
         if (command == u"create"_s) {
             if (settings.provider == ConnectionSettings::SQLite && QFileInfo::exists(settings.file)) {
                 QTextStream(stderr) << "refusing to overwrite " << settings.file << "\n";

@@ -100,7 +100,8 @@ private Q_SLOTS:
         }
         // Every registered screen under the menus, both items of the one under two menus and all four
         // of the one with four pages.
-        QCOMPARE(refused, (QStringList{u"系统参数设置(&P)"_s, u"备份数据库"_s,           u"操作员管理"_s,
+        QCOMPARE(refused, (QStringList{u"系统参数设置(&P)"_s, u"备份数据库"_s,           u"还原数据库"_s,
+                                       u"初始化数据库"_s,     u"清理数据库"_s,           u"操作员管理"_s,
                                        u"教师等级设置"_s,     u"学员等级设置"_s,         u"供应商基本资料"_s,
                                        u"商品类型设置"_s,     u"商品资料设置"_s,         u"专业项目类型"_s,
                                        u"工资项目设置"_s,     u"新增学生卡(&N)"_s,       u"学员卡充值"_s,
