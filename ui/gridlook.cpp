@@ -85,6 +85,8 @@ QString formatNumber(Money value, GridMask mask)
         return value.formatYuan();
     case GridMask::Persons:
         return value.format(0) + u"人"_s;
+    case GridMask::Minutes:
+        return value.format(0) + u"分钟"_s;
     case GridMask::Percent:
         return value.format(0) + u"%"_s;
     }

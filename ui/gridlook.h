@@ -19,6 +19,7 @@ enum class GridMask {
     Fixed2,  // "0.00"
     Yuan,    // "￥0.00"
     Persons, // "0人"
+    Minutes, // "0分钟"
     Percent, // "0%": the value is already a percentage (90 shows "90%")
     Check,   // a read-only check box, ticked for a value other than 0 and null; no text
 };

@@ -109,7 +109,7 @@ private Q_SLOTS:
                                        u"员工资料"_s,         u"员工工资登记"_s,         u"员工月工资生成"_s,
                                        u"教师课程表查询"_s,   u"员工月工资记录"_s,       u"公共班课程资料"_s,
                                        u"小班课程资料"_s,     u"教师上课时间表(小班)"_s, u"新增学员卡"_s,
-                                       u"前台收银(&C)"_s,     u"考勤登记(&D)"_s}));
+                                       u"前台收银(&C)"_s,     u"考勤登记(&D)"_s,         u"咨询服务(&Q)"_s}));
         prompts.clear();
         captioned(&main, u"修改密码(&P)"_s)->trigger();
         QCOMPARE(opened, 1);
