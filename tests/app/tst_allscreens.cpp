@@ -52,7 +52,7 @@ class TestAllScreens : public QObject
             u"TformMebChongZhi"_s,  u"TformMebQuKuan"_s,       u"TformMCashServiceTime"_s,
             u"TformCash"_s,         u"TformSalaryType"_s,      u"TformSalaryList"_s,
             u"TformSalarySave"_s,   u"TformSalarySearch"_s,    u"TformDutyStat"_s,
-            u"TformDutyStatM"_s,    u"TformDutyTingKe"_s};
+            u"TformDutyStatM"_s,    u"TformDutyTingKe"_s,      u"TformERateSearch"_s};
         return names;
     }
 
