@@ -1,7 +1,10 @@
 #include "inventoryscreens.h"
 
+#include "inventory/tformgondspd.h"
+#include "inventory/tformgoodsin.h"
 #include "inventory/tformgoodslist.h"
 #include "inventory/tformgoodstype.h"
+#include "inventory/tformgoodsuse.h"
 #include "inventory/tformproviderlist.h"
 #include "ui/screenregistry.h"
 
@@ -14,4 +17,10 @@ void registerInventoryScreens()
     ScreenRegistry::add(u"TformGoodsList"_s, ScreenRegistry::plain<TformGoodsList>(Opening::Modal, {'B', 5}));
     ScreenRegistry::add(u"TformProviderList"_s,
                         ScreenRegistry::plain<TformProviderList>(Opening::Modal, {'B', 3}));
+    ScreenRegistry::add(u"TformGoodsIn"_s, ScreenRegistry::plain<TformGoodsIn>(Opening::Modal, {'E', 1}));
+    ScreenRegistry::add(u"TformGoodsUse"_s, ScreenRegistry::plain<TformGoodsUse>(Opening::Modal, {'E', 2}));
+    // Changing a figure needs E4 besides.
+    ScreenRegistry::Entry stocktake = ScreenRegistry::plain<TformGondsPD>(Opening::Single, {'E', 3});
+    stocktake.place = ScreenRegistry::topOfClientArea(90);
+    ScreenRegistry::add(u"TformGondsPD"_s, stocktake);
 }

@@ -43,6 +43,8 @@ class TestAllScreens : public QObject
 
     static const QStringList &screens()
     {
+        // Kept as written, so that a subsystem's new screens change only their own lines.
+        // clang-format off
         static const QStringList names{
             u"TformSet"_s,          u"TformOperator"_s,        u"TformEditPass"_s,
             u"TformWorkType"_s,     u"TformCardType"_s,        u"TformProviderList"_s,
@@ -52,7 +54,9 @@ class TestAllScreens : public QObject
             u"TformMebChongZhi"_s,  u"TformMebQuKuan"_s,       u"TformMCashServiceTime"_s,
             u"TformCash"_s,         u"TformSalaryType"_s,      u"TformSalaryList"_s,
             u"TformSalarySave"_s,   u"TformSalarySearch"_s,    u"TformDutyStat"_s,
-            u"TformDutyStatM"_s,    u"TformDutyTingKe"_s,      u"TformERateSearch"_s};
+            u"TformDutyStatM"_s,    u"TformDutyTingKe"_s,      u"TformERateSearch"_s,
+            u"TformGoodsIn"_s,      u"TformGoodsUse"_s,        u"TformGondsPD"_s};
+        // clang-format on
         return names;
     }
 
