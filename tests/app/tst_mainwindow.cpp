@@ -306,6 +306,36 @@ private Q_SLOTS:
         ScreenRegistry::remove(u"TformMebPassWord"_s);
     }
 
+    // Another screen opens a modal one through the registry and fills it in before it runs; without a
+    // main window nothing opens.
+    void modalScreenOpenedForAnotherScreen()
+    {
+        CurOperator.Rights.fill(u"1111111111"_s);
+        QString seen;
+        ScreenRegistry::add(u"TformMebPassWord"_s, {ScreenRegistry::Opening::Modal,
+                                                    {},
+                                                    [&](QWidget *parent, int) {
+                                                        auto *d = new QDialog(parent);
+                                                        whenModal([&seen](QDialog *shown) {
+                                                            seen = shown->windowTitle();
+                                                            shown->accept();
+                                                        });
+                                                        return d;
+                                                    },
+                                                    {}});
+        const auto fill = [](QWidget *screen) { screen->setWindowTitle(u"1001"_s); };
+        {
+            TFormMain main;
+            main.show();
+            ScreenRegistry::open(u"TformMebPassWord"_s, 0, fill);
+            QCOMPARE(seen, u"1001"_s);
+        }
+        seen.clear();
+        ScreenRegistry::open(u"TformMebPassWord"_s, 0, fill);
+        QCOMPARE(seen, QString());
+        ScreenRegistry::remove(u"TformMebPassWord"_s);
+    }
+
     // A modal screen that frees itself on close is not freed a second time.
     void modalScreenDeletingItself()
     {
