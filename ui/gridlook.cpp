@@ -35,19 +35,6 @@ bool isNumericType(const QMetaType &type)
     }
 }
 
-std::optional<Money> asMoney(const QVariant &value)
-{
-    if (!value.isValid() || value.isNull())
-        return std::nullopt;
-    if (value.metaType().id() == QMetaType::QString && value.toString().trimmed().isEmpty())
-        return std::nullopt;
-    try {
-        return Money::fromVariant(value);
-    } catch (const std::exception &) {
-        return std::nullopt;
-    }
-}
-
 QString plainText(const QVariant &value, bool numericField)
 {
     if (!value.isValid() || value.isNull())
@@ -66,13 +53,26 @@ QString plainText(const QVariant &value, bool numericField)
     }
     // Decimal columns come back as "100.0000" (PostgreSQL) or a double (SQLite); show them alike.
     if (numericField) {
-        if (const auto m = asMoney(value))
+        if (const auto m = cellNumber(value))
             return m->toString();
     }
     return value.toString();
 }
 
 } // namespace
+
+std::optional<Money> cellNumber(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return std::nullopt;
+    if (value.metaType().id() == QMetaType::QString && value.toString().trimmed().isEmpty())
+        return std::nullopt;
+    try {
+        return Money::fromVariant(value);
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
 
 QString formatNumber(Money value, GridMask mask)
 {
@@ -100,7 +100,7 @@ QString formatMasked(const QVariant &value, GridMask mask)
 {
     if (mask == GridMask::Plain)
         return plainText(value, false);
-    if (const auto m = asMoney(value))
+    if (const auto m = cellNumber(value))
         return formatNumber(*m, mask);
     return plainText(value, false);
 }

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 class GridModel;
 class QTableView;
 class TformDbMain;
@@ -24,6 +26,10 @@ enum class GridMask {
     Percent, // "0%": the value is already a percentage (90 shows "90%")
     Check,   // a read-only check box, ticked for a value other than 0 and null; no text
 };
+
+// A cell's value as a number, exactly: nothing when it is empty or not a number (PostgreSQL hands
+// numeric values over as text, SQLite as integers or doubles).
+std::optional<Money> cellNumber(const QVariant &value);
 
 // Writes value under mask. Values that are not numbers are shown as they are whatever the mask.
 QString formatMasked(const QVariant &value, GridMask mask);

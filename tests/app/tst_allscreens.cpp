@@ -55,7 +55,8 @@ class TestAllScreens : public QObject
             u"TformCash"_s,         u"TformSalaryType"_s,      u"TformSalaryList"_s,
             u"TformSalarySave"_s,   u"TformSalarySearch"_s,    u"TformDutyStat"_s,
             u"TformDutyStatM"_s,    u"TformDutyTingKe"_s,      u"TformERateSearch"_s,
-            u"TformGoodsIn"_s,      u"TformGoodsUse"_s,        u"TformGondsPD"_s};
+            u"TformGoodsIn"_s,      u"TformGoodsUse"_s,        u"TformGondsPD"_s,
+            u"TformCashSearch"_s,   u"TformCashStat"_s,        u"TformSumStat"_s};
         // clang-format on
         return names;
     }
