@@ -1,6 +1,7 @@
 #include "inventoryscreens.h"
 
 #include "inventory/tformgoodslist.h"
+#include "inventory/tformgoodssearch.h"
 #include "inventory/tformgoodstype.h"
 #include "inventory/tformproviderlist.h"
 #include "ui/screenregistry.h"
@@ -14,4 +15,17 @@ void registerInventoryScreens()
     ScreenRegistry::add(u"TformGoodsList"_s, ScreenRegistry::plain<TformGoodsList>(Opening::Modal, {'B', 5}));
     ScreenRegistry::add(u"TformProviderList"_s,
                         ScreenRegistry::plain<TformProviderList>(Opening::Modal, {'B', 3}));
+    // Three menu items show the records, each on its own tab; asked again, the open screen switches.
+    ScreenRegistry::add(u"TformGoodsSearch"_s,
+                        {Opening::Single,
+                         {'E', 5},
+                         [](QWidget *parent, int page) -> QWidget * {
+                             auto *screen = new TformGoodsSearch(parent);
+                             screen->setPage(page);
+                             return screen;
+                         },
+                         [](QWidget *screen, int page) {
+                             if (auto *records = qobject_cast<TformGoodsSearch *>(screen))
+                                 records->setPage(page);
+                         }});
 }

@@ -39,12 +39,12 @@ QDate today()
 
 } // namespace
 
-void TformInheritSearch::loadGrid(const SqlStatement &statement)
+void TformInheritSearch::loadGrid(const SqlStatement &statement, GridModel *grid)
 {
     TformDbMain *db = TformDbMain::instance();
     if (!db)
         throw std::logic_error("no data module");
-    qryTmpA->load(*db, statement.sql, statement.params);
+    (grid ? grid : qryTmpA)->load(*db, statement.sql, statement.params);
 }
 
 TformInheritSearch::TformInheritSearch(QWidget *parent) : QWidget(parent)

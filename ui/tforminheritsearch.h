@@ -56,8 +56,8 @@ protected:
     void setExplanation(const QString &text);
 
     GridModel *model() const { return qryTmpA; }
-    // Runs the statement on the data module into qryTmpA. Throws DbError.
-    void loadGrid(const SqlStatement &statement);
+    // Runs the statement on the data module into grid (qryTmpA when none is given). Throws DbError.
+    void loadGrid(const SqlStatement &statement, GridModel *grid = nullptr);
     FooterGrid *footer() const { return m_grid; }
     void closeScreen();
     void print();

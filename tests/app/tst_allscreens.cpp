@@ -74,6 +74,10 @@ private Q_SLOTS:
                     QTest::newRow(
                         qPrintable(b + u" "_s + state + u" TformMebPassWord "_s + QString::number(page)))
                         << b << filled << u"TformMebPassWord"_s << page;
+                for (int page = 0; page < 3; ++page)
+                    QTest::newRow(
+                        qPrintable(b + u" "_s + state + u" TformGoodsSearch "_s + QString::number(page)))
+                        << b << filled << u"TformGoodsSearch"_s << page;
             }
         }
     }
@@ -110,6 +114,7 @@ private Q_SLOTS:
         for (int page = 0; page < 4; ++page)
             QTest::newRow(qPrintable(u"TformMebPassWord "_s + QString::number(page)))
                 << u"TformMebPassWord"_s << page;
+        QTest::newRow("TformGoodsSearch") << u"TformGoodsSearch"_s << 0;
     }
     void textBoxesLimited()
     {
