@@ -4,6 +4,7 @@
 #include "inventory/tformgoodssearch.h"
 #include "inventory/tformgoodstype.h"
 #include "inventory/tformproviderlist.h"
+#include "inventory/tformrunningexpenses.h"
 #include "ui/screenregistry.h"
 
 using namespace Qt::StringLiterals;
@@ -28,4 +29,6 @@ void registerInventoryScreens()
                              if (auto *records = qobject_cast<TformGoodsSearch *>(screen))
                                  records->setPage(page);
                          }});
+    ScreenRegistry::add(u"TformRunningExpenses"_s,
+                        ScreenRegistry::plain<TformRunningExpenses>(Opening::Modal, {'C', 8}));
 }

@@ -51,7 +51,7 @@ class TestAllScreens : public QObject
             u"TformEmployeeList"_s, u"TformEServiceCompose"_s, u"TformMemberAdd"_s,
             u"TformMebChongZhi"_s,  u"TformMebQuKuan"_s,       u"TformMCashServiceTime"_s,
             u"TformCash"_s,         u"TformSalaryType"_s,      u"TformSalaryList"_s,
-            u"TformSalarySave"_s,   u"TformSalarySearch"_s};
+            u"TformSalarySave"_s,   u"TformSalarySearch"_s,    u"TformRunningExpenses"_s};
         return names;
     }
 

@@ -100,17 +100,39 @@ private Q_SLOTS:
         }
         // Every registered screen under the menus, both items of the one under two menus, all four
         // of the one with four pages and the three of the goods records.
-        QCOMPARE(
-            refused,
-            (QStringList{
-                u"系统参数设置(&P)"_s,     u"备份数据库"_s,     u"操作员管理"_s,     u"教师等级设置"_s,
-                u"学员等级设置"_s,         u"供应商基本资料"_s, u"商品类型设置"_s,   u"商品资料设置"_s,
-                u"专业项目类型"_s,         u"工资项目设置"_s,   u"新增学生卡(&N)"_s, u"学员卡充值"_s,
-                u"学员卡取款"_s,           u"学员卡密码获取"_s, u"学员卡密码修改"_s, u"学员卡挂矢"_s,
-                u"学员换\\补卡"_s,         u"学员课程表查询"_s, u"员工资料"_s,       u"员工工资登记"_s,
-                u"员工月工资生成"_s,       u"教师课程表查询"_s, u"员工月工资记录"_s, u"入库记录"_s,
-                u"自消耗记录"_s,           u"销售记录"_s,       u"公共班课程资料"_s, u"小班课程资料"_s,
-                u"教师上课时间表(小班)"_s, u"新增学员卡"_s,     u"前台收银(&C)"_s,   u"考勤登记(&D)"_s}));
+        QCOMPARE(refused, (QStringList{u"系统参数设置(&P)"_s,
+                                       u"备份数据库"_s,
+                                       u"操作员管理"_s,
+                                       u"教师等级设置"_s,
+                                       u"学员等级设置"_s,
+                                       u"供应商基本资料"_s,
+                                       u"商品类型设置"_s,
+                                       u"商品资料设置"_s,
+                                       u"专业项目类型"_s,
+                                       u"工资项目设置"_s,
+                                       u"新增学生卡(&N)"_s,
+                                       u"学员卡充值"_s,
+                                       u"学员卡取款"_s,
+                                       u"学员卡密码获取"_s,
+                                       u"学员卡密码修改"_s,
+                                       u"学员卡挂矢"_s,
+                                       u"学员换\\补卡"_s,
+                                       u"学员课程表查询"_s,
+                                       u"员工资料"_s,
+                                       u"员工工资登记"_s,
+                                       u"员工月工资生成"_s,
+                                       u"教师课程表查询"_s,
+                                       u"员工月工资记录"_s,
+                                       u"入库记录"_s,
+                                       u"自消耗记录"_s,
+                                       u"销售记录"_s,
+                                       u"公共班课程资料"_s,
+                                       u"小班课程资料"_s,
+                                       u"教师上课时间表(小班)"_s,
+                                       u"新增学员卡"_s,
+                                       u"前台收银(&C)"_s,
+                                       u"考勤登记(&D)"_s,
+                                       u"日常费用"_s}));
         prompts.clear();
         captioned(&main, u"修改密码(&P)"_s)->trigger();
         QCOMPARE(opened, 1);
