@@ -1,6 +1,7 @@
 #include "tformgoodssearch.h"
 
 #include "data/textlimit.h"
+#include "inventory/stockrecordops.h"
 #include "ui/footergrid.h"
 #include "ui/gridlook.h"
 #include "ui/prompt.h"

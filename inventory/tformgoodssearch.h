@@ -1,6 +1,5 @@
 #pragma once
 
-#include "inventory/stockrecordops.h"
 #include "ui/tforminheritsearch.h"
 
 #include <QDate>

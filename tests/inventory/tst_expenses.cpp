@@ -1,3 +1,5 @@
+#include "app/screens.h"
+#include "app/tformmain.h"
 #include "inventory/expenseops.h"
 #include "inventory/inventoryscreens.h"
 #include "tests/fixtures/screenkit.h"
@@ -95,6 +97,8 @@ private Q_SLOTS:
     void entryScreen();
     void searchAndDelete_data() { backendRows(); }
     void searchAndDelete();
+    void openedFromMenuAndCashier_data();
+    void openedFromMenuAndCashier();
 };
 
 // An expense saved as typed, new or as an edit; the refusals leave the table as it was.
@@ -340,6 +344,45 @@ void TestExpenses::searchAndDelete()
         t.db().scalar(u"select count(*) from CRunningExpenses where CREType = ?"_s, {u"打印费"_s}).toInt(),
         0);
     QCOMPARE(footerSum(f.get()), u"￥120.00"_s);
+}
+
+// The main menu's 日常费用 and the cashier's 日常支出 open the screen modally with the right C8, and
+// without it each refuses and opens nothing.
+void TestExpenses::openedFromMenuAndCashier_data()
+{
+    QTest::addColumn<bool>("held");
+    QTest::newRow("right held") << true;
+    QTest::newRow("right missing") << false;
+}
+
+void TestExpenses::openedFromMenuAndCashier()
+{
+    QFETCH(bool, held);
+    TestDb t(u"sqlite"_s);
+    registerAllScreens();
+    CurOperator.Rights.fill(u"1111111111"_s);
+    if (!held)
+        CurOperator.Rights[2][7] = u'0';
+    ScriptedPrompts prompts;
+    TFormMain main;
+    main.show();
+    std::unique_ptr<QWidget> cash(ScreenRegistry::find(u"TformCash"_s)->create(nullptr, 0));
+    cash->show();
+
+    QStringList opened;
+    const auto openedBy = [&](const std::function<void()> &open) {
+        const QPointer<QTimer> driver = whenModal<QDialog>([&](QDialog *d) {
+            opened << d->windowTitle();
+            d->reject();
+        });
+        open();
+        delete driver.data();
+    };
+    openedBy([&] { captioned(&main, u"日常费用"_s)->trigger(); });
+    openedBy([&] { cash->findChild<QAction *>(u"tbExpenses"_s)->trigger(); });
+    QCOMPARE(opened, held ? QStringList(2, u"日常费用"_s) : QStringList());
+    QCOMPARE(prompts.texts(), held ? QStringList() : QStringList(2, u"对不起，您没有此权限。  "_s));
+    cash->close();
 }
 
 QTEST_MAIN(TestExpenses)
