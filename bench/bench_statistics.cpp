@@ -35,7 +35,8 @@ int main(int argc, char *argv[])
 
     // Attendance statistics: the main grid over a year, then the details of its first row.
     const DutyStatOps::Conditions year{QString(), first, before};
-    measure(out, db, floor, u"Staff fines over a year"_s, 20, 0, [&] { fill(DutyStatOps::staffFines(year)); });
+    measure(out, db, floor, u"Staff fines over a year"_s, 20, 0,
+            [&] { fill(DutyStatOps::staffFines(year)); });
     out << "  rows: " << grid.rowCount() << "\n";
     const qint64 fined = firstKey(u"BELNO"_s);
     measure(out, db, floor, u"Staff fines: details of the first row"_s, 50, 0, [&] {

@@ -56,7 +56,8 @@ class TestAllScreens : public QObject
             u"TformSalarySave"_s,   u"TformSalarySearch"_s,    u"TformDutyStat"_s,
             u"TformDutyStatM"_s,    u"TformDutyTingKe"_s,      u"TformERateSearch"_s,
             u"TformGoodsIn"_s,      u"TformGoodsUse"_s,        u"TformGondsPD"_s,
-            u"TformCashSearch"_s,   u"TformCashStat"_s,        u"TformSumStat"_s};
+            u"TformCashSearch"_s,   u"TformCashStat"_s,        u"TformSumStat"_s,
+            u"TformRunningExpenses"_s};
         // clang-format on
         return names;
     }
@@ -80,6 +81,10 @@ private Q_SLOTS:
                     QTest::newRow(
                         qPrintable(b + u" "_s + state + u" TformMebPassWord "_s + QString::number(page)))
                         << b << filled << u"TformMebPassWord"_s << page;
+                for (int page = 0; page < 3; ++page)
+                    QTest::newRow(
+                        qPrintable(b + u" "_s + state + u" TformGoodsSearch "_s + QString::number(page)))
+                        << b << filled << u"TformGoodsSearch"_s << page;
             }
         }
     }
@@ -116,6 +121,7 @@ private Q_SLOTS:
         for (int page = 0; page < 4; ++page)
             QTest::newRow(qPrintable(u"TformMebPassWord "_s + QString::number(page)))
                 << u"TformMebPassWord"_s << page;
+        QTest::newRow("TformGoodsSearch") << u"TformGoodsSearch"_s << 0;
     }
     void textBoxesLimited()
     {

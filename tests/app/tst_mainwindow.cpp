@@ -98,8 +98,8 @@ private Q_SLOTS:
             if (there)
                 refused << a->text();
         }
-        // Every registered screen under the menus, both items of the one under two menus and all four
-        // of the one with four pages.
+        // Every registered screen under the menus, both items of the one under two menus, all four
+        // of the one with four pages and the three of the goods records.
         // Kept as written, one menu to a line in menu order, so that a menu's new items change only its line.
         // clang-format off
         QCOMPARE(refused, (QStringList{
