@@ -247,8 +247,8 @@ void GridModel::sort(int column, Qt::SortOrder order)
         const QVariant va = a.value(col.field);
         const QVariant vb = b.value(col.field);
         if (col.numeric) {
-            const std::optional<Money> ma = asMoney(va);
-            const std::optional<Money> mb = asMoney(vb);
+            const std::optional<Money> ma = cellNumber(va);
+            const std::optional<Money> mb = cellNumber(vb);
             if (ma && mb)
                 return *ma < *mb;
             if (ma || mb)
