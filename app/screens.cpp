@@ -5,6 +5,7 @@
 #include "frontdesk/bookingscreens.h"
 #include "frontdesk/cashierscreens.h"
 #include "frontdesk/frontdeskscreens.h"
+#include "frontdesk/salesstatscreens.h"
 #include "inventory/inventoryscreens.h"
 #include "staff/staffscreens.h"
 #include "students/cardscreens.h"
@@ -18,6 +19,7 @@ void registerAllScreens()
     registerFrontdeskScreens();
     registerCashierScreens();
     registerBookingScreens();
+    registerSalesStatScreens();
     registerInventoryScreens();
     registerAdminScreens();
     registerAttendanceScreens();

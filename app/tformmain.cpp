@@ -52,6 +52,9 @@ TFormMain::TFormMain(QWidget *parent) : QMainWindow(parent)
     buildMenus();
     buildToolBar();
     buildStatusBar();
+    ScreenRegistry::setOpener(
+        this, [this](const QString &screen, int page, std::optional<ScreenRegistry::Right> right,
+                     const ScreenRegistry::Opened &then) { openFunction(screen, page, right, then); });
 }
 
 QAction *TFormMain::addItem(QMenu *menu, const QString &caption, const QString &screen, int page,
@@ -257,7 +260,8 @@ QWidget *TFormMain::singleScreen(const QString &screen) const
     return m_singles.value(screen).data();
 }
 
-void TFormMain::openFunction(const QString &screen, int page, std::optional<ScreenRegistry::Right> right)
+void TFormMain::openFunction(const QString &screen, int page, std::optional<ScreenRegistry::Right> right,
+                             const ScreenRegistry::Opened &then)
 {
     if (screen == Backup)
         return backupDatabase();
@@ -281,6 +285,8 @@ void TFormMain::openFunction(const QString &screen, int page, std::optional<Scre
     case ScreenRegistry::Opening::Modal: {
         // A dialog that deletes itself on close is gone once exec() returns; delete only what is left.
         QPointer<QWidget> w = entry->create(this, page);
+        if (w && then)
+            then(w);
         if (auto *dialog = qobject_cast<QDialog *>(w.data()))
             dialog->exec();
         delete w.data();
@@ -294,11 +300,15 @@ void TFormMain::openFunction(const QString &screen, int page, std::optional<Scre
                 m_mdi->setActiveSubWindow(sub);
             open->raise();
             open->activateWindow();
+            if (then)
+                then(open);
             return;
         }
         QWidget *w = entry->create(this, page);
         if (!w)
             return;
+        if (then)
+            then(w);
         w->setAttribute(Qt::WA_DeleteOnClose);
         QMdiSubWindow *sub = m_mdi->addSubWindow(w);
         sub->setAttribute(Qt::WA_DeleteOnClose);

@@ -30,8 +30,10 @@ public:
 
     // Opens the function of a menu item or tool button: the right first, then the screen. A screen needs
     // the right it is registered with, unless the item asks its own right; the functions that are not
-    // screens check theirs themselves (backup: A3; the others need none).
-    void openFunction(const QString &screen, int page = 0, std::optional<ScreenRegistry::Right> right = {});
+    // screens check theirs themselves (backup: A3; the others need none). then gets the screen as
+    // ScreenRegistry::Opener says; other screens reach this through ScreenRegistry::open.
+    void openFunction(const QString &screen, int page = 0, std::optional<ScreenRegistry::Right> right = {},
+                      const ScreenRegistry::Opened &then = {});
     // The open single screen of that class, if any.
     QWidget *singleScreen(const QString &screen) const;
 

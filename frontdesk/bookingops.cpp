@@ -91,7 +91,8 @@ QString roomTooLong(const QString &room)
     return TextLimit::refusal({{u"教室"_s, room.trimmed(), TextLimit::Name}});
 }
 
-// Appends the weekday of field BSCTime as SCWeek.
+} // namespace
+
 QList<QSqlRecord> withWeekday(QList<QSqlRecord> rows, QString (*name)(const QDate &))
 {
     for (QSqlRecord &r : rows) {
@@ -101,8 +102,6 @@ QList<QSqlRecord> withWeekday(QList<QSqlRecord> rows, QString (*name)(const QDat
     }
     return rows;
 }
-
-} // namespace
 
 std::optional<Line> loadLine(TformDbMain &db, const QString &bill, qint64 line)
 {

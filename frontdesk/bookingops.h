@@ -57,6 +57,8 @@ std::optional<Line> loadLine(TformDbMain &db, const QString &bill, qint64 line);
 
 // "星期天" ... "星期六" for the day of a moment, the long form of the public-class timetables.
 QString weekdayLong(const QDate &date);
+// Appends to each row the weekday of its field BSCTime, as name writes it, in field SCWeek.
+QList<QSqlRecord> withWeekday(QList<QSqlRecord> rows, QString (*name)(const QDate &));
 
 // The live sessions of every course the teacher teaches from first up to, not including, before, in
 // time order: BSLName, BSCNO, BSCTime, BSCRoom, BSLCount (planned), SL (bookings), SCWeek.

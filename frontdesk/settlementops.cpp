@@ -4,6 +4,7 @@
 #include "data/tformdbmain.h"
 #include "frontdesk/cashops.h"
 #include "frontdesk/paymentcalc.h"
+#include "inventory/stockops.h"
 
 using namespace Qt::StringLiterals;
 
@@ -76,24 +77,22 @@ Settled settle(TformDbMain &db, const Request &request, const PaymentCalc &payme
              payment.cashKept(), payment.amount(K::Bank), payment.amount(K::Token), payment.amount(K::Free),
              arrear, at, request.operatorName, request.memo, request.billNo});
 
-        // Stock and enrolment rows are shared by every till: taken in key order, so that two bills holding
-        // the same goods in opposite line order wait for each other instead of deadlocking.
-        if (!db.dialect().forUpdate().isEmpty())
-            db.rows(u"select BGLNO from BGoodsList where BGLNO in"
-                    u" (select CCGGLNO from CCashGoods where CCGCMNO = ? and CCGEnd = 0) order by BGLNO"_s +
-                        db.dialect().forUpdate(),
-                    {request.billNo});
-        // "+CCGGLNO": the bill's few lines are found through the bill number; SQLite would otherwise go
-        // through every line ever sold of each article.
-        db.exec(
-            u"update BGoodsList set BGLStockpile = coalesce(BGLStockpile, 0) -"
-            u" (select sum(CCGAmount) from CCashGoods where CCGCMNO = ? and CCGEnd = 0 and +CCGGLNO = BGLNO)"
-            u" where BGLNO in (select CCGGLNO from CCashGoods where CCGCMNO = ? and CCGEnd = 0)"_s,
-            {request.billNo, request.billNo});
+        // The stock goes down by what the bill sold of each article. Stock rows are shared by every
+        // till: the stock operation takes them in key order, so that two bills holding the same goods in
+        // opposite line order wait for each other instead of deadlocking.
+        QList<StockOps::Change> sold;
+        for (const QSqlRecord &g :
+             db.rows(u"select CCGGLNO, sum(CCGAmount) from CCashGoods where CCGCMNO = ? and CCGEnd = 0"
+                     u" group by CCGGLNO"_s,
+                     {request.billNo}))
+            sold.append({g.value(0).toLongLong(), -Money::fromVariant(g.value(1))});
+        if (const Outcome lowered = StockOps::adjust(db, sold); !lowered.done)
+            return refused(lowered.refusal);
         db.exec(u"update CCashGoods set CCGDate = ?, CCGEnd = 1 where CCGCMNO = ?"_s, {at, request.billNo});
 
         db.exec(u"update CCashService set CCSDate = ?, CCSEnd = 1 where CCSCMNO = ?"_s, {at, request.billNo});
-        // Counted from scratch over every bill, so the figure mends itself whatever happened before.
+        // Counted from scratch over every bill, so the figure mends itself whatever happened before; the
+        // courses in key order, like the stock.
         for (const QSqlRecord &c :
              db.rows(u"select distinct CCSSLNO from CCashService where CCSCMNO = ? order by CCSSLNO"_s,
                      {request.billNo})) {

@@ -36,7 +36,8 @@ struct Settled : Outcome
 // Checks the payment again (the checks of confirming, the memo within TextLimit::Memo, and inside the
 // transaction that the bill is still open at the amount the payment was made for, that its totals and the
 // card's balance after it stay within Money::Limit, and that the card still holds the card amount, which
-// another workstation may have spent meanwhile), then settles. Throws DbError.
+// another workstation may have spent meanwhile, and that every article sold still exists), then settles.
+// Throws DbError.
 Settled settle(TformDbMain &db, const Request &request, const PaymentCalc &payment);
 
 // The receipt's items: goods lines first, then course lines, each with fields XM (name), SL

@@ -162,4 +162,11 @@ SqlStatement goodsPickList()
     return {u"select * from BGoodsList order by BGLNO"_s, {}};
 }
 
+SqlStatement providerPickList()
+{
+    return {
+        u"select BPLNO, BPLName, BPLLinkman, BPLPhoneCode, BPLSpelling from BProviderList order by BPLNO"_s,
+        {}};
+}
+
 } // namespace GoodsOps

@@ -85,5 +85,7 @@ QString providerDeleteRefusal(TformDbMain &db, const QVariant &key);
 
 // Every goods item, for the record picker's goods modes.
 SqlStatement goodsPickList();
+// Every supplier, for the record picker's supplier mode.
+SqlStatement providerPickList();
 
 } // namespace GoodsOps

@@ -1,6 +1,7 @@
 #include "staffscreens.h"
 
 #include "staff/tformemployeelist.h"
+#include "staff/tformeratesearch.h"
 #include "staff/tformsalarylist.h"
 #include "staff/tformsalarysave.h"
 #include "staff/tformsalarysearch.h"
@@ -22,6 +23,8 @@ void registerStaffScreens()
                         ScreenRegistry::plain<TformSalaryList>(ScreenRegistry::Opening::Modal, {'F', 2}));
     ScreenRegistry::add(u"TformSalarySave"_s,
                         ScreenRegistry::plain<TformSalarySave>(ScreenRegistry::Opening::Modal, {'F', 3}));
+    ScreenRegistry::add(u"TformERateSearch"_s,
+                        ScreenRegistry::plain<TformERateSearch>(ScreenRegistry::Opening::Single, {'F', 4}));
     ScreenRegistry::add(u"TformSalarySearch"_s,
                         ScreenRegistry::plain<TformSalarySearch>(ScreenRegistry::Opening::Single, {'F', 5}));
 }

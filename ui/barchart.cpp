@@ -115,12 +115,16 @@ void BarChart::refresh()
             set->append(v);
             top = std::max(top, v);
         }
-        set->setSelectedColor(set->color().darker(160));
-        if (m_selected >= 0)
-            set->selectBar(m_selected);
         m_series->append(set);
     }
     m_chart->addSeries(m_series);
+    // A set has its colour from the chart's theme only once the series is in the chart; darkened
+    // before that, every set's selected bar came out black.
+    for (QBarSet *set : m_series->barSets()) {
+        set->setSelectedColor(set->color().darker(160));
+        if (m_selected >= 0)
+            set->selectBar(m_selected);
+    }
 
     auto *groupAxis = new QBarCategoryAxis;
     groupAxis->append(m_groups);

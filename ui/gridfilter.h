@@ -7,7 +7,9 @@
 class GridModel;
 
 // The rows of a grid that a typed text narrows: those in which one of the fields contains the text,
-// whatever its case. A row can also be kept to the rows whose key field holds one value.
+// whatever its case. A row can also be kept to the rows whose key field holds one value. Sorted (a click
+// on a column title of a grid with sorting enabled) by the stored values: numbers as numbers, whatever
+// form the database gave them in, other values as text, empty cells first.
 class GridFilter : public QSortFilterProxyModel
 {
 public:
@@ -20,6 +22,7 @@ public:
 
 protected:
     bool filterAcceptsRow(int row, const QModelIndex &parent) const override;
+    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
 
 private:
     GridModel *m_source;

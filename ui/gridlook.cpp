@@ -2,10 +2,13 @@
 
 #include "data/tformdbmain.h"
 
+#include <QCollator>
 #include <QHeaderView>
 #include <QPalette>
 #include <QSqlField>
 #include <QTableView>
+#include <algorithm>
+#include <numeric>
 #include <optional>
 #include <stdexcept>
 
@@ -32,19 +35,6 @@ bool isNumericType(const QMetaType &type)
     }
 }
 
-std::optional<Money> asMoney(const QVariant &value)
-{
-    if (!value.isValid() || value.isNull())
-        return std::nullopt;
-    if (value.metaType().id() == QMetaType::QString && value.toString().trimmed().isEmpty())
-        return std::nullopt;
-    try {
-        return Money::fromVariant(value);
-    } catch (const std::exception &) {
-        return std::nullopt;
-    }
-}
-
 QString plainText(const QVariant &value, bool numericField)
 {
     if (!value.isValid() || value.isNull())
@@ -63,13 +53,26 @@ QString plainText(const QVariant &value, bool numericField)
     }
     // Decimal columns come back as "100.0000" (PostgreSQL) or a double (SQLite); show them alike.
     if (numericField) {
-        if (const auto m = asMoney(value))
+        if (const auto m = cellNumber(value))
             return m->toString();
     }
     return value.toString();
 }
 
 } // namespace
+
+std::optional<Money> cellNumber(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return std::nullopt;
+    if (value.metaType().id() == QMetaType::QString && value.toString().trimmed().isEmpty())
+        return std::nullopt;
+    try {
+        return Money::fromVariant(value);
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
 
 QString formatNumber(Money value, GridMask mask)
 {
@@ -85,6 +88,8 @@ QString formatNumber(Money value, GridMask mask)
         return value.formatYuan();
     case GridMask::Persons:
         return value.format(0) + u"人"_s;
+    case GridMask::Minutes:
+        return value.format(0) + u"分钟"_s;
     case GridMask::Percent:
         return value.format(0) + u"%"_s;
     }
@@ -95,7 +100,7 @@ QString formatMasked(const QVariant &value, GridMask mask)
 {
     if (mask == GridMask::Plain)
         return plainText(value, false);
-    if (const auto m = asMoney(value))
+    if (const auto m = cellNumber(value))
         return formatNumber(*m, mask);
     return plainText(value, false);
 }
@@ -121,6 +126,16 @@ void apply(QTableView *view)
     view->horizontalHeader()->setDefaultSectionSize(100);
 }
 
+void sortOnTitleClick(QTableView *view, GridModel *model)
+{
+    QObject::connect(view->horizontalHeader(), &QHeaderView::sectionClicked, model, [model](int column) {
+        if (model->rowCount() == 0)
+            return;
+        const bool sortedUp = model->sortColumn() == column && model->sortOrder() == Qt::AscendingOrder;
+        model->sort(column, sortedUp ? Qt::DescendingOrder : Qt::AscendingOrder);
+    });
+}
+
 } // namespace GridLook
 
 GridModel::GridModel(QObject *parent) : QAbstractTableModel(parent) {}
@@ -129,6 +144,7 @@ void GridModel::setColumns(const QList<GridColumn> &columns)
 {
     beginResetModel();
     m_columns = columns;
+    m_sortColumn = -1;
     rebuildShown();
     endResetModel();
 }
@@ -150,6 +166,7 @@ void GridModel::setRecords(const QList<QSqlRecord> &rows, const QSqlRecord &shap
 {
     beginResetModel();
     m_rows = rows;
+    m_sortColumn = -1;
     m_shape = !shape.isEmpty() || rows.isEmpty() ? shape : rows.first();
     rebuildShown();
     endResetModel();
@@ -159,6 +176,7 @@ void GridModel::clear()
 {
     beginResetModel();
     m_rows.clear();
+    m_sortColumn = -1;
     endResetModel();
 }
 
@@ -201,6 +219,70 @@ int GridModel::findRow(const QString &field, const QVariant &key) const
     return -1;
 }
 
+void GridModel::setRecord(int row, const QSqlRecord &record)
+{
+    if (row < 0 || row >= m_rows.size())
+        return;
+    m_rows[row] = record;
+    Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+void GridModel::removeRecord(int row)
+{
+    if (row < 0 || row >= m_rows.size())
+        return;
+    beginRemoveRows({}, row, row);
+    m_rows.removeAt(row);
+    endRemoveRows();
+}
+
+void GridModel::sort(int column, Qt::SortOrder order)
+{
+    if (column < 0 || column >= m_shown.size())
+        return;
+    const Shown &col = m_shown.at(column);
+    QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
+    // Empty values first, then numbers by value or texts in collation order.
+    const auto less = [&](const QSqlRecord &a, const QSqlRecord &b) {
+        const QVariant va = a.value(col.field);
+        const QVariant vb = b.value(col.field);
+        if (col.numeric) {
+            const std::optional<Money> ma = cellNumber(va);
+            const std::optional<Money> mb = cellNumber(vb);
+            if (ma && mb)
+                return *ma < *mb;
+            if (ma || mb)
+                return !ma;
+        }
+        return collator.compare(plainText(va, col.numeric), plainText(vb, col.numeric)) < 0;
+    };
+    QList<int> from(m_rows.size()); // from[new row] = old row
+    std::iota(from.begin(), from.end(), 0);
+    std::stable_sort(from.begin(), from.end(), [&](int x, int y) {
+        return order == Qt::AscendingOrder ? less(m_rows.at(x), m_rows.at(y))
+                                           : less(m_rows.at(y), m_rows.at(x));
+    });
+
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    QList<int> to(m_rows.size()); // to[old row] = new row
+    QList<QSqlRecord> sorted;
+    sorted.reserve(m_rows.size());
+    for (int i = 0; i < from.size(); ++i) {
+        to[from.at(i)] = i;
+        sorted.append(m_rows.at(from.at(i)));
+    }
+    m_rows = sorted;
+    m_sortColumn = column;
+    m_sortOrder = order;
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    for (const QModelIndex &i : before)
+        after.append(index(to.at(i.row()), i.column()));
+    changePersistentIndexList(before, after);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    Q_EMIT headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
 int GridModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_rows.size());
@@ -240,8 +322,11 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
 {
     if (orientation != Qt::Horizontal || section < 0 || section >= m_shown.size())
         return QAbstractTableModel::headerData(section, orientation, role);
-    if (role == Qt::DisplayRole)
-        return m_shown.at(section).title;
+    if (role == Qt::DisplayRole) {
+        if (section != m_sortColumn)
+            return m_shown.at(section).title;
+        return QString((m_sortOrder == Qt::AscendingOrder ? u"↑"_s : u"↓"_s) + m_shown.at(section).title);
+    }
     if (role == FieldRole)
         return m_shown.at(section).field;
     return {};

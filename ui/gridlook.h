@@ -9,6 +9,9 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
+class GridModel;
 class QTableView;
 class TformDbMain;
 
@@ -19,9 +22,14 @@ enum class GridMask {
     Fixed2,  // "0.00"
     Yuan,    // "￥0.00"
     Persons, // "0人"
+    Minutes, // "0分钟"
     Percent, // "0%": the value is already a percentage (90 shows "90%")
     Check,   // a read-only check box, ticked for a value other than 0 and null; no text
 };
+
+// A cell's value as a number, exactly: nothing when it is empty or not a number (PostgreSQL hands
+// numeric values over as text, SQLite as integers or doubles).
+std::optional<Money> cellNumber(const QVariant &value);
 
 // Writes value under mask. Values that are not numbers are shown as they are whatever the mask.
 QString formatMasked(const QVariant &value, GridMask mask);
@@ -37,6 +45,10 @@ inline const QColor Cream{0xFF, 0xF8, 0xDC};
 // row tinted cream.
 void apply(QTableView *view);
 
+// A click on a column title of view sorts model's rows by that column in memory: ascending, and
+// descending when the column is already sorted ascending. An empty list is left as it is.
+void sortOnTitleClick(QTableView *view, GridModel *model);
+
 } // namespace GridLook
 
 // One column a grid shows: the field of the statement, its title and how its values are written.
@@ -50,6 +62,10 @@ struct GridColumn
 // The rows of one statement as a grid shows them, read completely when loaded (the statement's query
 // is not kept open, so it holds no lock and the footer sums every row). Display gives the masked text,
 // the edit role the value as the database returned it.
+//
+// The rows may be sorted in memory by a column: numbers as numbers, other values as texts in Chinese
+// (pinyin) order, empty values first. The sorted column's title then begins with "↑" or "↓"; loading
+// rows again shows them in the statement's order, without an arrow.
 class GridModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -78,6 +94,16 @@ public:
     // The first row whose field equals key (compared as text), -1 when none.
     int findRow(const QString &field, const QVariant &key) const;
 
+    // Replaces the row at row (a row read again) and removes one; the sort order is left as it is.
+    void setRecord(int row, const QSqlRecord &record);
+    void removeRecord(int row);
+
+    // Stable; the current and selected rows stay on their records.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    // The column the rows are sorted by, -1 when they are in the statement's order.
+    int sortColumn() const { return m_sortColumn; }
+    Qt::SortOrder sortOrder() const { return m_sortOrder; }
+
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
@@ -97,6 +123,8 @@ private:
     QSqlRecord m_shape;
     QList<QSqlRecord> m_rows;
     QList<Shown> m_shown;
+    int m_sortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };
 
 // A field of a row as the program shows it in a grid or an edit box: decimal columns in their shortest

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QString>
 #include <QWidget>
 
@@ -19,4 +22,23 @@ inline QDateEdit *namedDate(const QString &name, QWidget *parent = nullptr)
     d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     d->setCalendarPopup(true);
     return d;
+}
+
+// A button of an entry dialog: Enter typed into one of the dialog's boxes does not press it.
+inline QPushButton *namedButton(const QString &name, const QString &caption, QWidget *parent = nullptr)
+{
+    auto *b = named<QPushButton>(name, parent);
+    b->setText(caption);
+    b->setAutoDefault(false);
+    return b;
+}
+
+// A read-only box showing what the record picker behind its "…" button chose, the two side by side.
+inline QHBoxLayout *pickedBox(QLineEdit *box, QPushButton *pick)
+{
+    box->setReadOnly(true);
+    auto *row = new QHBoxLayout;
+    row->addWidget(box, 1);
+    row->addWidget(pick);
+    return row;
 }

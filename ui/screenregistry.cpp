@@ -3,6 +3,7 @@
 #include "ui/rights.h"
 
 #include <QHash>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -12,7 +13,32 @@ QHash<QString, ScreenRegistry::Entry> &entries()
     static QHash<QString, ScreenRegistry::Entry> all;
     return all;
 }
+
+struct Installed
+{
+    QPointer<QObject> owner;
+    ScreenRegistry::Opener opener;
+};
+
+Installed &installed()
+{
+    static Installed one;
+    return one;
+}
 } // namespace
+
+void ScreenRegistry::setOpener(QObject *owner, Opener opener)
+{
+    installed() = {owner, std::move(opener)};
+}
+
+void ScreenRegistry::open(const QString &screen, int page, const Opened &then, std::optional<Right> right)
+{
+    // Copied: opening may install another opener (a main window made meanwhile).
+    const Installed current = installed();
+    if (current.owner && current.opener)
+        current.opener(screen, page, right, then);
+}
 
 void ScreenRegistry::add(const QString &screen, Entry entry)
 {

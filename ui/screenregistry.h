@@ -4,7 +4,9 @@
 #include <QSize>
 #include <QString>
 #include <functional>
+#include <optional>
 
+class QObject;
 class QWidget;
 
 // How the main window opens each function, by the name of the screen class it shows. Each
@@ -53,6 +55,19 @@ template <class T> Entry plain(Opening opening, Right right)
 {
     return {opening, right, [](QWidget *parent, int) -> QWidget * { return new T(parent); }, {}};
 }
+
+// A screen as it is opened, handed to whoever asked for it (to fill in a condition, say).
+using Opened = std::function<void(QWidget *screen)>;
+// How the main window opens a screen: its right (the entry's unless one is given) checked, a Single
+// screen created or brought forward, and then called with the screen: before a new one is first shown
+// or a Modal one runs, after an open Single one was brought forward (and switched to page). Nothing for
+// an Action, a refusal or a screen that is not registered.
+using Opener =
+    std::function<void(const QString &screen, int page, std::optional<Right> right, const Opened &then)>;
+// The main window installs its opener; it serves while owner lives.
+void setOpener(QObject *owner, Opener opener);
+// Opens a screen for another one as the main window does (see Opener); nothing without a main window.
+void open(const QString &screen, int page = 0, const Opened &then = {}, std::optional<Right> right = {});
 
 void add(const QString &screen, Entry entry);
 const Entry *find(const QString &screen);

@@ -322,6 +322,7 @@ void TformInheritBase::btnSaveClick()
     });
     if (!result || !result->done)
         return;
+    saved(result->key);
     setEditMode(EditMode::Browse);
     Prompt::run(this, [&] { requery(result->key); });
     showCurrent();

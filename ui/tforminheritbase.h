@@ -87,6 +87,8 @@ protected:
     // Fills the drop-down lists the detail boxes need; runs once, before the first rows are shown. A
     // database failure here is shown and the screen opens all the same.
     virtual void loadLists() {}
+    // Runs once a save was committed, before the rows are read again; key is the saved row's.
+    virtual void saved(const QVariant &key) { Q_UNUSED(key); }
     // Runs after a save was committed and the rows were read again, outside any transaction, so a
     // message shown here holds no write lock.
     virtual void afterSave() {}

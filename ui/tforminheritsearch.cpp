@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -39,12 +40,17 @@ QDate today()
 
 } // namespace
 
-void TformInheritSearch::loadGrid(const SqlStatement &statement)
+TformDbMain &TformInheritSearch::dbMain()
 {
     TformDbMain *db = TformDbMain::instance();
     if (!db)
         throw std::logic_error("no data module");
-    qryTmpA->load(*db, statement.sql, statement.params);
+    return *db;
+}
+
+void TformInheritSearch::loadGrid(const SqlStatement &statement, GridModel *into)
+{
+    (into ? into : qryTmpA)->load(dbMain(), statement.sql, statement.params);
 }
 
 TformInheritSearch::TformInheritSearch(QWidget *parent) : QWidget(parent)
@@ -123,6 +129,24 @@ void TformInheritSearch::addCondition(const QString &label, QWidget *box)
     box->setParent(gbUserFile);
     m_conditions->insertWidget(m_conditionsEnd++, text);
     m_conditions->insertWidget(m_conditionsEnd++, box);
+}
+
+void TformInheritSearch::placeBeside(FooterGrid *grid, QWidget *w, Qt::Orientation orientation)
+{
+    QWidget *page = grid->parentWidget();
+    auto *layout = qobject_cast<QBoxLayout *>(page->layout());
+    if (!layout)
+        throw std::logic_error("not a grid of a tab");
+    auto *split = new QSplitter(orientation, page);
+    split->setObjectName(grid->objectName() + u"Split"_s);
+    split->setChildrenCollapsible(false);
+    delete layout->replaceWidget(grid, split);
+    split->addWidget(grid);
+    split->addWidget(w);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
+    // Shared three to two from the start, whatever the grid's preferred size.
+    split->setSizes({3000, 2000});
 }
 
 void TformInheritSearch::setExplanation(const QString &text)

@@ -7,6 +7,7 @@
 
 struct SqlStatement;
 class FooterGrid;
+class TformDbMain;
 class GridModel;
 class QAbstractItemModel;
 class QDateEdit;
@@ -52,12 +53,19 @@ protected:
     void addCondition(const QString &label, QWidget *box);
     // A further tab holding grid (given the common look) over model, with its own totals row.
     FooterGrid *addGridTab(const QString &caption, QTableView *grid, QAbstractItemModel *model);
+    // Puts w beside a tab's grid (Horizontal: to its right; Vertical: under it), the two sharing the tab
+    // in a splitter the operator can move. For a chart of the grid's rows, or the lines of its current row.
+    void placeBeside(FooterGrid *grid, QWidget *w, Qt::Orientation orientation);
     // The text of the status bar's second panel.
     void setExplanation(const QString &text);
+    // Whether the screen has been shown: its dates are set and its first search has run.
+    bool hasOpened() const { return m_opened; }
 
     GridModel *model() const { return qryTmpA; }
-    // Runs the statement on the data module into qryTmpA. Throws DbError.
-    void loadGrid(const SqlStatement &statement);
+    // The program's data module; std::logic_error when there is none.
+    static TformDbMain &dbMain();
+    // Runs the statement on the data module into into, qryTmpA when not given. Throws DbError.
+    void loadGrid(const SqlStatement &statement, GridModel *into = nullptr);
     FooterGrid *footer() const { return m_grid; }
     void closeScreen();
     void print();

@@ -43,6 +43,8 @@ class TestAllScreens : public QObject
 
     static const QStringList &screens()
     {
+        // Kept as written, so that a subsystem's new screens change only their own lines.
+        // clang-format off
         static const QStringList names{
             u"TformSet"_s,          u"TformOperator"_s,        u"TformEditPass"_s,
             u"TformWorkType"_s,     u"TformCardType"_s,        u"TformProviderList"_s,
@@ -51,7 +53,12 @@ class TestAllScreens : public QObject
             u"TformEmployeeList"_s, u"TformEServiceCompose"_s, u"TformMemberAdd"_s,
             u"TformMebChongZhi"_s,  u"TformMebQuKuan"_s,       u"TformMCashServiceTime"_s,
             u"TformCash"_s,         u"TformSalaryType"_s,      u"TformSalaryList"_s,
-            u"TformSalarySave"_s,   u"TformSalarySearch"_s};
+            u"TformSalarySave"_s,   u"TformSalarySearch"_s,    u"TformDutyStat"_s,
+            u"TformDutyStatM"_s,    u"TformDutyTingKe"_s,      u"TformERateSearch"_s,
+            u"TformGoodsIn"_s,      u"TformGoodsUse"_s,        u"TformGondsPD"_s,
+            u"TformCashSearch"_s,   u"TformCashStat"_s,        u"TformSumStat"_s,
+            u"TformRunningExpenses"_s};
+        // clang-format on
         return names;
     }
 
@@ -74,6 +81,10 @@ private Q_SLOTS:
                     QTest::newRow(
                         qPrintable(b + u" "_s + state + u" TformMebPassWord "_s + QString::number(page)))
                         << b << filled << u"TformMebPassWord"_s << page;
+                for (int page = 0; page < 3; ++page)
+                    QTest::newRow(
+                        qPrintable(b + u" "_s + state + u" TformGoodsSearch "_s + QString::number(page)))
+                        << b << filled << u"TformGoodsSearch"_s << page;
             }
         }
     }
@@ -110,6 +121,7 @@ private Q_SLOTS:
         for (int page = 0; page < 4; ++page)
             QTest::newRow(qPrintable(u"TformMebPassWord "_s + QString::number(page)))
                 << u"TformMebPassWord"_s << page;
+        QTest::newRow("TformGoodsSearch") << u"TformGoodsSearch"_s << 0;
     }
     void textBoxesLimited()
     {

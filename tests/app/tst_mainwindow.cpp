@@ -98,19 +98,19 @@ private Q_SLOTS:
             if (there)
                 refused << a->text();
         }
-        // Every registered screen under the menus, both items of the one under two menus and all four
-        // of the one with four pages.
-        QCOMPARE(refused, (QStringList{u"系统参数设置(&P)"_s, u"备份数据库"_s,           u"还原数据库"_s,
-                                       u"初始化数据库"_s,     u"清理数据库"_s,           u"操作员管理"_s,
-                                       u"教师等级设置"_s,     u"学员等级设置"_s,         u"供应商基本资料"_s,
-                                       u"商品类型设置"_s,     u"商品资料设置"_s,         u"专业项目类型"_s,
-                                       u"工资项目设置"_s,     u"新增学生卡(&N)"_s,       u"学员卡充值"_s,
-                                       u"学员卡取款"_s,       u"学员卡密码获取"_s,       u"学员卡密码修改"_s,
-                                       u"学员卡挂矢"_s,       u"学员换\\补卡"_s,         u"学员课程表查询"_s,
-                                       u"员工资料"_s,         u"员工工资登记"_s,         u"员工月工资生成"_s,
-                                       u"教师课程表查询"_s,   u"员工月工资记录"_s,       u"公共班课程资料"_s,
-                                       u"小班课程资料"_s,     u"教师上课时间表(小班)"_s, u"新增学员卡"_s,
-                                       u"前台收银(&C)"_s,     u"考勤登记(&D)"_s}));
+        // Every registered screen under the menus, both items of the one under two menus, all four
+        // of the one with four pages and the three of the goods records.
+        // Kept as written, one menu to a line in menu order, so that a menu's new items change only its line.
+        // clang-format off
+        QCOMPARE(refused, (QStringList{
+            u"系统参数设置(&P)"_s, u"备份数据库"_s, u"还原数据库"_s, u"初始化数据库"_s, u"清理数据库"_s, u"操作员管理"_s,
+            u"教师等级设置"_s, u"学员等级设置"_s, u"供应商基本资料"_s, u"商品类型设置"_s, u"商品资料设置"_s, u"专业项目类型"_s, u"工资项目设置"_s,
+            u"新增学生卡(&N)"_s, u"学员卡充值"_s, u"学员卡取款"_s, u"学员卡密码获取"_s, u"学员卡密码修改"_s, u"学员卡挂矢"_s, u"学员换\\补卡"_s, u"学员课程表查询"_s, u"学员消费记录"_s,
+            u"员工资料"_s, u"员工工资登记"_s, u"员工月工资生成"_s, u"教师课程表查询"_s, u"员工提成记录"_s, u"员工月工资记录"_s,
+            u"商品进货入库"_s, u"商品消耗登记"_s, u"库存盘点"_s, u"入库记录"_s, u"自消耗记录"_s, u"销售记录"_s,
+            u"公共班课程资料"_s, u"小班课程资料"_s, u"教师上课时间表(小班)"_s, u"新增学员卡"_s, u"前台收银(&C)"_s, u"考勤登记(&D)"_s, u"咨询服务(&Q)"_s, u"日常费用"_s,
+            u"营业额查询"_s, u"营业销售排行统计"_s, u"学员上课考勤统计"_s, u"员工考勤罚款统计"_s, u"课节取消统计"_s, u"利润分析"_s}));
+        // clang-format on
         prompts.clear();
         captioned(&main, u"修改密码(&P)"_s)->trigger();
         QCOMPARE(opened, 1);
@@ -230,7 +230,7 @@ private Q_SLOTS:
         auto *first = qobject_cast<QLineEdit *>(main.singleScreen(u"TformGoodsSearch"_s));
         QVERIFY(first);
         first->setText(u"2024-03-01"_s);
-        captioned(&main, u"营业额查询"_s)->trigger(); // another screen, unregistered: nothing
+        main.openFunction(u"NoSuchScreen"_s); // another screen, unregistered: nothing
         captioned(&main, u"销售记录"_s)->trigger();
         QCOMPARE(created, 1);
         QCOMPARE(main.singleScreen(u"TformGoodsSearch"_s), first);
@@ -304,6 +304,36 @@ private Q_SLOTS:
         QCOMPARE(created, 2);
         QCOMPARE(pages, (QList<int>{3, 1}));
         QVERIFY(main.findChildren<QDialog *>().isEmpty());
+        ScreenRegistry::remove(u"TformMebPassWord"_s);
+    }
+
+    // Another screen opens a modal one through the registry and fills it in before it runs; without a
+    // main window nothing opens.
+    void modalScreenOpenedForAnotherScreen()
+    {
+        CurOperator.Rights.fill(u"1111111111"_s);
+        QString seen;
+        ScreenRegistry::add(u"TformMebPassWord"_s, {ScreenRegistry::Opening::Modal,
+                                                    {},
+                                                    [&](QWidget *parent, int) {
+                                                        auto *d = new QDialog(parent);
+                                                        whenModal([&seen](QDialog *shown) {
+                                                            seen = shown->windowTitle();
+                                                            shown->accept();
+                                                        });
+                                                        return d;
+                                                    },
+                                                    {}});
+        const auto fill = [](QWidget *screen) { screen->setWindowTitle(u"1001"_s); };
+        {
+            TFormMain main;
+            main.show();
+            ScreenRegistry::open(u"TformMebPassWord"_s, 0, fill);
+            QCOMPARE(seen, u"1001"_s);
+        }
+        seen.clear();
+        ScreenRegistry::open(u"TformMebPassWord"_s, 0, fill);
+        QCOMPARE(seen, QString());
         ScreenRegistry::remove(u"TformMebPassWord"_s);
     }
 

@@ -4,6 +4,7 @@
 #include "frontdesk/paymentcalc.h"
 #include "frontdesk/settlementops.h"
 #include "frontdesk/timetableops.h"
+#include "inventory/stockops.h"
 #include "tests/fixtures/screenkit.h"
 #include "tests/fixtures/textlimits.h"
 #include "tests/frontdesk/cashfixture.h"
@@ -335,6 +336,8 @@ private Q_SLOTS:
                 << b << u"settled"_s << CashOps::BillGone;
             QTest::newRow(qPrintable(b + u": change without cash"_s))
                 << b << u"overpaid"_s << PaymentCalc::ChangeOverCash;
+            QTest::newRow(qPrintable(b + u": article deleted on another workstation"_s))
+                << b << u"goods gone"_s << StockOps::GoodsGone;
         }
     }
     void refusalsSettleNothing()
@@ -360,6 +363,8 @@ private Q_SLOTS:
             must(CashOps::addGoodsLine(db, bill, goods(db, u"G01"_s)));
         else if (meanwhile == u"settled"_s)
             other->exec(u"update CCashMain set CCMEnd = 1 where CCMNO = ?"_s, {bill.no});
+        else if (meanwhile == u"goods gone"_s)
+            other->exec(u"delete from BGoodsList where BGLCode = 'G02'"_s);
         const Snapshot before = snapshot(db, bill);
 
         const SettlementOps::Settled out = SettlementOps::settle(db, request(bill), calc);

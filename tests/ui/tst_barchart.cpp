@@ -1,6 +1,10 @@
 #include "ui/barchart.h"
 #include "ui/gridlook.h"
 
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QTableView>
@@ -70,6 +74,29 @@ private Q_SLOTS:
         model.clear();
         QVERIFY(chart.groups().isEmpty());
         QVERIFY(chart.values(0).isEmpty());
+    }
+
+    // The current row's bars are drawn darker in each set's own colour, so the sets stay apart there.
+    void selectedBarsKeepTheirColours()
+    {
+        GridModel model;
+        model.setColumns({{u"name"_s, u"姓名"_s}, {u"fine"_s, u"罚款总额"_s}, {u"count"_s, u"次数"_s}});
+        model.setRecords(rows(3));
+        QTableView view;
+        view.setModel(&model);
+        view.setCurrentIndex(model.index(1, 0));
+        BarChart chart;
+        chart.follow(&view, u"name"_s, {{u"fine"_s, u"罚款总额"_s}, {u"count"_s, u"次数"_s}});
+        const auto *series =
+            qobject_cast<QBarSeries *>(chart.findChild<QChartView *>()->chart()->series().value(0));
+        QVERIFY(series);
+        const QList<QBarSet *> sets = series->barSets();
+        QCOMPARE(sets.size(), 2);
+        QVERIFY(sets[0]->color() != sets[1]->color());
+        for (QBarSet *set : sets) {
+            QVERIFY(set->isBarSelected(1));
+            QCOMPARE(set->selectedColor(), set->color().darker(160));
+        }
     }
 };
 

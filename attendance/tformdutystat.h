@@ -1,0 +1,11 @@
+#pragma once
+
+#include "attendance/tformdutystatbase.h"
+
+// 员工罚款统计: per employee the fines of office duty and of class sessions over a period.
+class TformDutyStat : public TformDutyStatBase
+{
+    Q_OBJECT
+public:
+    explicit TformDutyStat(QWidget *parent = nullptr);
+};

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "attendance/tformdutystatbase.h"
+
+// 学员考勤统计: per student the lessons attended and those missed over a period.
+class TformDutyStatM : public TformDutyStatBase
+{
+    Q_OBJECT
+public:
+    explicit TformDutyStatM(QWidget *parent = nullptr);
+};

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "attendance/tformdutystatbase.h"
+
+// 课节取消统计: per teacher the lessons not given (moved, handed over or cancelled) over a period.
+class TformDutyTingKe : public TformDutyStatBase
+{
+    Q_OBJECT
+public:
+    explicit TformDutyTingKe(QWidget *parent = nullptr);
+};
