@@ -28,6 +28,15 @@ TIniRecord IniRecord;
 TOperator CurOperator;
 
 namespace {
+
+// While TZ is unset, glibc looks at /etc/localtime again on every conversion to or from local time: a
+// file-system lookup for each date-time value read, which costs more than the statement on a year's
+// rows. Naming the same zone makes it read the file once. Set before main, while there is one thread.
+const bool localZoneNamed = [] {
+    if (qEnvironmentVariableIsEmpty("TZ") && QFileInfo::exists(u"/etc/localtime"_s))
+        qputenv("TZ", ":/etc/localtime");
+    return true;
+}();
 TformDbMain *g_instance = nullptr;
 QAtomicInt g_connections;
 
@@ -146,6 +155,14 @@ QString containsPattern(const QString &part)
         escaped += c;
     }
     return u'%' + escaped + u'%';
+}
+
+void appendContains(SqlStatement &st, const QString &column, const QString &part, const QString &joiner)
+{
+    if (part.isEmpty())
+        return;
+    st.sql += u' ' + joiner + u" lower("_s + column + u") like ? escape '\\'"_s;
+    st.params << containsPattern(part.toLower());
 }
 
 QString inList(qsizetype count)
