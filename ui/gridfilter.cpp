@@ -37,17 +37,6 @@ bool GridFilter::filterAcceptsRow(int row, const QModelIndex &) const
 
 bool GridFilter::lessThan(const QModelIndex &left, const QModelIndex &right) const
 {
-    const QVariant a = left.data(Qt::EditRole);
-    const QVariant b = right.data(Qt::EditRole);
-    const std::optional<Money> x = cellNumber(a);
-    const std::optional<Money> y = cellNumber(b);
-    if (x && y)
-        return *x < *y;
-    const bool aEmpty = a.isNull() || a.toString().trimmed().isEmpty();
-    const bool bEmpty = b.isNull() || b.toString().trimmed().isEmpty();
-    if (aEmpty || bEmpty)
-        return aEmpty && !bEmpty;
-    if (x || y)
-        return bool(x);
-    return a.toString().compare(b.toString(), sortCaseSensitivity()) < 0;
+    // One order for every grid, whether the model or this proxy sorts it.
+    return m_source->lessThan(left.column(), left.data(Qt::EditRole), right.data(Qt::EditRole));
 }

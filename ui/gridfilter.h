@@ -8,8 +8,7 @@ class GridModel;
 
 // The rows of a grid that a typed text narrows: those in which one of the fields contains the text,
 // whatever its case. A row can also be kept to the rows whose key field holds one value. Sorted (a click
-// on a column title of a grid with sorting enabled) by the stored values: numbers as numbers, whatever
-// form the database gave them in, other values as text, empty cells first.
+// on a column title of a grid with sorting enabled) as the grid model sorts (GridModel::lessThan).
 class GridFilter : public QSortFilterProxyModel
 {
 public:

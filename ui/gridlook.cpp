@@ -154,10 +154,17 @@ void GridModel::load(TformDbMain &db, const QString &sql, const QVariantList &pa
     QList<QSqlRecord> rows;
     QSqlRecord shape;
     {
-        QSqlQuery q = db.query(sql, params);
+        // Forward only, and the field descriptions read once: asking the driver for a whole record per
+        // row costs more than the statement on a year's rows.
+        QSqlQuery q = db.stream(sql, params);
         shape = q.record();
-        while (q.next())
-            rows.append(q.record());
+        const int fields = shape.count();
+        while (q.next()) {
+            QSqlRecord row = shape;
+            for (int i = 0; i < fields; ++i)
+                row.setValue(i, q.value(i));
+            rows.append(row);
+        }
     }
     setRecords(rows, shape);
 }
@@ -236,25 +243,27 @@ void GridModel::removeRecord(int row)
     endRemoveRows();
 }
 
+bool GridModel::lessThan(int column, const QVariant &a, const QVariant &b) const
+{
+    const bool numeric = column >= 0 && column < m_shown.size() && m_shown.at(column).numeric;
+    if (numeric) {
+        const std::optional<Money> ma = cellNumber(a);
+        const std::optional<Money> mb = cellNumber(b);
+        if (ma && mb)
+            return *ma < *mb;
+        if (ma || mb)
+            return !ma;
+    }
+    return m_collator.compare(plainText(a, numeric), plainText(b, numeric)) < 0;
+}
+
 void GridModel::sort(int column, Qt::SortOrder order)
 {
     if (column < 0 || column >= m_shown.size())
         return;
-    const Shown &col = m_shown.at(column);
-    QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
-    // Empty values first, then numbers by value or texts in collation order.
+    const QString &field = m_shown.at(column).field;
     const auto less = [&](const QSqlRecord &a, const QSqlRecord &b) {
-        const QVariant va = a.value(col.field);
-        const QVariant vb = b.value(col.field);
-        if (col.numeric) {
-            const std::optional<Money> ma = cellNumber(va);
-            const std::optional<Money> mb = cellNumber(vb);
-            if (ma && mb)
-                return *ma < *mb;
-            if (ma || mb)
-                return !ma;
-        }
-        return collator.compare(plainText(va, col.numeric), plainText(vb, col.numeric)) < 0;
+        return lessThan(column, a.value(field), b.value(field));
     };
     QList<int> from(m_rows.size()); // from[new row] = old row
     std::iota(from.begin(), from.end(), 0);

@@ -3,8 +3,10 @@
 #include "data/money.h"
 
 #include <QAbstractTableModel>
+#include <QCollator>
 #include <QColor>
 #include <QList>
+#include <QLocale>
 #include <QSqlRecord>
 #include <QString>
 #include <QVariant>
@@ -100,6 +102,9 @@ public:
 
     // Stable; the current and selected rows stay on their records.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    // The order of a column's values, here and in a proxy sorting over this model: empty values first,
+    // then numbers by value (whatever form the database gave them in) or texts in collation order.
+    bool lessThan(int column, const QVariant &a, const QVariant &b) const;
     // The column the rows are sorted by, -1 when they are in the statement's order.
     int sortColumn() const { return m_sortColumn; }
     Qt::SortOrder sortOrder() const { return m_sortOrder; }
@@ -125,6 +130,7 @@ private:
     QList<Shown> m_shown;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    QCollator m_collator{QLocale(QLocale::Chinese, QLocale::China)};
 };
 
 // A field of a row as the program shows it in a grid or an edit box: decimal columns in their shortest
