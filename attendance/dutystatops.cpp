@@ -13,10 +13,7 @@ namespace {
 // both sides: SQLite's LIKE ignores the case of Latin letters, PostgreSQL's does not.
 void whereNameHolds(SqlStatement &st, const QString &column, const QString &part)
 {
-    if (part.isEmpty())
-        return;
-    st.sql += u" where lower("_s + column + u") like ? escape '\\'"_s;
-    st.params << containsPattern(part.toLower());
+    appendContains(st, column, part, u"where"_s);
 }
 
 // A detail list: one person's rows of the period, the period on the day column.

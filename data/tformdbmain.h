@@ -279,6 +279,11 @@ QString inList(qsizetype count);
 // The value for "like ? escape '\'" that finds part anywhere in a text, its own %, _ and \ taken
 // literally.
 QString containsPattern(const QString &part);
+// Appends "<joiner> lower(column) like ? escape '\'" with its value: the rows whose column holds part
+// anywhere, in any case of Latin letters on both databases (SQLite's LIKE ignores the case, PostgreSQL's
+// does not). Nothing when part is empty. column must be a code constant.
+void appendContains(SqlStatement &st, const QString &column, const QString &part,
+                    const QString &joiner = QStringLiteral("and"));
 
 // Identifiers put into statement text must be code constants; this refuses anything else.
 void requireIdentifier(const QString &name);

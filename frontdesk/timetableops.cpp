@@ -18,11 +18,7 @@ Statement teacherTimetable(const QDate &first, const QDate &before, const QStrin
              u" inner join BEmployeeList c on a.BSCELNO = c.BELNO"
              u" where c.BELNO <> 1 and a.BSCUnuseful = 0 and a.BSCTime >= ? and a.BSCTime < ?"_s;
     st.params = {first, before};
-    if (!namePart.isEmpty()) {
-        // lower() on both sides: SQLite's LIKE ignores the case of Latin letters, PostgreSQL's does not.
-        st.sql += u" and lower(c.BELName) like ? escape '\\'"_s;
-        st.params << containsPattern(namePart.toLower());
-    }
+    appendContains(st, u"c.BELName"_s, namePart);
     st.sql += u" order by a.BSCTime, a.BSCNO"_s;
     return st;
 }

@@ -89,11 +89,7 @@ SqlStatement stocktakeList(const QString &typeName, const QString &namePart)
         st.sql += u" and BGTName = ?"_s;
         st.params << typeName;
     }
-    if (!namePart.isEmpty()) {
-        // lower() on both sides: PostgreSQL's LIKE minds the case of Latin letters, SQLite's does not.
-        st.sql += u" and lower(BGLName) like ? escape '\\'"_s;
-        st.params << containsPattern(namePart.toLower());
-    }
+    appendContains(st, u"BGLName"_s, namePart);
     st.sql += u" order by BGLCode, BGoodsList.BGLNO"_s;
     return st;
 }

@@ -65,11 +65,7 @@ SqlStatement records(Kind kind, const QDate &first, const QDate &before, const Q
     st.sql = u"select "_s + s.columns + s.from + u" where "_s + s.date + u" >= ? and "_s + s.date +
              u" < ?"_s + s.condition;
     st.params = {first, before};
-    if (!namePart.isEmpty()) {
-        // lower() on both sides: SQLite's LIKE ignores the case of Latin letters, PostgreSQL's does not.
-        st.sql += u" and lower(c.BGLName) like ? escape '\\'"_s;
-        st.params << containsPattern(namePart.toLower());
-    }
+    appendContains(st, u"c.BGLName"_s, namePart);
     st.sql += u" order by c.BGLCode, "_s + s.date + u", "_s + s.entry;
     return st;
 }

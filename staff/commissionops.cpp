@@ -12,10 +12,7 @@ namespace {
 // on PostgreSQL too), then the order.
 SqlStatement finish(SqlStatement st, const QString &namePart, const QString &order)
 {
-    if (!namePart.isEmpty()) {
-        st.sql += u" and lower(BELName) like ? escape '\\'"_s;
-        st.params << containsPattern(namePart.toLower());
-    }
+    appendContains(st, u"BELName"_s, namePart);
     st.sql += u" order by "_s + order;
     return st;
 }

@@ -204,11 +204,7 @@ SqlStatement monthlySalaries(const QString &namePart, const QString &year, const
              u" + coalesce(CSSRateService, 0) - coalesce(CSSAmerce, 0) + coalesce(CSSOther, 0)) as CSSSum,"
              u" BEmployeeList.BELCode, BEmployeeList.BELName from CSalarySave"
              u" inner join BEmployeeList on CSalarySave.CSSELNO = BEmployeeList.BELNO where 1 = 1"_s;
-    if (!namePart.isEmpty()) {
-        // lower() on both sides: SQLite's LIKE ignores the case of Latin letters, PostgreSQL's does not.
-        st.sql += u" and lower(BELName) like ? escape '\\'"_s;
-        st.params << containsPattern(namePart.toLower());
-    }
+    appendContains(st, u"BELName"_s, namePart);
     // The boxes take digits only; anything else matches no row.
     auto number = [](const QString &text) {
         bool ok = false;
