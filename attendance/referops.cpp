@@ -87,12 +87,6 @@ QList<QSqlRecord> courseEnrolments(TformDbMain &db, qint64 course)
                    {course});
 }
 
-QString slotWeekday(int weekday)
-{
-    const QString day = CourseOps::weekdayName(weekday);
-    return day.isEmpty() ? QString() : u"星期"_s + day;
-}
-
 QList<QSqlRecord> slots(TformDbMain &db, const SlotFilter &filter)
 {
     QString sql =
@@ -115,7 +109,7 @@ QList<QSqlRecord> slots(TformDbMain &db, const SlotFilter &filter)
     QList<QSqlRecord> rows = db.rows(sql, params);
     for (QSqlRecord &r : rows) {
         QSqlField f(u"STWeek"_s, QMetaType::fromType<QString>());
-        f.setValue(slotWeekday(r.value(u"BETWeek"_s).toInt()));
+        f.setValue(RegistrationOps::weekdayName(r.value(u"BETWeek"_s).toInt()));
         r.append(f);
     }
     return rows;

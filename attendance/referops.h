@@ -46,9 +46,6 @@ QList<QSqlRecord> courseSessions(TformDbMain &db, qint64 course);
 // order they enrolled: BMLCardNO, BMLName, CCSDate.
 QList<QSqlRecord> courseEnrolments(TformDbMain &db, qint64 course);
 
-// "星期日" ... "星期六" for a slot's weekday 1 ... 7; empty outside.
-QString slotWeekday(int weekday);
-
 struct SlotFilter
 {
     qint64 type = 0; // a BSTNO; 0: every speciality
@@ -57,7 +54,7 @@ struct SlotFilter
 };
 
 // The weekly small-class slots, by weekday and time: BETNO, BETSTNO, BSTName, BETELNO, BELName,
-// BETWeek, STWeek (slotWeekday), BETTime, BETRoom.
+// BETWeek, STWeek (RegistrationOps::weekdayName), BETTime, BETRoom.
 QList<QSqlRecord> slots(TformDbMain &db, const SlotFilter &filter);
 
 // A slot as its schedule needs it.

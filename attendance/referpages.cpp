@@ -3,6 +3,7 @@
 #include "attendance/referops.h"
 #include "data/textlimit.h"
 #include "data/tformdbmain.h"
+#include "students/registrationops.h"
 #include "ui/gridfilter.h"
 #include "ui/gridlook.h"
 #include "ui/named.h"
@@ -213,7 +214,7 @@ ReferSlotPage::ReferSlotPage(TformDbMain &db, QWidget *parent) : QWidget(parent)
     cbbWeek = named<QComboBox>(u"cbbWeek"_s, group);
     cbbWeek->addItem(Every);
     for (int day = 1; day <= 7; ++day)
-        cbbWeek->addItem(ReferOps::slotWeekday(day));
+        cbbWeek->addItem(RegistrationOps::weekdayName(day));
     m_slots = new GridModel(this);
     m_slots->setColumns({{u"BSTName"_s, u"所属专业"_s},
                          {u"BELName"_s, u"主讲教师"_s},

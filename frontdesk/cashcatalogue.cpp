@@ -4,6 +4,7 @@
 #include "data/tformdbmain.h"
 #include "ui/gridfilter.h"
 #include "ui/prompt.h"
+#include "ui/uppercase.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -26,14 +27,7 @@ CashCatalogue::CashCatalogue(TformDbMain *db, const Setup &setup, QWidget *paren
     m_filter->setObjectName(setup.filterName);
     // Codes or initials.
     m_filter->setMaxLength(TextLimit::Name);
-    connect(m_filter, &QLineEdit::textEdited, this, [this](const QString &t) {
-        // Initials and codes are kept in capitals.
-        if (t != t.toUpper()) {
-            const int pos = m_filter->cursorPosition();
-            m_filter->setText(t.toUpper());
-            m_filter->setCursorPosition(pos);
-        }
-    });
+    keepUpperCase(m_filter);
     m_grid = new QTableView(this);
     m_grid->setObjectName(setup.gridName);
     GridLook::apply(m_grid);

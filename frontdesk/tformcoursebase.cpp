@@ -10,6 +10,7 @@
 #include "ui/named.h"
 #include "ui/prompt.h"
 #include "ui/tformcommlist.h"
+#include "ui/uppercase.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -61,14 +62,7 @@ TformCourseBase::TformCourseBase(QWidget *parent) : TformInheritBase(parent)
 
     connect(BSLName, &QLineEdit::textEdited, this,
             [this](const QString &name) { BSLSpelling->setText(spellingOf(name)); });
-    // Initials are kept in upper case however they are typed.
-    connect(BSLSpelling, &QLineEdit::textEdited, this, [this](const QString &text) {
-        if (text == text.toUpper())
-            return;
-        const int at = BSLSpelling->cursorPosition();
-        BSLSpelling->setText(text.toUpper());
-        BSLSpelling->setCursorPosition(at);
-    });
+    keepUpperCase(BSLSpelling);
     connect(RateType, &QComboBox::currentIndexChanged, this,
             [this](int kind) { lblRateUnit->setText(WorkTypeOps::rateUnit(kind)); });
     connect(Button1, &QPushButton::clicked, this, &TformCourseBase::Button1Click);

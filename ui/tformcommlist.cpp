@@ -5,6 +5,7 @@
 #include "data/textlimit.h"
 #include "data/tformdbmain.h"
 #include "ui/prompt.h"
+#include "ui/uppercase.h"
 
 #include <QAbstractTableModel>
 #include <QAction>
@@ -19,7 +20,6 @@
 #include <QSqlQuery>
 #include <QTableView>
 #include <QVBoxLayout>
-#include <QValidator>
 
 using namespace Qt::StringLiterals;
 
@@ -39,18 +39,6 @@ bool isMoneyField(const QString &field)
             return true;
     return false;
 }
-
-// The search box holds initials and codes, always in upper case as typed.
-class UpperCaseValidator : public QValidator
-{
-public:
-    using QValidator::QValidator;
-    State validate(QString &input, int &) const override
-    {
-        input = input.toUpper();
-        return Acceptable;
-    }
-};
 
 } // namespace
 
@@ -224,7 +212,8 @@ TformCommList::TformCommList(QWidget *parent, TformDbMain *db)
     cbbSearchType->setObjectName(u"cbbSearchType"_s);
     edtPY = new QLineEdit(this);
     edtPY->setObjectName(u"edtPY"_s);
-    edtPY->setValidator(new UpperCaseValidator(edtPY));
+    // Initials and codes.
+    keepUpperCase(edtPY);
     // Initials, codes or card numbers.
     edtPY->setMaxLength(TextLimit::Name);
     cbbType = new QComboBox(this);
