@@ -55,6 +55,14 @@ create table SysSerial (SSTable {text} NOT NULL, SSDay {text} NOT NULL, SSLast {
          uR"(
 create index ix_BServiceCompose_DutyTime on BServiceCompose (BSCDutyTime);
 )"_s},
+        {4,
+         // Attendance over a period reads every booking of its sessions: the student and the result
+         // from the index alone, not one table page per booking. It serves the session lookups the
+         // index it replaces served.
+         uR"(
+create index ix_CCashServiceTime_SCNO_Duty on CCashServiceTime (CCTSCNO, CCTMLNO, CCTDutyAssess);
+drop index ix_CCashServiceTime_SCNO;
+)"_s},
     };
     return list;
 }

@@ -119,13 +119,19 @@ QList<QSqlRecord> turnover(const QList<QSqlRecord> &bills, const QDate &first, c
     for (QDate d = step == Step::Day ? first : QDate(first.year(), first.month(), 1);
          d.isValid() && d < before; d = step == Step::Day ? d.addDays(1) : d.addMonths(1))
         sums.insert(d.toString(format), {});
+    // The fields are found once: a year holds tens of thousands of bills.
+    const QSqlRecord shape = bills.value(0);
+    const int timeAt = shape.indexOf(u"CCMCashTime"_s);
+    QList<int> paidAt;
+    for (const QString &paid : Payments)
+        paidAt << shape.indexOf(paid);
     for (const QSqlRecord &bill : bills) {
-        const auto at = sums.find(readDateTime(bill.value(u"CCMCashTime"_s)).date().toString(format));
+        const auto at = sums.find(readDateTime(bill.value(timeAt)).date().toString(format));
         if (at == sums.end())
             continue;
         ++at->bills;
-        for (const QString &paid : Payments)
-            at->amount += Money::fromVariant(bill.value(paid));
+        for (const int i : paidAt)
+            at->amount += Money::fromVariant(bill.value(i));
     }
     QList<QSqlRecord> rows;
     for (auto it = sums.cbegin(); it != sums.cend(); ++it) {
