@@ -453,6 +453,7 @@ BenchDatabase::BenchDatabase(const QStringList &args, QTextStream &out)
 {
     ConnectionSettings settings;
     settings.file = m_dir.filePath(u"bench.db"_s);
+    QString keep;
     for (int i = 0; i + 1 < args.size(); i += 2) {
         if (args[i] == u"--postgres"_s)
             settings = parseConninfo(args[i + 1]);
@@ -462,13 +463,32 @@ BenchDatabase::BenchDatabase(const QStringList &args, QTextStream &out)
             m_size.students = args[i + 1].toInt();
         else if (args[i] == u"--bills-per-day"_s)
             m_size.billsPerDay = args[i + 1].toInt();
+        else if (args[i] == u"--keep"_s)
+            keep = args[i + 1];
     }
+    if (!keep.isEmpty() && settings.provider != ConnectionSettings::PostgreSQL)
+        settings.file = keep;
     m_db = std::make_unique<TformDbMain>(settings);
     m_db->open();
-    if (settings.provider == ConnectionSettings::PostgreSQL) {
-        m_schema = u"bench_%1"_s.arg(QRandomGenerator::global()->generate(), 0, 16);
-        m_db->exec(u"create schema "_s + m_schema);
+    const bool postgres = settings.provider == ConnectionSettings::PostgreSQL;
+    if (postgres) {
+        m_schema = keep.isEmpty() ? u"bench_%1"_s.arg(QRandomGenerator::global()->generate(), 0, 16) : keep;
+        m_db->exec(u"create schema if not exists "_s + m_schema);
         m_db->setSearchPath(m_schema);
+    }
+    const QDateTime evening(lastDay(), QTime(18, 0));
+    if (!keep.isEmpty()) {
+        m_kept = true;
+        // A kept database is generated once and then reused as it is (brought to the current schema);
+        // the sizes of the first run hold. Only the measuring runs have changed it since.
+        if (m_db->schemaVersion() > 0) {
+            m_db->upgradeSchema();
+            out << "database: " << (postgres ? u"PostgreSQL schema "_s : u"SQLite file "_s) << keep
+                << ", kept from an earlier run\n";
+            out.flush();
+            m_db->setClock([evening] { return evening; });
+            return;
+        }
     }
     m_db->createSchema();
     QElapsedTimer gen;
@@ -488,12 +508,11 @@ BenchDatabase::BenchDatabase(const QStringList &args, QTextStream &out)
     out.flush();
     if (!m_schema.isEmpty())
         m_db->exec(u"analyze"_s);
-    const QDateTime evening(lastDay(), QTime(18, 0));
     m_db->setClock([evening] { return evening; });
 }
 
 BenchDatabase::~BenchDatabase()
 {
-    if (!m_schema.isEmpty())
+    if (!m_schema.isEmpty() && !m_kept)
         m_db->exec(u"drop schema "_s + m_schema + u" cascade"_s);
 }

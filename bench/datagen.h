@@ -53,7 +53,10 @@ DataStats generateSchoolData(TformDbMain &db, const DataSize &size, QDate lastDa
 
 // The database a benchmark runs on, chosen by its arguments
 //   [--postgres "host=... port=... dbname=... user=..."] [--years N] [--students N] [--bills-per-day N]
-// SQLite in a temporary file by default; on PostgreSQL a schema of its own, dropped at the end.
+//   [--keep FILE-or-SCHEMA]
+// SQLite in a temporary file by default; on PostgreSQL a schema of its own, dropped at the end. With
+// --keep the SQLite file or PostgreSQL schema of that name is generated on the first run and kept; later
+// runs reuse it without generating, as the measuring runs left it.
 // Filled with generated data ending on lastDay(); the clock stands at 18:00 that day.
 class BenchDatabase
 {
@@ -71,5 +74,6 @@ private:
     DataSize m_size;
     DataStats m_stats;
     QString m_schema;
+    bool m_kept = false;
     std::unique_ptr<TformDbMain> m_db;
 };

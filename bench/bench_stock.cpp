@@ -1,0 +1,114 @@
+// Stock movements and the sales and stock records on years of data: a receipt of five lines, goods
+// taken for the school's own use and a stocktake correction, each one transaction; then over the last
+// year the turnover (bills statement, grid and chart rows), the two rankings, the profit analysis and
+// each tab of the stock records (statement and grid filled).
+//   bench_stock [--postgres "host=... port=... dbname=... user=..."] [--years N] [--students N]
+//               [--bills-per-day N] [--keep FILE-or-SCHEMA]
+#include "bench/benchkit.h"
+#include "bench/datagen.h"
+#include "data/reserved.h"
+#include "frontdesk/salesstatops.h"
+#include "inventory/receivingops.h"
+#include "inventory/stockops.h"
+#include "inventory/stockrecordops.h"
+#include "ui/gridlook.h"
+
+#include <QCoreApplication>
+
+using namespace Qt::StringLiterals;
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    BenchDatabase bench(app.arguments().mid(1), out);
+    TformDbMain &db = bench.db();
+    const QDate today = bench.lastDay();
+    const Floor floor = measureFloor(db, out);
+    const QDate first = today.addYears(-1).addDays(1);
+    const QDate before = today.addDays(1);
+    out << "period: " << first.toString(Qt::ISODate) << " to " << today.toString(Qt::ISODate) << "\n";
+
+    const QList<QSqlRecord> goods =
+        db.rows(u"select BGLNO, BGLCode, BGLName, BGLSpecs from BGoodsList order by BGLNO"_s);
+    const qint64 employee =
+        db.scalar(u"select min(BELNO) from BEmployeeList where BELNO <> ?"_s, {Reserved::NoStaff})
+            .toLongLong();
+    const QVariant supplier = db.scalar(u"select min(BPLNO) from BProviderList"_s);
+    if (goods.size() < 5 || employee == 0)
+        qFatal("no goods or staff");
+    int k = 0;
+
+    auto must = [](const Outcome &o) {
+        if (!o.done)
+            qFatal("refused: %s", qPrintable(o.refusal));
+    };
+    measure(out, db, floor, u"Receipt of 5 lines"_s, 200, 1, [&] {
+        ReceivingOps::Receipt r;
+        r.invoice = u"B%1"_s.arg(k);
+        r.employee = employee;
+        if (!supplier.isNull())
+            r.supplier = supplier.toLongLong();
+        r.date = today;
+        r.operatorName = u"bench"_s;
+        for (int i = 0; i < 5; ++i) {
+            const QSqlRecord &g = goods.at((k * 5 + i) % goods.size());
+            must(r.lines.add(g.value(0).toLongLong(), g.value(1).toString(), g.value(2).toString(),
+                             g.value(3).toString(), u"12.5"_s, u"3"_s));
+        }
+        ++k;
+        must(ReceivingOps::storeReceipt(db, r));
+    });
+    measure(out, db, floor, u"Goods taken for own use"_s, 200, 1, [&] {
+        ReceivingOps::Consumption c;
+        c.goods = goods.at(k++ % goods.size()).value(0).toLongLong();
+        c.amount = u"1"_s;
+        c.employee = employee;
+        c.date = today;
+        c.operatorName = u"bench"_s;
+        must(ReceivingOps::storeConsumption(db, c));
+    });
+    // The stock counted against is read untimed before each run, as the screen shows it.
+    qint64 counted = 0;
+    Money shown;
+    measure(
+        out, db, floor, u"Stocktake correction"_s, 200, 1,
+        [&] {
+            counted = goods.at(k++ % goods.size()).value(0).toLongLong();
+            const SqlStatement again = StockOps::stocktakeRow(counted);
+            const QSqlRecord row = db.rows(again.sql, again.params).value(0);
+            shown = cellNumber(row.value(u"BGLStockpile"_s)).value_or(Money());
+        },
+        [&] { must(StockOps::setCounted(db, counted, shown, u"%1"_s.arg(100 + k % 7))); });
+
+    GridModel grid;
+    auto fill = [&](const SqlStatement &s) { grid.load(db, s.sql, s.params); };
+    int chartRows = 0;
+    measure(out, db, floor, u"Turnover over a year (bills, grid and chart)"_s, 10, 0, [&] {
+        fill(SalesStatOps::bills(first, before, QString()));
+        QList<QSqlRecord> bills;
+        bills.reserve(grid.rowCount());
+        for (int i = 0; i < grid.rowCount(); ++i)
+            bills.append(grid.record(i));
+        chartRows = int(SalesStatOps::turnover(bills, first, before).size());
+    });
+    out << "  bills: " << grid.rowCount() << ", chart steps: " << chartRows << "\n";
+    measure(out, db, floor, u"Goods ranking over a year"_s, 20, 0,
+            [&] { grid.setRecords(SalesStatOps::goodsRanking(db, first, before)); });
+    out << "  rows: " << grid.rowCount() << "\n";
+    measure(out, db, floor, u"Course ranking over a year"_s, 20, 0,
+            [&] { grid.setRecords(SalesStatOps::courseRanking(db, first, before)); });
+    out << "  rows: " << grid.rowCount() << "\n";
+    measure(out, db, floor, u"Profit analysis over a year"_s, 20, 0,
+            [&] { SalesStatOps::profit(db, first, before); });
+    const QList<std::pair<StockRecordOps::Kind, QString>> tabs{
+        {StockRecordOps::Kind::Receipts, u"Stock records: receipts over a year"_s},
+        {StockRecordOps::Kind::Consumption, u"Stock records: own use over a year"_s},
+        {StockRecordOps::Kind::Sales, u"Stock records: sales over a year"_s}};
+    for (const auto &[kind, what] : tabs) {
+        measure(out, db, floor, what, 10, 0, [&] { fill(StockRecordOps::records(kind, first, before)); });
+        out << "  rows: " << grid.rowCount() << "\n";
+    }
+    out << "peak memory: " << peakRssMiB() << " MiB\n";
+    return 0;
+}
