@@ -5,6 +5,7 @@
 #include "data/textlimit.h"
 #include "ui/decimalfilter.h"
 #include "ui/named.h"
+#include "ui/passwordbox.h"
 #include "ui/prompt.h"
 
 #include <QButtonGroup>
@@ -166,11 +167,8 @@ TformSet::TformSet(QWidget *parent, TformDbMain *db)
     rbArrearPayPass2 = makeRadio(u"rbArrearPayPass2"_s, u"否"_s);
     edtFreePayPassWord = named<QLineEdit>(u"edtFreePayPassWord"_s);
     edtArrearPayPassWord = named<QLineEdit>(u"edtArrearPayPassWord"_s);
-    for (QLineEdit *pass : {edtFreePayPassWord, edtArrearPayPassWord}) {
-        pass->setEchoMode(QLineEdit::Password);
-        pass->setMaxLength(TextLimit::Password);
-        pass->setStyleSheet(u"lineedit-password-character: 42;"_s);
-    }
+    for (QLineEdit *pass : {edtFreePayPassWord, edtArrearPayPassWord})
+        maskPassword(pass);
     edtDibsMax = named<QLineEdit>(u"edtDibsMax"_s);
     DecimalFilter::attach(edtDibsMax);
     QGroupBox *cash = group(u"收银参数"_s, form);

@@ -4,6 +4,7 @@
 #include "app/login.h"
 #include "data/textlimit.h"
 #include "data/tformdbmain.h"
+#include "ui/passwordbox.h"
 #include "ui/prompt.h"
 
 #include <QComboBox>
@@ -39,9 +40,7 @@ TformLogin::TformLogin(TformDbMain *db, QWidget *parent) : QDialog(parent), m_db
     lblPassWord->setObjectName(u"lblPassWord"_s);
     edtPassWord = new QLineEdit(this);
     edtPassWord->setObjectName(u"edtPassWord"_s);
-    edtPassWord->setEchoMode(QLineEdit::Password);
-    edtPassWord->setMaxLength(TextLimit::Password);
-    edtPassWord->setStyleSheet(u"lineedit-password-character: 42;"_s);
+    maskPassword(edtPassWord);
     edtPassWord->setText(QString::fromLatin1(DefaultPassword));
     Label1 = new QLabel(
         u"提示：系统默认用户名为 admin，默认密码为 %1"_s.arg(QString::fromLatin1(DefaultPassword)), this);
@@ -73,6 +72,8 @@ TformLogin::TformLogin(TformDbMain *db, QWidget *parent) : QDialog(parent), m_db
     main->addLayout(buttons);
     main->setSizeConstraint(QLayout::SetFixedSize);
 
+    // The drop-down keeps the focus for its line edit, so Enter typed there comes to the drop-down.
+    edtUserName->installEventFilter(this);
     edtUserName->lineEdit()->installEventFilter(this);
     edtPassWord->installEventFilter(this);
     connect(btnEnter, &QPushButton::clicked, this, &TformLogin::btnEnterClick);
@@ -101,7 +102,7 @@ bool TformLogin::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (watched == edtUserName->lineEdit()) {
+            if (watched == edtUserName || watched == edtUserName->lineEdit()) {
                 edtPassWord->setFocus();
                 return true;
             }

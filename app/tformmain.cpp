@@ -13,11 +13,13 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QIcon>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -185,12 +187,19 @@ void TFormMain::buildToolBar()
         {"ToolButton10", u"系统锁定"_s, Lock, QStyle::SP_BrowserStop},
         {"ToolButton11", u"退出"_s, Exit, QStyle::SP_DialogCloseButton},
     };
+    const QSize iconSize = m_toolBar->iconSize();
     int index = 0;
     for (const Button &b : buttons) {
         auto *button = new QToolButton(m_toolBar);
         button->setObjectName(QLatin1StringView(b.name));
         button->setText(b.caption);
-        button->setIcon(style()->standardIcon(b.icon));
+        // The style's icons come in different sizes and are not enlarged by themselves; one size keeps
+        // the captions on one line.
+        QPixmap pixmap = style()->standardIcon(b.icon).pixmap(iconSize);
+        if (pixmap.size() != iconSize)
+            pixmap = pixmap.scaled(iconSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        button->setIcon(QIcon(pixmap));
+        button->setIconSize(iconSize);
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setAutoRaise(true);
         const QString screen = b.screen;
@@ -310,7 +319,10 @@ void TFormMain::openFunction(const QString &screen, int page, std::optional<Scre
         if (then)
             then(w);
         w->setAttribute(Qt::WA_DeleteOnClose);
-        QMdiSubWindow *sub = m_mdi->addSubWindow(w);
+        // Without the system menu hint a maximised window puts no icon at the left of the menu bar;
+        // its buttons stay at the right.
+        QMdiSubWindow *sub = m_mdi->addSubWindow(
+            w, Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         m_singles.insert(screen, w);
         if (entry->place) {

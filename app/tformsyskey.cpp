@@ -1,7 +1,7 @@
 #include "tformsyskey.h"
 
-#include "data/textlimit.h"
 #include "data/tformdbmain.h"
+#include "ui/passwordbox.h"
 #include "ui/prompt.h"
 
 #include <QCloseEvent>
@@ -24,9 +24,7 @@ TformSyskey::TformSyskey(TformDbMain *db, QWidget *parent) : QDialog(parent), m_
     Label1->setObjectName(u"Label1"_s);
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(u"Edit1"_s);
-    Edit1->setEchoMode(QLineEdit::Password);
-    Edit1->setMaxLength(TextLimit::Password);
-    Edit1->setStyleSheet(u"lineedit-password-character: 42;"_s);
+    maskPassword(Edit1);
     BitBtn1 = new QPushButton(u"解锁(&K)"_s, this);
     BitBtn1->setObjectName(u"BitBtn1"_s);
     BitBtn1->setDefault(true);

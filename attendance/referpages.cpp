@@ -137,7 +137,7 @@ ReferCoursePage::ReferCoursePage(TformDbMain &db, QWidget *parent) : QWidget(par
     pctService = named<QTabWidget>(u"pctService"_s, group);
     m_sessions = new GridModel(this);
     m_sessions->setColumns({{u"BSCTime"_s, u"上课时间"_s},
-                            {u"SCWeek"_s, u"星期"_s},
+                            {u"SCWeek"_s, u"星期"_s, GridMask::Centred},
                             {u"BSCRoom"_s, u"教室"_s},
                             {u"BELName"_s, u"授课教师"_s}});
     pctService->addTab(grid(u"dbgServiceTime"_s, m_sessions, pctService), u"课程时间表"_s);
@@ -218,7 +218,7 @@ ReferSlotPage::ReferSlotPage(TformDbMain &db, QWidget *parent) : QWidget(parent)
     m_slots = new GridModel(this);
     m_slots->setColumns({{u"BSTName"_s, u"所属专业"_s},
                          {u"BELName"_s, u"主讲教师"_s},
-                         {u"STWeek"_s, u"星期"_s},
+                         {u"STWeek"_s, u"星期"_s, GridMask::Centred},
                          {u"BETTime"_s, u"上课时间"_s},
                          {u"BETRoom"_s, u"上课教室"_s}});
     dbgServiceList2 = grid(u"dbgServiceList2"_s, m_slots, group);

@@ -27,4 +27,9 @@ struct Field
 // "<caption>太长，最多 N 个字" for the first text longer than its limit; empty when all fit.
 QString refusal(std::initializer_list<Field> fields);
 
+// The limit of a text column by its name (BGLName: Name, BELPhoneCode: Phone ...), as the operations
+// check it, so that a box named after its column takes no more than its save accepts. Memo for a text
+// column the rules do not name, which is the longest an operation stores.
+int ofColumn(const QString &column);
+
 } // namespace TextLimit

@@ -9,6 +9,7 @@
 #include "staff/employeeops.h"
 #include "students/registrationops.h"
 #include "ui/clockstatusbar.h"
+#include "ui/elidedlabel.h"
 #include "ui/prompt.h"
 #include "ui/screenregistry.h"
 #include "ui/tformcommlist.h"
@@ -142,8 +143,11 @@ void TformCash::buildRightPanel(QWidget *panel)
 
     auto *student = new QGroupBox(u"学生信息"_s, panel);
     auto *studentGrid = new QGridLayout(student);
-    lblMebName = valueLabel(u"lblMebName"_s, NoValue, student);
-    lblCardName = valueLabel(u"lblCardName"_s, NoValue, student);
+    // Names elide: a long one must not push the figures below out of the panel.
+    lblMebName = new ElidedLabel(NoValue, student);
+    lblMebName->setObjectName(u"lblMebName"_s);
+    lblCardName = new ElidedLabel(NoValue, student);
+    lblCardName->setObjectName(u"lblCardName"_s);
     lblCardCash = valueLabel(u"lblCardCash"_s, Zero, student);
     lblGoodsRate = valueLabel(u"lblGoodsRate"_s, FullRate, student);
     lblServiceRate = valueLabel(u"lblServiceRate"_s, FullRate, student);
@@ -294,6 +298,7 @@ void TformCash::startBill(const CashOps::Buyer &buyer)
     lblGoodsRate->setText(m_bill.goodsRate.toString());
     lblServiceRate->setText(m_bill.serviceRate.toString());
     lblCashMainNO->setText(m_bill.no);
+    fedtGoods->setValue(1);
     for (QPushButton *b : {btnMemberIn, btnMebSearch, btnNOMeb})
         b->setEnabled(false);
     // The walk-in customer has no card to book lessons on.
@@ -536,6 +541,8 @@ void TformCash::resetBill()
         l->setText(Zero);
     lblGoodsRate->setText(FullRate);
     lblServiceRate->setText(FullRate);
+    // Each bill starts from one of an article again.
+    fedtGoods->setValue(1);
     // Stock and enrolment figures change on settlement.
     for (CashCatalogue *list : {m_goodsList, m_serviceList}) {
         Prompt::run(this, [&] { list->reload(); });

@@ -101,7 +101,7 @@ TformCashServiceTime::TformCashServiceTime(TformDbMain &db, const BookingOps::Li
     qryTeacher = new GridModel(this);
     qryTeacher->setObjectName(u"qryTeacher"_s);
     qryTeacher->setColumns({{u"BSCTime"_s, u"上课时间"_s},
-                            {u"SCWeek"_s, u"星期"_s},
+                            {u"SCWeek"_s, u"星期"_s, GridMask::Centred},
                             {u"BSLName"_s, u"课程名称"_s},
                             {u"BSCRoom"_s, u"教室"_s},
                             {u"SL"_s, u"报名"_s},
@@ -126,8 +126,9 @@ TformCashServiceTime::TformCashServiceTime(TformDbMain &db, const BookingOps::Li
     lblCourseName->setObjectName(u"lblCourseName"_s);
     qryStudent = new GridModel(this);
     qryStudent->setObjectName(u"qryStudent"_s);
-    qryStudent->setColumns(
-        {{u"BSCTime"_s, u"上课时间"_s}, {u"SCWeek"_s, u"星期"_s}, {u"BSCRoom"_s, u"教室"_s}});
+    qryStudent->setColumns({{u"BSCTime"_s, u"上课时间"_s},
+                            {u"SCWeek"_s, u"星期"_s, GridMask::Centred},
+                            {u"BSCRoom"_s, u"教室"_s}});
     dbgStudent = makeGrid(grp2, u"dbgStudent"_s, qryStudent);
     dtpBSCDate = makeDate(grp2, u"dtpBSCDate"_s, today);
     dtpBSCTime = new QTimeEdit(QTime(9, 0), grp2);

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -100,6 +101,11 @@ void TformCourseBase::place(QGridLayout *grid, int row, int column, const QStrin
                             QWidget *unit)
 {
     grid->addWidget(new QLabel(label, gbUserFile), row, column * 2, Qt::AlignRight);
+    // Every row as high as the tallest box any row holds (a drop-down, a "…" button), so they are evenly
+    // spaced.
+    const int height =
+        std::max({BSLCode->sizeHint().height(), BSLType->sizeHint().height(), Button1->sizeHint().height()});
+    grid->setRowMinimumHeight(row, height);
     if (!unit) {
         grid->addWidget(box, row, column * 2 + 1);
         return;

@@ -62,7 +62,7 @@ TformEmployeeTime::TformEmployeeTime(QWidget *parent) : TformInheritBase(parent)
 
     model()->setColumns({{u"BSTName"_s, u"专业"_s},
                          {u"BELName"_s, u"教师"_s},
-                         {u"BETWeek"_s, u"星期"_s},
+                         {u"BETWeek"_s, u"星期"_s, GridMask::Centred},
                          {u"BETTime"_s, u"上课时间"_s},
                          {u"BETRoom"_s, u"上课教室"_s}});
     dgdtmp->setItemDelegateForColumn(model()->fieldColumn(u"BETWeek"_s),

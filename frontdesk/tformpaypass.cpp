@@ -1,6 +1,6 @@
 #include "tformpaypass.h"
 
-#include "data/textlimit.h"
+#include "ui/passwordbox.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,8 +19,7 @@ TformPayPass::TformPayPass(QWidget *parent) : QDialog(parent)
     lblPass->setObjectName(u"lblPass"_s);
     edtPass = new QLineEdit(this);
     edtPass->setObjectName(u"edtPass"_s);
-    edtPass->setEchoMode(QLineEdit::Password);
-    edtPass->setMaxLength(TextLimit::Password);
+    maskPassword(edtPass);
     btnOk = new QPushButton(u"确定(&Y)"_s, this);
     btnOk->setObjectName(u"btnOk"_s);
     btnOk->setDefault(true);

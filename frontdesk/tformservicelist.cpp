@@ -99,8 +99,12 @@ TformServiceList::TformServiceList(QWidget *parent) : TformCourseBase(parent)
     timetableLayout->addWidget(lvTmp, 1);
     timetableLayout->addLayout(entry);
 
+    // The boxes keep their rows together at the top, however tall the timetable beside them is.
+    auto *fieldsColumn = new QVBoxLayout;
+    fieldsColumn->addLayout(fields);
+    fieldsColumn->addStretch(1);
     auto *detail = new QHBoxLayout(gbUserFile);
-    detail->addLayout(fields, 3);
+    detail->addLayout(fieldsColumn, 3);
     detail->addWidget(timetable, 2);
 
     model()->setColumns({{u"BSLCode"_s, u"编码"_s},
@@ -179,6 +183,7 @@ void TformServiceList::addSession(const CourseOps::Session &s)
     item->setText(ColDate, dbDate(s.date));
     item->setData(ColDate, DateRole, s.date);
     item->setText(ColWeekday, CourseOps::weekdayNameOf(s.date));
+    item->setTextAlignment(ColWeekday, Qt::AlignCenter);
     item->setText(ColTime, s.time.toString(u"HH:mm:ss"_s));
     item->setData(ColTime, TimeRole, s.time);
     item->setText(ColRoom, s.room);

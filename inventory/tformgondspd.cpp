@@ -56,7 +56,7 @@ TformGondsPD::TformGondsPD(QWidget *parent, TformDbMain *db)
                         {u"BGLName"_s, u"商品名称"_s},
                         {u"BGLSpecs"_s, u"单位"_s},
                         {u"BGLStockpile"_s, u"库存数量"_s},
-                        {u"BGLPrice"_s, u"销售价格"_s}});
+                        {u"BGLPrice"_s, u"销售价格"_s, GridMask::Fixed2}});
     MEMList->setModel(m_rows);
     GridLook::apply(MEMList);
     GridLook::sortOnTitleClick(MEMList, m_rows);

@@ -84,8 +84,8 @@ TformGoodsList::TformGoodsList(QWidget *parent) : TformInheritBase(parent)
                          {u"BGLName"_s, u"名称"_s},
                          {u"BGTName"_s, u"类型"_s},
                          {u"BGLSpecs"_s, u"单位"_s},
-                         {u"BGLPrice"_s, u"售价(元)"_s},
-                         {u"BGLPriceIn"_s, u"进价(元)"_s},
+                         {u"BGLPrice"_s, u"售价(元)"_s, GridMask::Fixed2},
+                         {u"BGLPriceIn"_s, u"进价(元)"_s, GridMask::Fixed2},
                          {u"BGLRate"_s, u"提成"_s},
                          {u"BGLRateType"_s, u"方式"_s}});
 

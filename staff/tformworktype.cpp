@@ -58,17 +58,19 @@ TformWorkType::TformWorkType(QWidget *parent) : TformInheritBase(parent)
     auto *form = new QGridLayout(gbUserFile);
     form->addWidget(new QLabel(u"等级名称:"_s, gbUserFile), 0, 0);
     form->addWidget(BWTName, 0, 1);
-    form->addWidget(new QLabel(u"提成方式:"_s, gbUserFile), 0, 2);
-    form->addWidget(cbbRateType, 0, 3);
+    // Column 2 keeps the unit after the rate ("元", "%") apart from the labels of the second column.
+    form->setColumnMinimumWidth(2, 16);
+    form->addWidget(new QLabel(u"提成方式:"_s, gbUserFile), 0, 3);
+    form->addWidget(cbbRateType, 0, 4);
     form->addWidget(new QLabel(u"提成:"_s, gbUserFile), 1, 0);
     auto *rate = new QHBoxLayout;
     rate->addWidget(BWTRate, 1);
     rate->addWidget(BWTRateTyp);
     form->addLayout(rate, 1, 1);
-    form->addWidget(new QLabel(u"备    注:"_s, gbUserFile), 1, 2);
-    form->addWidget(BWTMemo, 1, 3);
+    form->addWidget(new QLabel(u"备    注:"_s, gbUserFile), 1, 3);
+    form->addWidget(BWTMemo, 1, 4);
     form->setColumnStretch(1, 1);
-    form->setColumnStretch(3, 1);
+    form->setColumnStretch(4, 1);
 
     model()->setColumns({{u"BWTName"_s, u"名称"_s},
                          {u"BWTRate"_s, u"提成"_s},

@@ -3,6 +3,8 @@
 #include "data/textlimit.h"
 #include "data/tformdbmain.h"
 #include "students/cardserviceops.h"
+#include "ui/elidedlabel.h"
+#include "ui/passwordbox.h"
 #include "ui/prompt.h"
 
 #include <QGridLayout>
@@ -27,13 +29,13 @@ QLineEdit *makeEdit(QWidget *page, const QString &name, int limit, bool masked =
     e->setObjectName(name);
     e->setMaxLength(limit);
     if (masked)
-        e->setEchoMode(QLineEdit::Password);
+        maskPassword(e);
     return e;
 }
 
 QLabel *makeName(QWidget *page, const QString &name)
 {
-    auto *l = new QLabel(page);
+    auto *l = new ElidedLabel({}, page);
     l->setObjectName(name);
     return l;
 }

@@ -8,6 +8,7 @@
 #include "frontdesk/timetableprint.h"
 #include "ui/decimalfilter.h"
 #include "ui/gridlook.h"
+#include "ui/passwordbox.h"
 #include "ui/photo.h"
 #include "ui/prompt.h"
 #include "ui/tformcommlist.h"
@@ -221,9 +222,9 @@ void TformMemberAdd::buildStudentPage()
     box = GroupBox2;
     BMLCardNO = makeEdit(box, u"BMLCardNO"_s);
     BMLpassword = makeEdit(box, u"BMLpassword"_s);
-    BMLpassword->setEchoMode(QLineEdit::Password);
+    maskPassword(BMLpassword);
     BMLpassword2 = makeEdit(box, u"BMLpassword2"_s);
-    BMLpassword2->setEchoMode(QLineEdit::Password);
+    maskPassword(BMLpassword2);
     BMLCTNO = new QComboBox(box);
     BMLCTNO->setObjectName(u"BMLCTNO"_s);
     BCTGoodsRate = makeEdit(box, u"BCTGoodsRate"_s, true);

@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -97,6 +98,8 @@ FooterGrid::FooterGrid(QTableView *view, QWidget *parent)
     m_footer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     row->addWidget(m_footer);
     layout->addWidget(m_footerRow);
+    // A grid whose footer shows nothing gives the band's room to its rows.
+    m_footerRow->hide();
 
     QHeaderView *header = view->horizontalHeader();
     connect(header, &QHeaderView::sectionResized, this, &FooterGrid::syncColumns);
@@ -228,6 +231,8 @@ void FooterGrid::addSpec(Spec spec)
         }
     }
     m_specs.append(std::move(spec));
+    m_footerRow->setVisible(
+        std::any_of(m_specs.cbegin(), m_specs.cend(), [](const Spec &s) { return s.kind != Kind::None; }));
     recompute();
 }
 

@@ -18,7 +18,7 @@ class FooterModel;
 // A grid with a totals row beneath it. The row is a second horizontal header over the same columns: it
 // follows the grid's column widths, moved and hidden columns and horizontal scrolling, and recomputes
 // its cells whenever the grid's rows change. Each cell shows the exact sum of its column, the number of
-// rows, a fixed text, or nothing.
+// rows, a fixed text, or nothing; a grid with no such cell shows no totals row at all.
 //
 //     auto *grid = new FooterGrid(dbgTmpA);      // takes dbgTmpA in; put grid where dbgTmpA would go
 //     grid->setText(u"BMLCardNO"_s, u"合计："_s);

@@ -3,10 +3,14 @@
 #include "data/tformdbmain.h"
 
 #include <QCollator>
+#include <QEvent>
+#include <QHash>
 #include <QHeaderView>
 #include <QPalette>
+#include <QPointer>
 #include <QSqlField>
 #include <QTableView>
+#include <QTimer>
 #include <algorithm>
 #include <numeric>
 #include <optional>
@@ -59,6 +63,82 @@ QString plainText(const QVariant &value, bool numericField)
     return value.toString();
 }
 
+// Sizes a grid's columns to their titles and the values shown, up to a maximum, whenever its rows are
+// read again. A column whose width the screen or the operator chose keeps it.
+class ColumnFitter : public QObject
+{
+public:
+    explicit ColumnFitter(QTableView *view) : QObject(view), m_view(view)
+    {
+        view->installEventFilter(this);
+        view->viewport()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        // A view has no signal for a new model; it is looked at whenever the grid is shown or painted.
+        if (event->type() == QEvent::Show || event->type() == QEvent::Paint)
+            follow();
+        return false;
+    }
+
+private:
+    void follow()
+    {
+        if (m_view->model() == m_model)
+            return;
+        QObject::disconnect(m_reset);
+        m_model = m_view->model();
+        m_fitted.clear();
+        if (m_model)
+            m_reset = connect(m_model, &QAbstractItemModel::modelReset, this, &ColumnFitter::schedule);
+        schedule();
+    }
+
+    void schedule()
+    {
+        if (m_pending)
+            return;
+        m_pending = true;
+        // Once the header and the rows took the new shape.
+        QTimer::singleShot(0, this, [this] {
+            m_pending = false;
+            fit();
+        });
+    }
+
+    void fit()
+    {
+        QHeaderView *header = m_view->horizontalHeader();
+        if (!m_model || header->count() == 0)
+            return;
+        const int widest = m_view->fontMetrics().horizontalAdvance(u"字"_s) * GridLook::WidestColumnChars;
+        const int last = header->logicalIndex(header->count() - 1);
+        for (int c = 0; c < header->count(); ++c) {
+            if (header->isSectionHidden(c) || header->sectionResizeMode(c) != QHeaderView::Interactive ||
+                (c == last && header->stretchLastSection()))
+                continue;
+            const int now = header->sectionSize(c);
+            const auto fitted = m_fitted.constFind(c);
+            const bool chosen =
+                fitted == m_fitted.cend() ? now != header->defaultSectionSize() : now != *fitted;
+            if (chosen)
+                continue;
+            const int wanted = std::max(header->sectionSizeHint(c),
+                                        static_cast<const QAbstractItemView *>(m_view)->sizeHintForColumn(c));
+            const int width = std::min(wanted, std::max(widest, header->sectionSizeHint(c)));
+            header->resizeSection(c, width);
+            m_fitted.insert(c, width);
+        }
+    }
+
+    QTableView *m_view;
+    QPointer<QAbstractItemModel> m_model;
+    QMetaObject::Connection m_reset;
+    QHash<int, int> m_fitted;
+    bool m_pending = false;
+};
+
 } // namespace
 
 std::optional<Money> cellNumber(const QVariant &value)
@@ -79,6 +159,7 @@ QString formatNumber(Money value, GridMask mask)
     switch (mask) {
     case GridMask::Plain:
     case GridMask::Check:
+    case GridMask::Centred:
         return value.toString();
     case GridMask::Integer:
         return value.format(0);
@@ -98,7 +179,7 @@ QString formatNumber(Money value, GridMask mask)
 
 QString formatMasked(const QVariant &value, GridMask mask)
 {
-    if (mask == GridMask::Plain)
+    if (mask == GridMask::Plain || mask == GridMask::Centred)
         return plainText(value, false);
     if (const auto m = cellNumber(value))
         return formatNumber(*m, mask);
@@ -124,6 +205,7 @@ void apply(QTableView *view)
     view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 8);
     view->horizontalHeader()->setHighlightSections(false);
     view->horizontalHeader()->setDefaultSectionSize(100);
+    new ColumnFitter(view);
 }
 
 void sortOnTitleClick(QTableView *view, GridModel *model)
@@ -202,7 +284,8 @@ void GridModel::rebuildShown()
         return;
     }
     for (const GridColumn &c : m_columns)
-        m_shown.append({c.field, c.title, c.mask, c.mask != GridMask::Plain || numeric(c.field)});
+        m_shown.append({c.field, c.title, c.mask,
+                        (c.mask != GridMask::Plain && c.mask != GridMask::Centred) || numeric(c.field)});
 }
 
 int GridModel::fieldColumn(const QString &field) const
@@ -320,6 +403,8 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     case Qt::EditRole:
         return value;
     case Qt::TextAlignmentRole:
+        if (col.mask == GridMask::Centred)
+            return QVariant(Qt::AlignCenter);
         return col.numeric ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
                            : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
     default:

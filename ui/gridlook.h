@@ -27,6 +27,7 @@ enum class GridMask {
     Minutes, // "0分钟"
     Percent, // "0%": the value is already a percentage (90 shows "90%")
     Check,   // a read-only check box, ticked for a value other than 0 and null; no text
+    Centred, // text as Plain, centred in its cell (weekdays and other short words)
 };
 
 // A cell's value as a number, exactly: nothing when it is empty or not a number (PostgreSQL hands
@@ -43,8 +44,13 @@ namespace GridLook {
 // The tint of every second row.
 inline const QColor Cream{0xFF, 0xF8, 0xDC};
 
+// The widest a column is made to show its values, in Chinese characters.
+inline constexpr int WidestColumnChars = 20;
+
 // The look every grid of the program shares: read-only, one whole row selected at a time, every second
-// row tinted cream.
+// row tinted cream, and each column as wide as its title and the values shown need (up to
+// WidestColumnChars), measured again whenever the rows are read, unless the screen or the operator gave
+// it a width.
 void apply(QTableView *view);
 
 // A click on a column title of view sorts model's rows by that column in memory: ascending, and

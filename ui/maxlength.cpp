@@ -3,8 +3,18 @@
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
+namespace {
+const char *const LimitProperty = "orvaneMaxLength";
+}
+
+bool hasMaxLength(const QPlainTextEdit *edit)
+{
+    return edit->property(LimitProperty).isValid();
+}
+
 void setMaxLength(QPlainTextEdit *edit, int limit)
 {
+    edit->setProperty(LimitProperty, limit);
     QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit, limit] {
         const int excess = int(edit->toPlainText().size()) - limit;
         if (excess <= 0)

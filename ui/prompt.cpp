@@ -15,7 +15,7 @@ bool show(QWidget *parent, Icon icon, const QString &caption, const QString &tex
           bool defaultYes = true)
 {
     if (g_responder)
-        return g_responder->respond({icon, caption, text, asks});
+        return g_responder->respond({icon, caption, text, asks, defaultYes});
     QMessageBox box(parent);
     box.setWindowTitle(caption);
     box.setText(text);

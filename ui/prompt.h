@@ -23,7 +23,8 @@ struct Shown
     Icon icon;
     QString caption;
     QString text;
-    bool question = false; // Yes/No, whatever its icon
+    bool question = false;  // Yes/No, whatever its icon
+    bool defaultYes = true; // the button Enter presses, for a question
 };
 
 class Responder

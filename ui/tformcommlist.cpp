@@ -4,6 +4,7 @@
 #include "data/money.h"
 #include "data/textlimit.h"
 #include "data/tformdbmain.h"
+#include "ui/gridlook.h"
 #include "ui/prompt.h"
 #include "ui/uppercase.h"
 
@@ -227,13 +228,7 @@ TformCommList::TformCommList(QWidget *parent, TformDbMain *db)
     dgd = new QTableView(this);
     dgd->setObjectName(u"dgd"_s);
     dgd->setModel(m_filter);
-    dgd->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dgd->setSelectionBehavior(QAbstractItemView::SelectRows);
-    dgd->setSelectionMode(QAbstractItemView::SingleSelection);
-    dgd->setAlternatingRowColors(true);
-    dgd->setWordWrap(false);
-    dgd->verticalHeader()->hide();
-    dgd->verticalHeader()->setDefaultSectionSize(dgd->fontMetrics().height() + 8);
+    GridLook::apply(dgd);
     dgd->setToolTip(u"鼠标右键进行选择"_s);
     actSelect = new QAction(u"选择(&Q)"_s, dgd);
     actSelect->setObjectName(u"actSelect"_s);

@@ -1,8 +1,10 @@
 #include "tforminheritbase.h"
 
+#include "data/textlimit.h"
 #include "data/tformdbmain.h"
 #include "ui/footergrid.h"
 #include "ui/gridlook.h"
+#include "ui/maxlength.h"
 #include "ui/prompt.h"
 
 #include <QAbstractButton>
@@ -125,6 +127,7 @@ void TformInheritBase::showEvent(QShowEvent *event)
         return;
     m_opened = true;
     setFixedSize(size().expandedTo(minimumSizeHint()));
+    limitDetailBoxes();
     setEditMode(EditMode::Browse);
     Prompt::run(this, [&] { loadLists(); });
     Prompt::run(this, [&] { requery(); });
@@ -266,6 +269,31 @@ void TformInheritBase::setDetailWritable(bool writable)
         else
             w->setEnabled(writable);
     }
+}
+
+void TformInheritBase::limitDetailBoxes()
+{
+    for (QWidget *w : detailBoxes()) {
+        const QString field = w->objectName();
+        if (field.isEmpty())
+            continue;
+        const int limit = TextLimit::ofColumn(field);
+        if (auto *e = qobject_cast<QLineEdit *>(w)) {
+            // Boxes for numbers have their own filter; a lower limit of the screen's own stays.
+            if (e->maxLength() > limit && !e->validator())
+                e->setMaxLength(limit);
+        } else if (auto *p = qobject_cast<QPlainTextEdit *>(w)) {
+            if (!hasMaxLength(p))
+                setMaxLength(p, limit);
+        }
+    }
+}
+
+void TformInheritBase::reject()
+{
+    if (isEditing() && !Prompt::question(this, SystemCaption, DiscardQuestion, false))
+        return;
+    QDialog::reject();
 }
 
 QString TformInheritBase::deleteRefusal(const QSqlRecord &)

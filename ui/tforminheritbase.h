@@ -24,7 +24,8 @@ class QTableView;
 // A screen supplies its table and key, the boxes inside gbUserFile and its save; the rest has defaults:
 //
 //   - boxes named after a column of the table (objectName "BCTName") are filled from the current row,
-//     emptied for an add and made read-only or writable;
+//     emptied for an add, made read-only or writable, and take no longer text than the column's
+//     limit (TextLimit::ofColumn) unless the screen gave them a limit of their own;
 //   - the rows are "select * from <table> order by <key>";
 //   - a row is deleted by its key, after deleteRefusal() found nothing against it.
 //
@@ -50,6 +51,12 @@ public:
 
     // A column of another table that points at this screen's rows.
     using Reference = TformDbMain::Reference;
+
+    // Asked before a screen closes (返回, Esc, the close box) while a row is added or edited.
+    static inline const QString DiscardQuestion = QStringLiteral("数据尚未保存，确定要放弃修改吗?");
+
+    // Closing while a row is added or edited asks DiscardQuestion first (default No).
+    void reject() override;
 
 protected:
     // The table the screen maintains and its key column (code constants).
@@ -134,6 +141,8 @@ private:
     void btnSaveClick();
     void setEditMode(EditMode mode);
     void updateCounter();
+    // Boxes named after a column take no more than that column's operations store.
+    void limitDetailBoxes();
 
     FooterGrid *m_grid;
     QLabel *m_counter;

@@ -8,8 +8,10 @@
 #include "ui/tforminheritbase.h"
 
 #include <QAbstractSpinBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTableView>
 #include <QTextEdit>
 #include <QtTest>
 #include <memory>
@@ -108,6 +110,60 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QVERIFY2(!w->windowTitle().isEmpty(), qPrintable(screen));
         QVERIFY2(prompts.texts().isEmpty(), qPrintable(prompts.texts().join(u" | "_s)));
+    }
+
+    // Layout details a new user notices: the course form's rows evenly spaced, the teacher grade's unit
+    // apart from the next label, weekdays centred.
+    void layoutDetails()
+    {
+        TestDb t(u"sqlite"_s);
+        fillCatalogues(t.db());
+        ScriptedPrompts prompts;
+        const auto labelOf = [](QWidget *screen, const QString &text) -> QLabel * {
+            for (QLabel *l : screen->findChildren<QLabel *>()) {
+                if (l->text() == text)
+                    return l;
+            }
+            qFatal("no label %s", qPrintable(text));
+        };
+        const auto top = [](QWidget *w) { return w->mapTo(w->window(), QPoint(0, 0)).y(); };
+
+        std::unique_ptr<QWidget> course(ScreenRegistry::find(u"TformServiceList"_s)->create(nullptr, 0));
+        course->show();
+        QVERIFY(QTest::qWaitForWindowExposed(course.get()));
+        QList<int> rows;
+        for (const QString &text : {u"课程编码"_s, u"专业类型"_s, u"每节学费"_s, u"每节时长"_s, u"授课教师"_s,
+                                    u"提成方式"_s, u"字首拼音"_s})
+            rows << top(labelOf(course.get(), text));
+        for (int i = 2; i < rows.size(); ++i)
+            QVERIFY2(std::abs((rows[i] - rows[i - 1]) - (rows[1] - rows[0])) <= 1,
+                     qPrintable(u"row %1"_s.arg(i)));
+        course.reset();
+
+        std::unique_ptr<QWidget> grade(ScreenRegistry::find(u"TformWorkType"_s)->create(nullptr, 0));
+        grade->show();
+        QVERIFY(QTest::qWaitForWindowExposed(grade.get()));
+        const QLabel *unit = child<QLabel>(grade.get(), u"BWTRateTyp"_s);
+        const QLabel *memo = labelOf(grade.get(), u"备    注:"_s);
+        const int unitEnd =
+            unit->mapTo(grade.get(), QPoint(unit->fontMetrics().horizontalAdvance(unit->text()), 0)).x();
+        QVERIFY2(memo->mapTo(grade.get(), QPoint(0, 0)).x() - unitEnd >= 8, "unit and label run together");
+        grade.reset();
+
+        t.db().exec(u"insert into BEmployeeTime (BETELNO, BETSTNO, BETWeek, BETTime, BETRoom)"
+                    u" values (2, 1, 2, '09:00:00', '101')"_s);
+        std::unique_ptr<QWidget> times(ScreenRegistry::find(u"TformEmployeeTime"_s)->create(nullptr, 0));
+        times->show();
+        const QAbstractItemModel *m = grid(times.get())->model();
+        int weekday = -1;
+        for (int c = 0; c < m->columnCount(); ++c) {
+            if (m->headerData(c, Qt::Horizontal).toString() == u"星期"_s)
+                weekday = c;
+        }
+        QVERIFY(weekday >= 0);
+        QCOMPARE(m->index(0, weekday).data(Qt::TextAlignmentRole).value<Qt::Alignment>(),
+                 Qt::Alignment(Qt::AlignCenter));
+        QVERIFY(prompts.texts().isEmpty());
     }
 
     // No box the operator can type into takes more than the longest text the operations store: a

@@ -137,10 +137,11 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&login));
         auto *user = child<QComboBox>(login, u"edtUserName"_s);
         auto *pw = child<QLineEdit>(login, u"edtPassWord"_s);
+        // Keys go where the focus is, as the keyboard sends them: the drop-down, not its line edit.
         user->lineEdit()->setFocus();
-        QTest::keyClick(user->lineEdit(), Qt::Key_Return);
+        QTest::keyClick(login.focusWidget(), Qt::Key_Return);
         QVERIFY(pw->hasFocus());
-        QTest::keyClick(pw, Qt::Key_Return);
+        QTest::keyClick(login.focusWidget(), Qt::Key_Return);
         QCOMPARE(login.result(), int(QDialog::Accepted));
         QCOMPARE(CurOperator.Name, u"admin"_s);
         QVERIFY(prompts.shown().isEmpty());

@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 #include <QtTest>
 #include <memory>
 
@@ -198,6 +199,14 @@ private Q_SLOTS:
                               u"ToolButton4=商品入库"_s, u"|"_s, u"ToolButton5=前台收银"_s,
                               u"ToolButton7=考勤登记"_s, u"ToolButton8=咨询服务"_s, u"|"_s,
                               u"ToolButton10=系统锁定"_s, u"ToolButton11=退出"_s}));
+        // Every icon the same size, drawn to that size, so the captions line up.
+        for (QToolButton *b : bar->findChildren<QToolButton *>()) {
+            if (b->objectName().isEmpty() || !b->objectName().startsWith(u"ToolButton"_s))
+                continue;
+            QCOMPARE(b->iconSize(), bar->iconSize());
+            QCOMPARE(b->icon().actualSize(bar->iconSize()), bar->iconSize());
+            QCOMPARE(b->sizeHint().height(), child<QToolButton>(main, u"ToolButton1"_s)->sizeHint().height());
+        }
         QStringList menus;
         for (QAction *a : main.menuBar()->actions())
             menus << a->text();
@@ -275,6 +284,11 @@ private Q_SLOTS:
         captioned(&main, u"入库记录"_s)->trigger();
         QVERIFY(main.mdiArea()->activeSubWindow() != placed);
         QVERIFY(main.mdiArea()->activeSubWindow()->isMaximized());
+        // A maximised screen leaves the left of the menu bar alone (no stray window icon there) and
+        // keeps its own buttons at the right.
+        const QWidget *left = main.menuBar()->cornerWidget(Qt::TopLeftCorner);
+        QVERIFY(!left || !left->isVisible());
+        QVERIFY(main.menuBar()->cornerWidget(Qt::TopRightCorner));
         ScreenRegistry::remove(u"TformGondsPD"_s);
         ScreenRegistry::remove(u"TformGoodsSearch"_s);
     }
@@ -387,11 +401,17 @@ private Q_SLOTS:
         type(edit, u"wrong"_s);
         button->click();
         QVERIFY(lock.isVisible());
-        QTest::keyClick(&lock, Qt::Key_Escape);
+        // Escape where the operator types, and the window's close box, ask as the button does.
+        edit->setFocus();
+        QTest::keyClick(lock.focusWidget(), Qt::Key_Escape);
+        QVERIFY(lock.isVisible());
+        lock.windowHandle()->close();
         QVERIFY(lock.isVisible());
         QVERIFY(!lock.close());
         QVERIFY(lock.isVisible());
-        QCOMPARE(prompts.shown().size(), 3);
+        QCOMPARE(prompts.shown().size(), 4);
+        for (const Prompt::Shown &shown : prompts.shown())
+            QCOMPARE(shown.text, u"解锁密码错误，请重新输入！  "_s);
         QCOMPARE(prompts.shown().first().caption, u"来自系统的消息"_s);
         QCOMPARE(prompts.shown().first().text, u"解锁密码错误，请重新输入！  "_s);
         QCOMPARE(int(prompts.shown().first().icon), int(Prompt::Icon::Information));
@@ -401,13 +421,14 @@ private Q_SLOTS:
         retype(edit, password);
         button->click();
         QVERIFY(lock.isVisible());
-        QCOMPARE(prompts.shown().size(), 4);
+        QCOMPARE(prompts.shown().size(), 5);
         t.db().exec(u"update BOperator set BOPName = 'lock' where BOPName = 'renamed'"_s);
 
+        // The right password: the close box opens it too.
         retype(edit, password);
-        button->click();
+        lock.windowHandle()->close();
         QVERIFY(!lock.isVisible());
-        QCOMPARE(prompts.shown().size(), 4);
+        QCOMPARE(prompts.shown().size(), 5);
     }
 
     void lockDisablesMainWindowUntilUnlocked()

@@ -1,3 +1,4 @@
+#include "data/textlimit.h"
 #include "frontdesk/bookingops.h"
 #include "frontdesk/cashierscreens.h"
 #include "frontdesk/tformcash.h"
@@ -7,6 +8,7 @@
 #include "tests/fixtures/scriptedprompts.h"
 #include "tests/fixtures/typing.h"
 #include "tests/frontdesk/cashfixture.h"
+#include "ui/elidedlabel.h"
 #include "ui/report.h"
 #include "ui/screenregistry.h"
 #include "ui/tformcommlist.h"
@@ -458,6 +460,81 @@ private Q_SLOTS:
         press(&cash, u"btnGoodsDel"_s);
         QCOMPARE(column(&cash, u"dgdGoods"_s, 0), QStringList{u"G02"_s});
         QCOMPARE(text(&cash, u"lblSubtotal"_s), u"108.00"_s);
+        prompts.answers = {true};
+        press(&cash, u"btnCashCancle"_s);
+    }
+
+    // The quantity box starts from 1 for each bill: after a cancelled bill, for a new buyer, after
+    // settlement.
+    void quantityStartsAtOne_data() { backendRows(); }
+    void quantityStartsAtOne()
+    {
+        QFETCH(QString, backend);
+        TestDb t(backend);
+        TformDbMain &db = t.db();
+        seed(db);
+        ScriptedPrompts prompts;
+        TformCash cash(nullptr, &db);
+        cash.show();
+        auto *quantity = child<QSpinBox>(&cash, u"fedtGoods"_s);
+        QCOMPARE(quantity->value(), 1);
+        trigger(&cash, u"tbGoods"_s);
+
+        swipe(&cash, u"1001"_s);
+        quantity->setValue(4);
+        prompts.answers = {true};
+        press(&cash, u"btnCashCancle"_s);
+        QCOMPARE(text(&cash, u"lblCashMainNO"_s), u"---"_s);
+        QCOMPARE(quantity->value(), 1);
+
+        // Set before the buyer is known: the new bill starts from 1 all the same.
+        quantity->setValue(5);
+        press(&cash, u"btnNOMeb"_s);
+        QCOMPARE(quantity->value(), 1);
+
+        QVERIFY(chooseRow(&cash, u"dbgGoodsList"_s, u"G01"_s));
+        press(&cash, u"btnGoodsAdd"_s);
+        quantity->setValue(3);
+        press(&cash, u"btnGoodsAmount"_s);
+        QCOMPARE(column(&cash, u"dgdGoods"_s, 4), QStringList{u"3"_s});
+        prompts.answers = {false}; // no receipt
+        bool paid = false;
+        whenModal<TformPayment>([&](TformPayment *pay) {
+            QTest::keyRelease(pay, Qt::Key_F4);
+            paid = true;
+            press(pay, u"btnSave"_s);
+            if (pay->isVisible())
+                press(pay, u"btnBack"_s);
+        });
+        press(&cash, u"btnGathering"_s);
+        QVERIFY(paid);
+        QCOMPARE(count(db, u"select count(*) from CCashMain where CCMEnd = 0"_s), 0);
+        QCOMPARE(text(&cash, u"lblCashMainNO"_s), u"---"_s);
+        QCOMPARE(quantity->value(), 1);
+    }
+
+    // A name as long as registration takes shows shortened in the panel, the figures under it in place.
+    void longNameElides()
+    {
+        TestDb t(u"sqlite"_s);
+        TformDbMain &db = t.db();
+        seed(db);
+        const QString name(TextLimit::Name, QChar(u'名'));
+        db.exec(u"update BMemberList set BMLName = ? where BMLCardNO = '1001'"_s, {name});
+        ScriptedPrompts prompts;
+        TformCash cash(nullptr, &db);
+        cash.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&cash));
+        auto *label = child<ElidedLabel>(&cash, u"lblMebName"_s);
+        const int cashLeft = child<QLabel>(&cash, u"lblCardCash"_s)->geometry().left();
+        swipe(&cash, u"1001"_s);
+        QCOMPARE(label->text(), name);
+        QCoreApplication::processEvents();
+        QVERIFY(label->shownText().endsWith(u"…"_s));
+        label->repaint();
+        QCOMPARE(label->toolTip(), name);
+        QVERIFY(label->geometry().right() <= label->parentWidget()->contentsRect().right());
+        QCOMPARE(child<QLabel>(&cash, u"lblCardCash"_s)->geometry().left(), cashLeft);
         prompts.answers = {true};
         press(&cash, u"btnCashCancle"_s);
     }

@@ -603,8 +603,9 @@ private Q_SLOTS:
         QCOMPARE(types->count(), 3);
         QCOMPARE(columnTitles(stockGrid(&f)),
                  (QStringList{u"所属类型"_s, u"商品名称"_s, u"单位"_s, u"库存数量"_s, u"销售价格"_s}));
-        QCOMPARE(rowTexts(stockGrid(&f)), (QStringList{u"颜料|水彩颜料|盒|5|10"_s, u"颜料|油画颜料|盒|8|10"_s,
-                                                       u"颜料画具|画笔|盒|100|10"_s}));
+        QCOMPARE(rowTexts(stockGrid(&f)),
+                 (QStringList{u"颜料|水彩颜料|盒|5|10.00"_s, u"颜料|油画颜料|盒|8|10.00"_s,
+                              u"颜料画具|画笔|盒|100|10.00"_s}));
         QCOMPARE(label(&f, u"LableCount"_s), u"3"_s);
         QCOMPARE(label(&f, u"lblKuCun"_s), u"5"_s);
         QCOMPARE(child<QLineEdit>(&f, u"edtEdit"_s)->text(), u"5"_s);
@@ -714,7 +715,7 @@ private Q_SLOTS:
         QCOMPARE(prompts.shown().last().caption, u"提示"_s);
         QCOMPARE(stocks(t.db()), (QStringList{u"5"_s, u"6"_s, u"100"_s}));
         QCOMPARE(listedNames(&f).at(1), u"油画颜料"_s);
-        QCOMPARE(rowTexts(stockGrid(&f)).at(1), u"颜料|油画颜料|盒|6|10"_s);
+        QCOMPARE(rowTexts(stockGrid(&f)).at(1), u"颜料|油画颜料|盒|6|10.00"_s);
         QCOMPARE(label(&f, u"lblKuCun"_s), u"8"_s);
     }
 
@@ -737,7 +738,7 @@ private Q_SLOTS:
         press(&f, u"btnEdit"_s);
         QCOMPARE(prompts.texts(), (QStringList{Audited, StockOps::StockChanged}));
         QCOMPARE(stocks(t.db()), (QStringList{u"5"_s, u"7"_s, u"100"_s}));
-        QCOMPARE(rowTexts(stockGrid(&f)).at(1), u"颜料|油画颜料|盒|7|10"_s);
+        QCOMPARE(rowTexts(stockGrid(&f)).at(1), u"颜料|油画颜料|盒|7|10.00"_s);
         QCOMPARE(label(&f, u"lblKuCun"_s), u"7"_s);
         QCOMPARE(child<QLineEdit>(&f, u"edtEdit"_s)->text(), u"7"_s);
     }

@@ -200,6 +200,9 @@ void TestFooterGrid::cellsLineUpWithColumns()
     grid->setModel(&model);
     for (int c = 0; c < 8; ++c)
         grid->setCount(c);
+    // Columns wider than the grid, so that it scrolls (widths the screen gives stay as given).
+    for (int c = 0; c < 8; ++c)
+        view->horizontalHeader()->resizeSection(c, 120);
     window.resize(360, 240);
     grid->resize(360, 240);
     window.show();

@@ -1,3 +1,4 @@
+#include "data/textlimit.h"
 #include "data/tformdbmain.h"
 #include "inventory/goodsops.h"
 #include "tests/fixtures/screenkit.h"
@@ -11,6 +12,7 @@
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,9 +20,11 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QSqlField>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 // This test clicks and types its own way (a mouse click on a usable button, an input method commit).
@@ -207,6 +211,13 @@ private Q_SLOTS:
     void queryPeriodIsHalfOpen_data();
     void queryPeriodIsHalfOpen();
     void queryLivesInTheMainWindow();
+
+    void closingAnEditAsksFirst_data();
+    void closingAnEditAsksFirst();
+    void boxesTakeTheirColumnsLimit_data() { backendRows(); }
+    void boxesTakeTheirColumnsLimit();
+    void footerBandOnlyWithTotals();
+    void columnsFitTheirContents();
 };
 
 void TestPatterns::emptyTable()
@@ -579,6 +590,164 @@ void TestPatterns::queryLivesInTheMainWindow()
     QVERIFY(s.isNull());
     QVERIFY(area.subWindowList().isEmpty());
     QVERIFY(prompts.shown().isEmpty());
+}
+
+void TestPatterns::closingAnEditAsksFirst_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<bool>("adding");
+    QTest::addColumn<bool>("discard");
+    for (const QString &b : TestDb::backends()) {
+        for (const QString &way : {u"btnBack"_s, u"Escape"_s, u"close box"_s}) {
+            for (const bool adding : {true, false}) {
+                for (const bool discard : {false, true}) {
+                    const QString tag = b + u" "_s + way + (adding ? u" adding"_s : u" editing"_s) +
+                                        (discard ? u" discarded"_s : u" kept"_s);
+                    QTest::newRow(qPrintable(tag)) << b << way << adding << discard;
+                }
+            }
+        }
+    }
+}
+
+void TestPatterns::closingAnEditAsksFirst()
+{
+    QFETCH(QString, backend);
+    QFETCH(QString, way);
+    QFETCH(bool, adding);
+    QFETCH(bool, discard);
+    TestDb t(backend);
+    addGoodsType(t.db(), u"铅笔"_s);
+    ScriptedPrompts prompts;
+    TformGoodsTypeProbe s;
+    s.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&s));
+    const auto close = [&] {
+        if (way == u"btnBack"_s)
+            click(&s, u"btnBack"_s);
+        else if (way == u"Escape"_s)
+            QTest::keyClick(s.focusWidget() ? s.focusWidget() : static_cast<QWidget *>(&s), Qt::Key_Escape);
+        else
+            s.windowHandle()->close(); // as the window's close box does
+    };
+
+    click(&s, adding ? u"btnAdd"_s : u"btnEdit"_s);
+    retype(s.BGTName, u"钢笔"_s);
+    s.BGTName->setFocus();
+    prompts.answers = {discard};
+    close();
+    QCOMPARE(prompts.shown().size(), 1);
+    QVERIFY(prompts.shown().first().question);
+    QVERIFY(!prompts.shown().first().defaultYes);
+    QCOMPARE(prompts.shown().first().caption, u"系统提示"_s);
+    QCOMPARE(prompts.shown().first().text, TformInheritBase::DiscardQuestion);
+    QCOMPARE(s.isVisible(), !discard);
+    if (!discard) {
+        // Still editing what was typed.
+        QVERIFY(s.isEditing());
+        QCOMPARE(s.BGTName->text(), u"钢笔"_s);
+    }
+    QCOMPARE(goodsTypes(t.db()), QStringList{u"铅笔|"_s});
+
+    // Browsing, there is nothing to lose.
+    if (!discard) {
+        click(&s, u"btnCancel"_s);
+        close();
+        QVERIFY(!s.isVisible());
+        QCOMPARE(prompts.shown().size(), 1);
+    }
+}
+
+void TestPatterns::boxesTakeTheirColumnsLimit()
+{
+    // The probe gives its boxes no limit of their own: the base takes them from their columns, so a
+    // name past its limit cannot be typed and what can be is stored whole on either database.
+    QFETCH(QString, backend);
+    TestDb t(backend);
+    ScriptedPrompts prompts;
+    TformGoodsTypeProbe s;
+    s.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&s));
+    QCOMPARE(s.BGTName->maxLength(), TextLimit::Name);
+    QCOMPARE(s.BGTMemo->maxLength(), TextLimit::Memo);
+    click(&s, u"btnAdd"_s);
+    type(s.BGTName, QString(TextLimit::Name + 1, QChar(u'字')));
+    QCOMPARE(s.BGTName->text().size(), TextLimit::Name);
+    click(&s, u"btnSave"_s);
+    QVERIFY(prompts.shown().isEmpty());
+    QCOMPARE(goodsTypes(t.db()), QStringList{QString(TextLimit::Name, QChar(u'字')) + u"|"_s});
+
+    // What a box cannot stop (a text set by the program or another screen) the save refuses.
+    QCOMPARE(GoodsOps::saveGoodsType(t.db(), {}, {QString(TextLimit::Name + 1, QChar(u'字')), {}}).refusal,
+             u"类型名称太长，最多 %1 个字"_s.arg(TextLimit::Name));
+    QCOMPARE(goodsTypes(t.db()).size(), 1);
+}
+
+void TestPatterns::footerBandOnlyWithTotals()
+{
+    TestDb t(u"sqlite"_s);
+    ScriptedPrompts prompts;
+    TformGoodsTypeProbe list;
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QVERIFY(!list.findChild<FooterGrid *>()->footer()->isVisible());
+
+    TformBillSearchProbe search;
+    search.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&search));
+    QVERIFY(search.findChild<FooterGrid *>()->footer()->isVisible());
+}
+
+void TestPatterns::columnsFitTheirContents()
+{
+    QSqlRecord shape;
+    shape.append(QSqlField(u"CCMNO"_s, QMetaType(QMetaType::QString)));
+    shape.append(QSqlField(u"CCMCashTime"_s, QMetaType(QMetaType::QDateTime)));
+    shape.append(QSqlField(u"BMLName"_s, QMetaType(QMetaType::QString)));
+    shape.append(QSqlField(u"CCMMemo"_s, QMetaType(QMetaType::QString)));
+    QSqlRecord row = shape;
+    row.setValue(0, u"20261212001"_s);
+    row.setValue(1, QDateTime(QDate(2026, 12, 12), QTime(9, 0)));
+    row.setValue(2, u"欧阳"_s);
+    row.setValue(3, QString(3 * GridLook::WidestColumnChars, QChar(u'字')));
+
+    QTableView view;
+    GridLook::apply(&view);
+    GridModel model;
+    model.setColumns({{u"CCMNO"_s, u"单号"_s},
+                      {u"CCMCashTime"_s, u"收银时间"_s},
+                      {u"BMLName"_s, u"学生姓名(一个较长的标题)"_s},
+                      {u"CCMMemo"_s, u"备注"_s}});
+    view.setModel(&model);
+    view.resize(1200, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    model.setRecords({row});
+    // A column the screen sized keeps its width.
+    view.horizontalHeader()->resizeSection(0, 60);
+
+    const QFontMetrics fm = view.fontMetrics();
+    const QHeaderView *header = view.horizontalHeader();
+    QTRY_VERIFY(header->sectionSize(1) >= fm.horizontalAdvance(u"2026-12-12 09:00:00"_s));
+    QCOMPARE(model.index(0, 1).data().toString(), u"2026-12-12 09:00:00"_s);
+    // The title counts when it is wider than the values.
+    QVERIFY(header->sectionSize(2) >= fm.horizontalAdvance(u"学生姓名(一个较长的标题)"_s));
+    // A long text stops at the widest a column is made.
+    const int widest = fm.horizontalAdvance(u"字"_s) * GridLook::WidestColumnChars;
+    QVERIFY(header->sectionSize(3) <= widest);
+    QVERIFY(header->sectionSize(3) > widest / 2);
+    QCOMPARE(header->sectionSize(0), 60);
+
+    // The operator's width stays when the rows are read again; the others follow the new values.
+    view.horizontalHeader()->resizeSection(2, 300);
+    row.setValue(1, QDateTime(QDate(2026, 1, 2), QTime(10, 11, 12)));
+    model.setRecords({row});
+    QTest::qWait(0);
+    QCoreApplication::processEvents();
+    QCOMPARE(header->sectionSize(2), 300);
+    QCOMPARE(header->sectionSize(0), 60);
+    QVERIFY(header->sectionSize(1) >= fm.horizontalAdvance(u"2026-01-02 10:11:12"_s));
 }
 
 QTEST_MAIN(TestPatterns)
