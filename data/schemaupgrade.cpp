@@ -55,6 +55,12 @@ create table SysSerial (SSTable {text} NOT NULL, SSDay {text} NOT NULL, SSLast {
          uR"(
 create index ix_BServiceCompose_DutyTime on BServiceCompose (BSCDutyTime);
 )"_s},
+        {4,
+         // The lesson analysis opens on the students who still have lessons to take: a small index of the
+         // open bookings finds them without reading the years of registered ones.
+         uR"(
+create index ix_CCashServiceTime_Open on CCashServiceTime (CCTMLNO) where CCTDutyAssess is null;
+)"_s},
     };
     return list;
 }
