@@ -8,6 +8,7 @@
 #include "frontdesk/salesstatscreens.h"
 #include "inventory/inventoryscreens.h"
 #include "staff/staffscreens.h"
+#include "students/accountscreens.h"
 #include "students/cardscreens.h"
 #include "students/studentscreens.h"
 
@@ -16,6 +17,7 @@ void registerAllScreens()
     registerStaffScreens();
     registerStudentScreens();
     registerStudentCardScreens();
+    registerAccountScreens();
     registerFrontdeskScreens();
     registerCashierScreens();
     registerBookingScreens();

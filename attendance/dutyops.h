@@ -3,6 +3,7 @@
 #include "data/outcome.h"
 
 #include "data/money.h"
+#include "data/reserved.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -21,12 +22,12 @@ class TformDbMain;
 namespace DutyOps {
 
 // Assessments of a booking (students) and of a session (teachers).
-inline const QString Normal = QStringLiteral("正常");
-inline const QString Late = QStringLiteral("迟到");
-inline const QString Absent = QStringLiteral("旷课");
-inline const QString OnLeave = QStringLiteral("请假");
-inline const QString Withdrawn = QStringLiteral("退课");
-inline const QString AbsentFromWork = QStringLiteral("旷工");
+using Assessment::Absent;
+using Assessment::AbsentFromWork;
+using Assessment::Late;
+using Assessment::Normal;
+using Assessment::OnLeave;
+using Assessment::Withdrawn;
 
 inline const QString SwipeFirst = QStringLiteral("请刷卡。  ");
 inline const QString NoSuchCard = QStringLiteral("没有此卡或者您的卡处于没启用的状态!  ");

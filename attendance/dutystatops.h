@@ -1,9 +1,9 @@
 #pragma once
 
+#include "data/tformdbmain.h"
+
 #include <QDate>
 #include <QString>
-
-struct SqlStatement;
 
 // The attendance statistics: staff fines, students' attendance and cancelled lessons over a period of
 // days, each summed in one statement, and the records behind a summary row. No widgets.
@@ -13,12 +13,7 @@ struct SqlStatement;
 namespace DutyStatOps {
 
 // The conditions of one search; the detail lists are read with those of the search that made the rows.
-struct Conditions
-{
-    QString name; // part of the name, empty: everyone
-    QDate first;
-    QDate before;
-};
+using Conditions = NamedPeriod;
 
 // Per employee the office fines (DDutyRegister) and the fines of live and void sessions added up:
 // BELNO, BELCode, BELName, sumAmerce (0 for one with rows but no fines); the largest total first, then

@@ -1,14 +1,16 @@
 #include "tformdutystat.h"
 
+#include "attendance/dutystatops.h"
 #include "ui/footergrid.h"
 
 using namespace Qt::StringLiterals;
 
 TformDutyStat::TformDutyStat(QWidget *parent)
-    : TformDutyStatBase(parent, u"员工姓名:"_s, u"罚款统计"_s, DutyStatOps::staffFines, u"BELNO"_s)
+    : TformStatSearch(parent, u"员工姓名:"_s, u"罚款统计"_s, DutyStatOps::staffFines, u"BELNO"_s)
 {
     setObjectName(u"formDutyStat"_s);
     setWindowTitle(u"员工罚款统计"_s);
+    setExplanation(u"点击左列表条目，右列表将显示详细考勤记录。"_s);
 
     qryTmpA->setColumns({{u"BELCode"_s, u"员工工号"_s},
                          {u"BELName"_s, u"员工姓名"_s},

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "attendance/tformdutystatbase.h"
+#include "ui/tformstatsearch.h"
 
 // 员工罚款统计: per employee the fines of office duty and of class sessions over a period.
-class TformDutyStat : public TformDutyStatBase
+class TformDutyStat : public TformStatSearch
 {
     Q_OBJECT
 public:

@@ -1,14 +1,16 @@
 #include "tformdutystatm.h"
 
+#include "attendance/dutystatops.h"
 #include "ui/footergrid.h"
 
 using namespace Qt::StringLiterals;
 
 TformDutyStatM::TformDutyStatM(QWidget *parent)
-    : TformDutyStatBase(parent, u"学员姓名:"_s, u"考勤统计"_s, DutyStatOps::studentAttendance, u"BMLNO"_s)
+    : TformStatSearch(parent, u"学员姓名:"_s, u"考勤统计"_s, DutyStatOps::studentAttendance, u"BMLNO"_s)
 {
     setObjectName(u"formDutyStatM"_s);
     setWindowTitle(u"学员考勤统计"_s);
+    setExplanation(u"点击左列表条目，右列表将显示详细考勤记录。"_s);
 
     qryTmpA->setColumns({{u"BMLCardNO"_s, u"学员卡号"_s},
                          {u"BMLName"_s, u"学员姓名"_s},

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "attendance/tformdutystatbase.h"
+#include "ui/tformstatsearch.h"
 
 // 学员考勤统计: per student the lessons attended and those missed over a period.
-class TformDutyStatM : public TformDutyStatBase
+class TformDutyStatM : public TformStatSearch
 {
     Q_OBJECT
 public:

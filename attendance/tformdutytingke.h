@@ -1,9 +1,9 @@
 #pragma once
 
-#include "attendance/tformdutystatbase.h"
+#include "ui/tformstatsearch.h"
 
 // 课节取消统计: per teacher the lessons not given (moved, handed over or cancelled) over a period.
-class TformDutyTingKe : public TformDutyStatBase
+class TformDutyTingKe : public TformStatSearch
 {
     Q_OBJECT
 public:

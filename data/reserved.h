@@ -17,3 +17,16 @@ inline constexpr qint64 NoStaff = 1;
 inline const QString UsableCard = QStringLiteral("BMLUse = 1 and BMLNotDel = 1 and BMLNO <> 1");
 
 } // namespace Reserved
+
+// Attendance results as stored, of a booking (students) and of a session (teachers); NULL while not yet
+// registered. Attendance writes them, the statistics of several subsystems count them.
+namespace Assessment {
+
+inline const QString Normal = QStringLiteral("正常");
+inline const QString Late = QStringLiteral("迟到");
+inline const QString Absent = QStringLiteral("旷课");
+inline const QString OnLeave = QStringLiteral("请假");
+inline const QString Withdrawn = QStringLiteral("退课");
+inline const QString AbsentFromWork = QStringLiteral("旷工");
+
+} // namespace Assessment

@@ -56,12 +56,17 @@ create table SysSerial (SSTable {text} NOT NULL, SSDay {text} NOT NULL, SSLast {
 create index ix_BServiceCompose_DutyTime on BServiceCompose (BSCDutyTime);
 )"_s},
         {4,
-         // Attendance over a period reads every booking of its sessions: the student and the result
-         // from the index alone, not one table page per booking. It serves the session lookups the
-         // index it replaces served.
+         // Bookings are read by session over a period and by student: the student, the session and
+         // the result come from the index alone, not one table page per booking; the two covering
+         // indexes serve the lookups of the two they replace. The lesson analysis opens on the
+         // students who still have lessons to take: a small index of the open bookings finds them
+         // without reading the years of registered ones.
          uR"(
 create index ix_CCashServiceTime_SCNO_Duty on CCashServiceTime (CCTSCNO, CCTMLNO, CCTDutyAssess);
 drop index ix_CCashServiceTime_SCNO;
+create index ix_CCashServiceTime_MLNO_SCNO_Duty on CCashServiceTime (CCTMLNO, CCTSCNO, CCTDutyAssess);
+drop index ix_CCashServiceTime_MLNO_SCNO;
+create index ix_CCashServiceTime_Open on CCashServiceTime (CCTMLNO) where CCTDutyAssess is null;
 )"_s},
     };
     return list;

@@ -276,6 +276,15 @@ private:
 // " in (?, ?, ...)" for a key list of that many values (at least one).
 QString inList(qsizetype count);
 
+// The conditions of a statistics search: part of a name (empty: everyone) and a half-open period of
+// days, from first up to, not including, before.
+struct NamedPeriod
+{
+    QString name;
+    QDate first;
+    QDate before;
+};
+
 // The value for "like ? escape '\'" that finds part anywhere in a text, its own %, _ and \ taken
 // literally.
 QString containsPattern(const QString &part);

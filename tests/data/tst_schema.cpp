@@ -44,15 +44,16 @@ private:
                 if (!key.isEmpty())
                     add(u"primary key %1 (%2)"_s.arg(table, key.values().join(u", "_s)));
                 // Indexes made for a primary key are the key, listed above.
-                for (const QSqlRecord &i :
-                     db.rows(u"select name, \"unique\" from pragma_index_list(?) where origin <> 'pk'"_s,
-                             {table})) {
+                for (const QSqlRecord &i : db.rows(
+                         u"select name, \"unique\", partial from pragma_index_list(?) where origin <> 'pk'"_s,
+                         {table})) {
                     QStringList columns;
                     for (const QSqlRecord &c : db.rows(
                              u"select name from pragma_index_info(?) order by seqno"_s, {text(i, "name")}))
                         columns << text(c, "name");
-                    add(u"%1index %2 %3 (%4)"_s.arg(i.value(u"unique"_s).toInt() ? u"unique "_s : QString(),
-                                                    table, text(i, "name"), columns.join(u", "_s)));
+                    add(u"%1index %2 %3 (%4)%5"_s.arg(
+                        i.value(u"unique"_s).toInt() ? u"unique "_s : QString(), table, text(i, "name"),
+                        columns.join(u", "_s), i.value(u"partial"_s).toInt() ? u" partial"_s : QString()));
                 }
             }
             if (details)
@@ -90,9 +91,9 @@ private:
                 keys[text(k, "table_name")] << text(k, "column_name");
             for (auto k = keys.cbegin(); k != keys.cend(); ++k)
                 add(u"primary key %1 (%2)"_s.arg(k.key(), k.value().join(u", "_s)));
-            // "CREATE [UNIQUE] INDEX name ON schema.table USING btree (a, b)"
+            // "CREATE [UNIQUE] INDEX name ON schema.table USING btree (a, b) [WHERE condition]"
             static const QRegularExpression definition(
-                u"^CREATE (UNIQUE )?INDEX \\S+ ON \\S+ USING \\w+ \\((.*)\\)$"_s);
+                u"^CREATE (UNIQUE )?INDEX \\S+ ON \\S+ USING \\w+ \\(([^)]*)\\)( WHERE .*)?$"_s);
             for (const QSqlRecord &i :
                  db.rows(u"select tablename, indexname, indexdef from pg_indexes"
                          u" where schemaname = current_schema() and indexname not in"
@@ -104,8 +105,9 @@ private:
                     add(u"unread index "_s + text(i, "indexdef"));
                     continue;
                 }
-                add(u"%1index %2 %3 (%4)"_s.arg(m.captured(1), text(i, "tablename"), text(i, "indexname"),
-                                                m.captured(2)));
+                add(u"%1index %2 %3 (%4)%5"_s.arg(m.captured(1), text(i, "tablename"), text(i, "indexname"),
+                                                  m.captured(2),
+                                                  m.hasCaptured(3) ? u" partial"_s : QString()));
             }
             if (details)
                 for (const QSqlRecord &f :

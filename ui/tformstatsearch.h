@@ -1,6 +1,6 @@
 #pragma once
 
-#include "attendance/dutystatops.h"
+#include "data/tformdbmain.h"
 #include "ui/barchart.h"
 #include "ui/gridlook.h"
 #include "ui/tforminheritsearch.h"
@@ -9,22 +9,22 @@
 
 class QLineEdit;
 
-// What the attendance statistics screens share: a name among the conditions, the summary grid with the
-// records behind its current row on the right and a chart of its rows beneath both. The conditions are
-// kept at each search; the records are read with the kept ones, so moving the pickers without a new
-// search does not change what the rows stand for.
-class TformDutyStatBase : public TformInheritSearch
+// A statistics screen: a name among the conditions, the summary grid with the records behind its current
+// row on the right and a chart of its rows beneath both. The conditions are kept at each search; the
+// records are read with the kept ones, so moving the pickers without a new search does not change what
+// the rows stand for. A search that finds no row leaves no records standing.
+class TformStatSearch : public TformInheritSearch
 {
     Q_OBJECT
 public:
-    using Summary = SqlStatement (*)(const DutyStatOps::Conditions &);
-    using Detail = SqlStatement (*)(qint64 key, const DutyStatOps::Conditions &);
+    using Summary = SqlStatement (*)(const NamedPeriod &);
+    using Detail = SqlStatement (*)(qint64 key, const NamedPeriod &);
 
 protected:
     // nameLabel: the name box's label; caption: the summary tab's; keyField: the summary's column the
     // records are read by.
-    TformDutyStatBase(QWidget *parent, const QString &nameLabel, const QString &caption, Summary summary,
-                      const QString &keyField);
+    TformStatSearch(QWidget *parent, const QString &nameLabel, const QString &caption, Summary summary,
+                    const QString &keyField);
 
     // A tab of the records beside the summary: a grid named grid showing columns, read by detail.
     void addDetail(const QString &grid, const QString &caption, const QList<GridColumn> &columns,
@@ -49,5 +49,5 @@ private:
     Summary m_summary;
     QString m_keyField;
     QList<DetailGrid> m_details;
-    DutyStatOps::Conditions m_kept;
+    NamedPeriod m_kept;
 };

@@ -1,4 +1,4 @@
-#include "tformdutystatbase.h"
+#include "tformstatsearch.h"
 
 #include "data/textlimit.h"
 #include "data/tformdbmain.h"
@@ -13,8 +13,8 @@
 
 using namespace Qt::StringLiterals;
 
-TformDutyStatBase::TformDutyStatBase(QWidget *parent, const QString &nameLabel, const QString &caption,
-                                     Summary summary, const QString &keyField)
+TformStatSearch::TformStatSearch(QWidget *parent, const QString &nameLabel, const QString &caption,
+                                 Summary summary, const QString &keyField)
     : TformInheritSearch(parent), m_summary(summary), m_keyField(keyField)
 {
     edtName = new QLineEdit;
@@ -22,7 +22,6 @@ TformDutyStatBase::TformDutyStatBase(QWidget *parent, const QString &nameLabel, 
     edtName->setMaxLength(TextLimit::Name);
     addCondition(nameLabel, edtName);
     pctmp->setTabText(0, caption);
-    setExplanation(u"点击左列表条目，右列表将显示详细考勤记录。"_s);
 
     // The summary and the records side by side, the chart of the summary beneath both.
     pctDetail = new QTabWidget;
@@ -45,8 +44,8 @@ TformDutyStatBase::TformDutyStatBase(QWidget *parent, const QString &nameLabel, 
             [this] { Prompt::run(this, [this] { readDetails(); }); });
 }
 
-void TformDutyStatBase::addDetail(const QString &grid, const QString &caption,
-                                  const QList<GridColumn> &columns, Detail detail)
+void TformStatSearch::addDetail(const QString &grid, const QString &caption, const QList<GridColumn> &columns,
+                                Detail detail)
 {
     auto *view = new QTableView;
     view->setObjectName(grid);
@@ -59,14 +58,14 @@ void TformDutyStatBase::addDetail(const QString &grid, const QString &caption,
     m_details.append({model, detail});
 }
 
-void TformDutyStatBase::chartRows(const QString &labelField, const QList<BarChart::Bar> &bars)
+void TformStatSearch::chartRows(const QString &labelField, const QList<BarChart::Bar> &bars)
 {
     chtSummary->follow(dbgTmpA, labelField, bars);
 }
 
-void TformDutyStatBase::search()
+void TformStatSearch::search()
 {
-    const DutyStatOps::Conditions conditions{edtName->text().trimmed(), periodStart(), periodEnd()};
+    const NamedPeriod conditions{edtName->text().trimmed(), periodStart(), periodEnd()};
     loadGrid(m_summary(conditions));
     m_kept = conditions;
     chtSummary->setTitle(u"%1 至 %2"_s.arg(conditions.first.toString(Qt::ISODate),
@@ -78,7 +77,7 @@ void TformDutyStatBase::search()
         readDetails();
 }
 
-void TformDutyStatBase::readDetails()
+void TformStatSearch::readDetails()
 {
     const QModelIndex current = dbgTmpA->currentIndex();
     if (!current.isValid()) {

@@ -1,0 +1,22 @@
+#include "accountscreens.h"
+
+#include "students/tformmebcashstat.h"
+#include "students/tformmebczlog.h"
+#include "students/tformmebfundsearch.h"
+#include "students/tformmebservicestat.h"
+#include "students/tformmembertuifei.h"
+#include "ui/screenregistry.h"
+
+using namespace Qt::StringLiterals;
+
+void registerAccountScreens()
+{
+    using ScreenRegistry::Opening;
+    using ScreenRegistry::plain;
+    // The journal opens from the student list, under the list's own right.
+    ScreenRegistry::add(u"TformMebCZLog"_s, plain<TformMebCZLog>(Opening::Modal, {}));
+    ScreenRegistry::add(u"TformMebFundSearch"_s, plain<TformMebFundSearch>(Opening::Single, {'D', 5}));
+    ScreenRegistry::add(u"TformMebCashStat"_s, plain<TformMebCashStat>(Opening::Single, {'G', 3}));
+    ScreenRegistry::add(u"TformMemberTuiFei"_s, plain<TformMemberTuiFei>(Opening::Single, {'G', 7}));
+    ScreenRegistry::add(u"TformMebServiceStat"_s, plain<TformMebServiceStat>(Opening::Single, {'G', 9}));
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Tells the main window how to open the students' account queries and statistics.
+void registerAccountScreens();
