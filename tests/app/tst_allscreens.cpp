@@ -57,7 +57,7 @@ class TestAllScreens : public QObject
             u"TformDutyStatM"_s,    u"TformDutyTingKe"_s,      u"TformERateSearch"_s,
             u"TformGoodsIn"_s,      u"TformGoodsUse"_s,        u"TformGondsPD"_s,
             u"TformCashSearch"_s,   u"TformCashStat"_s,        u"TformSumStat"_s,
-            u"TformRunningExpenses"_s};
+            u"TformRunningExpenses"_s, u"TformMemberList"_s,     u"TformCashReturn"_s};
         // clang-format on
         return names;
     }
