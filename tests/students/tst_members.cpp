@@ -1,20 +1,27 @@
+#include "app/tformmain.h"
+#include "frontdesk/salesstatscreens.h"
 #include "students/cardserviceops.h"
 #include "students/memberops.h"
 #include "students/studentfields.h"
+#include "students/studentscreens.h"
 #include "students/tformmemberedit.h"
 #include "students/tformmemberlist.h"
 #include "tests/fixtures/scriptedprompts.h"
 #include "tests/students/cardfixture.h"
 #include "ui/footergrid.h"
 #include "ui/gridlook.h"
+#include "ui/named.h"
 
+#include "ui/screenregistry.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QMdiArea>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 
 using namespace CardFixture;
 using namespace MemberOps;
@@ -330,6 +337,51 @@ private Q_SLOTS:
         QCOMPARE(grid->currentIndex().data().toString(), u"C101"_s);
         QVERIFY(rowTexts(grid).join(u'\n').contains(u"改过"_s));
         screen.close();
+    }
+
+    // From the menu's list: the purchases query and the card journal open on the current row's card.
+    void opensJournalAndPurchases()
+    {
+        TestDb t(u"sqlite"_s);
+        fill(t.db());
+        registerStudentScreens();
+        registerSalesStatScreens();
+        // The card journal as any modal screen with its card box.
+        ScreenRegistry::add(u"TformMebCZLog"_s, {ScreenRegistry::Opening::Modal,
+                                                 {},
+                                                 [](QWidget *parent, int) -> QWidget * {
+                                                     auto *journal = new QDialog(parent);
+                                                     journal->setWindowTitle(u"学员卡充值记录"_s);
+                                                     auto *box = named<QLineEdit>(u"edtCardNo"_s, journal);
+                                                     (new QVBoxLayout(journal))->addWidget(box);
+                                                     return journal;
+                                                 },
+                                                 {}});
+        CurOperator.Name = u"admin"_s;
+        ScriptedPrompts prompts;
+        TFormMain main;
+        main.setDbMain(&t.db());
+        main.show();
+        captioned(&main, u"学员信息"_s)->trigger();
+        QWidget *list = main.singleScreen(u"TformMemberList"_s);
+        QVERIFY(qobject_cast<TformMemberList *>(list));
+        QVERIFY(chooseRow(child<QTableView>(list, u"dbgTmpA"_s), u"C102"_s));
+
+        QString journalCard;
+        whenModal([&](QDialog *journal) {
+            journalCard = child<QLineEdit>(journal, u"edtCardNo"_s)->text();
+            journal->reject();
+        });
+        press(list, u"Button2"_s);
+        QCOMPARE(journalCard, u"C102"_s);
+
+        press(list, u"Button3"_s);
+        QWidget *purchases = main.singleScreen(u"TformCashSearch"_s);
+        QVERIFY(purchases);
+        QCOMPARE(child<QLineEdit>(purchases, u"edtCardNo"_s)->text(), u"C102"_s);
+        QCOMPARE(prompts.texts(), QStringList());
+        ScreenRegistry::remove(u"TformMebCZLog"_s);
+        main.mdiArea()->closeAllSubWindows();
     }
 
     // The details screen shows the stored student; without the right to edit it has no "确定".
