@@ -56,10 +56,7 @@ std::optional<Money> readAmount(const QString &text);
 
 enum class DayState { All, Open, Registered }; // "所有", "未签", "已签"
 
-// A condition on CCashServiceTime: the booking's course line is paid. An open bill's lines and
-// bookings are deleted with it when the cashier cancels or abandons it, so only these count.
-inline const QString SettledBooking =
-    QStringLiteral("exists (select 1 from CCashService where CCSNO = CCTCSNO and CCSEnd = 1)");
+using Reserved::SettledBooking;
 
 // A person found by card or by number.
 struct Person

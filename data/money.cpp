@@ -362,3 +362,16 @@ QList<Money> Money::split(int parts, int decimals) const
     pieces.first().m_units += belowStep;
     return pieces;
 }
+
+QList<Money> Money::shares(int parts) const
+{
+    if (parts < 1)
+        throw std::invalid_argument("Money: shares of fewer than one part");
+    const Money average = div(parts).roundTo(2);
+    const Money first = *this - average * (parts - 1);
+    if (first.isNegative() != isNegative() && !first.isZero())
+        return split(parts, 2);
+    QList<Money> pieces(parts, average);
+    pieces[0] = first;
+    return pieces;
+}

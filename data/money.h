@@ -91,6 +91,11 @@ public:
     // 33.33, 33.33), so the pieces always add up to the amount. parts < 1 or decimals outside 0..4 throw
     // std::invalid_argument.
     QList<Money> split(int parts, int decimals = 2) const;
+    // Shares of the amount over `parts` lessons: each the average to the fen, the first one what remains,
+    // so they add up exactly (100 over 3 -> 33.34, 33.33, 33.33). When rounding the average up would
+    // leave the first share below zero (0.95 over 100 lessons), the amount is split a fen at a time
+    // instead. parts < 1 throws std::invalid_argument.
+    QList<Money> shares(int parts) const;
 
 private:
     qint64 m_units = 0;

@@ -16,6 +16,11 @@ inline constexpr qint64 NoStaff = 1;
 // A student's card that pays and takes lessons: enabled, the student not deleted, not the walk-in row.
 inline const QString UsableCard = QStringLiteral("BMLUse = 1 and BMLNotDel = 1 and BMLNO <> 1");
 
+// A condition on CCashServiceTime: the booking's course line is paid. An open bill's lines and
+// bookings are deleted with it when the cashier cancels or abandons it, so only these count.
+inline const QString SettledBooking =
+    QStringLiteral("exists (select 1 from CCashService where CCSNO = CCTCSNO and CCSEnd = 1)");
+
 } // namespace Reserved
 
 // Attendance results as stored, of a booking (students) and of a session (teachers); NULL while not yet

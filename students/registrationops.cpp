@@ -128,20 +128,9 @@ QString CourseAmounts::averageText() const
 
 QList<Money> CourseAmounts::lessonPrices() const
 {
-    if (!m_valid)
+    if (!m_valid || lessons() == 0)
         return {};
-    const std::optional<Money> avg = average();
-    if (!avg)
-        return {};
-    const int n = lessons();
-    const Money first = due() - *avg * (n - 1);
-    // Many lessons of a tiny amount can round the average up so far that the first lesson would go below
-    // zero; the amount is then spread a cent at a time from the first lesson on.
-    if (first.isNegative())
-        return due().split(n, 2);
-    QList<Money> prices(n, *avg);
-    prices[0] = first;
-    return prices;
+    return due().shares(lessons());
 }
 
 QString payKindText(PayKind kind)
@@ -336,6 +325,33 @@ Refusal check(const Registration &registration)
     return Refusal::None;
 }
 
+QList<std::pair<QString, QVariant>> studentColumns(const Student &s)
+{
+    QList<std::pair<QString, QVariant>> c{{u"BMLName"_s, s.name.trimmed()},
+                                          {u"BMLSpelling"_s, s.spelling.trimmed().toUpper()},
+                                          {u"BMLSex"_s, s.sex},
+                                          {u"BMLIDCard"_s, s.idCard.trimmed()},
+                                          {u"BMLPhoneCode"_s, s.phone.trimmed()},
+                                          {u"BMLAddress"_s, s.address.trimmed()},
+                                          {u"BMLMemo"_s, textOrNull(s.memo.trimmed())},
+                                          {u"BMLCTNO"_s, s.grade},
+                                          {u"BMMinZu"_s, s.minZu.trimmed()},
+                                          {u"BMZhiDao"_s, s.zhiDao.trimmed()},
+                                          {u"BMMuDi"_s, s.muDi.trimmed()},
+                                          {u"BMFQXM"_s, s.fatherName.trimmed()},
+                                          {u"BMFQDW"_s, s.fatherEmployer.trimmed()},
+                                          {u"BMFQDH"_s, s.fatherPhone.trimmed()},
+                                          {u"BMMQXM"_s, s.motherName.trimmed()},
+                                          {u"BMMQDW"_s, s.motherEmployer.trimmed()},
+                                          {u"BMMQDH"_s, s.motherPhone.trimmed()},
+                                          {u"BMXXJL"_s, s.studyRecord.trimmed()},
+                                          {u"BMYSJL"_s, s.artRecord.trimmed()},
+                                          {u"BMXW"_s, s.parentsWish.trimmed()}};
+    if (s.birthday)
+        c.append({u"BMLBirthday"_s, *s.birthday});
+    return c;
+}
+
 namespace {
 
 // Lessons are written a batch of rows per statement, well inside both databases' limits of bound values.
@@ -350,38 +366,14 @@ QString rowMarks(qsizetype rows, int columns)
 
 qint64 insertStudent(TformDbMain &db, const Student &s, const QString &cardNo)
 {
-    QString columns = u"BMLCardNO, BMLpassword, BMLName, BMLSpelling, BMLSex, BMLIDCard, BMLPhoneCode, "
-                      u"BMLAddress, BMLMemo, BMLCTNO, BMLBeginDate, BMLEndDate, BMPhoto, BMMinZu, BMZhiDao, "
-                      u"BMMuDi, BMFQXM, BMFQDW, BMFQDH, BMMQXM, BMMQDW, BMMQDH, BMXXJL, BMYSJL, BMXW"_s;
-    QVariantList values{cardNo,
-                        s.password.trimmed(),
-                        s.name.trimmed(),
-                        s.spelling.trimmed().toUpper(),
-                        s.sex,
-                        s.idCard.trimmed(),
-                        s.phone.trimmed(),
-                        s.address.trimmed(),
-                        textOrNull(s.memo.trimmed()),
-                        s.grade,
-                        s.beginDate,
+    QString columns = u"BMLCardNO, BMLpassword, BMLBeginDate, BMLEndDate, BMPhoto"_s;
+    QVariantList values{cardNo, s.password.trimmed(), s.beginDate,
                         s.beginDate, // the last consumption, which payment advances later
-                        s.photo.isEmpty() ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(s.photo),
-                        s.minZu.trimmed(),
-                        s.zhiDao.trimmed(),
-                        s.muDi.trimmed(),
-                        s.fatherName.trimmed(),
-                        s.fatherEmployer.trimmed(),
-                        s.fatherPhone.trimmed(),
-                        s.motherName.trimmed(),
-                        s.motherEmployer.trimmed(),
-                        s.motherPhone.trimmed(),
-                        s.studyRecord.trimmed(),
-                        s.artRecord.trimmed(),
-                        s.parentsWish.trimmed()};
+                        s.photo.isEmpty() ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(s.photo)};
     // Without a ticked birthday the column keeps the database's default.
-    if (s.birthday) {
-        columns += u", BMLBirthday"_s;
-        values << *s.birthday;
+    for (const auto &[column, value] : studentColumns(s)) {
+        columns += u", "_s + column;
+        values << value;
     }
     const QString marks = QString(u"?, "_s).repeated(values.size()).chopped(2);
     return db

@@ -14,6 +14,7 @@
 #include <QTime>
 #include <QVariantList>
 #include <optional>
+#include <utility>
 
 class TformDbMain;
 
@@ -192,6 +193,11 @@ struct Registration
     std::optional<Enrolment> enrolment; // none: the student alone
     QString operatorName;
 };
+
+// The columns of BMemberList that hold the student's own details, with their values as stored (texts
+// trimmed, initials upper-cased); the birthday only when one is given. Registration and the details
+// screen write them alike.
+QList<std::pair<QString, QVariant>> studentColumns(const Student &student);
 
 enum class Refusal {
     None,

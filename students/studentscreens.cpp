@@ -1,6 +1,7 @@
 #include "studentscreens.h"
 
 #include "students/tformcardtype.h"
+#include "students/tformmemberlist.h"
 #include "ui/screenregistry.h"
 
 using namespace Qt::StringLiterals;
@@ -9,4 +10,6 @@ void registerStudentScreens()
 {
     ScreenRegistry::add(u"TformCardType"_s,
                         ScreenRegistry::plain<TformCardType>(ScreenRegistry::Opening::Modal, {'B', 2}));
+    ScreenRegistry::add(u"TformMemberList"_s,
+                        ScreenRegistry::plain<TformMemberList>(ScreenRegistry::Opening::Single, {'D', 5}));
 }

@@ -1,29 +1,27 @@
 #include "tformmemberadd.h"
 
-#include "core/pinyin.h"
-#include "data/lookups.h"
+#include "students/studentfields.h"
+
 #include "data/textlimit.h"
 #include "data/tformdbmain.h"
 #include "frontdesk/courseops.h"
 #include "frontdesk/timetableprint.h"
 #include "ui/decimalfilter.h"
 #include "ui/gridlook.h"
+#include "ui/named.h"
 #include "ui/passwordbox.h"
 #include "ui/photo.h"
 #include "ui/prompt.h"
 #include "ui/tformcommlist.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -63,15 +61,6 @@ QPushButton *makeButton(QWidget *parent, const QString &name, const QString &cap
     return b;
 }
 
-// A box with a unit behind it ("%").
-QHBoxLayout *withUnit(QWidget *edit, const QString &unit)
-{
-    auto *row = new QHBoxLayout;
-    row->addWidget(edit, 1);
-    row->addWidget(new QLabel(unit, edit->parentWidget()));
-    return row;
-}
-
 } // namespace
 
 TformMemberAdd::TformMemberAdd(QWidget *parent, TformDbMain *db)
@@ -95,17 +84,11 @@ TformMemberAdd::TformMemberAdd(QWidget *parent, TformDbMain *db)
     if (!placed)
         layout()->addWidget(btnNext);
 
-    m_chooser = [this] {
-        return QFileDialog::getOpenFileName(this, u"选择照片"_s, QString(), u"Jepg 文件 (*.jpg)"_s);
-    };
-
     connect(btnNext, &QPushButton::clicked, this, &TformMemberAdd::btnNextClick);
     connect(PageControl1, &QTabWidget::currentChanged, this,
             [this](int index) { btnNext->setText(index == 1 ? u"上一步"_s : u"下一步"_s); });
     connect(btnSave, &QPushButton::clicked, this, &TformMemberAdd::btnSaveClick);
-    connect(BMLName, &QLineEdit::textChanged, this, &TformMemberAdd::BMLNameChange);
     connect(BMLCTNO, &QComboBox::currentIndexChanged, this, &TformMemberAdd::BMLCTNOChange);
-    connect(chkBirthday, &QCheckBox::toggled, BMLBirthday, &QWidget::setEnabled);
     connect(btnService, &QPushButton::clicked, this, &TformMemberAdd::btnServiceClick);
     connect(btnTime, &QPushButton::clicked, this, &TformMemberAdd::btnTimeClick);
     connect(btnDel, &QPushButton::clicked, this, &TformMemberAdd::btnDelClick);
@@ -119,14 +102,22 @@ TformMemberAdd::TformMemberAdd(QWidget *parent, TformDbMain *db)
         const QSignalBlocker block(dtpBegin);
         dtpBegin->setDate(today);
     }
-    BMLBirthday->setDate(today);
-    m_photo = Photo::readFile(Photo::defaultPath());
-    showPhoto();
-    loadGrades();
+    m_student->setPhoto(Photo::readFile(Photo::defaultPath()));
+    fillGrades(BMLCTNO, m_db);
     resize(960, 620);
 }
 
 TformMemberAdd::~TformMemberAdd() = default;
+
+void TformMemberAdd::setPhotoChooser(std::function<QString()> chooser)
+{
+    m_student->setPhotoChooser(std::move(chooser));
+}
+
+const QByteArray &TformMemberAdd::photoBytes() const
+{
+    return m_student->photo();
+}
 
 void TformMemberAdd::buildStudentPage()
 {
@@ -134,92 +125,11 @@ void TformMemberAdd::buildStudentPage()
     GroupBox1->setTitle(u"学生信息"_s);
     GroupBox2->setTitle(u"学生卡信息"_s);
 
-    QWidget *box = GroupBox1;
-    BMLName = makeEdit(box, u"BMLName"_s);
-    BMLSpelling = makeEdit(box, u"BMLSpelling"_s);
-    connect(BMLSpelling, &QLineEdit::textEdited, this, [this](const QString &text) {
-        if (text == text.toUpper())
-            return;
-        const int caret = BMLSpelling->cursorPosition();
-        BMLSpelling->setText(text.toUpper());
-        BMLSpelling->setCursorPosition(caret);
-    });
-    BMLSex = new QComboBox(box);
-    BMLSex->setObjectName(u"BMLSex"_s);
-    BMLSex->addItems({u"男"_s, u"女"_s});
-    BMLSex->setCurrentIndex(1);
-    BMLBirthday = makeDate(box, u"BMLBirthday"_s, u"yy-MM-dd"_s);
-    BMLBirthday->setEnabled(false);
-    chkBirthday = new QCheckBox(box);
-    chkBirthday->setObjectName(u"chkBirthday"_s);
-    BMLIDCard = makeEdit(box, u"BMLIDCard"_s);
-    BMLPhoneCode = makeEdit(box, u"BMLPhoneCode"_s);
-    BMLAddress = makeEdit(box, u"BMLAddress"_s);
-    BMLMemo = makeEdit(box, u"BMLMemo"_s);
-    BMMinZu = new QComboBox(box);
-    BMMinZu->setObjectName(u"BMMinZu"_s);
-    BMMinZu->setEditable(true);
-    BMMinZu->addItems(ethnicGroups());
-    BMMinZu->setCurrentIndex(-1);
-    BMZhiDao = makeEdit(box, u"BMZhiDao"_s);
-    BMMuDi = makeEdit(box, u"BMMuDi"_s);
-    BMFQXM = makeEdit(box, u"BMFQXM"_s);
-    BMFQDW = makeEdit(box, u"BMFQDW"_s);
-    BMFQDH = makeEdit(box, u"BMFQDH"_s);
-    BMMQXM = makeEdit(box, u"BMMQXM"_s);
-    BMMQDW = makeEdit(box, u"BMMQDW"_s);
-    BMMQDH = makeEdit(box, u"BMMQDH"_s);
-    BMXXJL = makeEdit(box, u"BMXXJL"_s);
-    BMYSJL = makeEdit(box, u"BMYSJL"_s);
-    BMXW = makeEdit(box, u"BMXW"_s);
-    Image1 = new QLabel(box);
-    Image1->setObjectName(u"Image1"_s);
-    Image1->setFixedSize(Photo::BoxSize);
-    Image1->setAlignment(Qt::AlignCenter);
-    Image1->setFrameShape(QFrame::StyledPanel);
-    Image1->setCursor(Qt::PointingHandCursor);
-    Image1->installEventFilter(this);
-
-    auto *g = new QGridLayout;
-    auto label = [box](const QString &text) { return new QLabel(text, box); };
-    auto pair = [&](int row, int col, const QString &text, QWidget *w, int span = 1) {
-        g->addWidget(label(text), row, col);
-        g->addWidget(w, row, col + 1, 1, span);
-    };
-    pair(0, 0, u"学生姓名:"_s, BMLName);
-    pair(0, 2, u"字首拼音:"_s, BMLSpelling);
-    pair(1, 0, u"性别:"_s, BMLSex);
-    auto *birthday = new QHBoxLayout;
-    birthday->addWidget(chkBirthday);
-    birthday->addWidget(BMLBirthday, 1);
-    g->addWidget(label(u"生日:"_s), 1, 2);
-    g->addLayout(birthday, 1, 3);
-    pair(2, 0, u"证 件 号:"_s, BMLIDCard);
-    pair(2, 2, u"联系电话:"_s, BMLPhoneCode);
-    pair(3, 0, u"民族:"_s, BMMinZu);
-    pair(3, 2, u"如何知道本校:"_s, BMZhiDao);
-    pair(4, 0, u"家庭地址:"_s, BMLAddress, 3);
-    pair(5, 0, u"学习目的:"_s, BMMuDi, 3);
-    pair(6, 0, u"父亲姓名:"_s, BMFQXM);
-    pair(6, 2, u"父亲联系电话:"_s, BMFQDH);
-    pair(7, 0, u"父亲工作单位:"_s, BMFQDW, 3);
-    pair(8, 0, u"母亲姓名:"_s, BMMQXM);
-    pair(8, 2, u"母亲联系电话:"_s, BMMQDH);
-    pair(9, 0, u"母亲工作单位:"_s, BMMQDW, 3);
-    pair(10, 0, u"学习简历:"_s, BMXXJL, 3);
-    pair(11, 0, u"艺术简历:"_s, BMYSJL, 3);
-    pair(12, 0, u"家长的希望和要求:"_s, BMXW, 3);
-    pair(13, 0, u"备    注:"_s, BMLMemo, 3);
-    g->setColumnStretch(1, 1);
-    g->setColumnStretch(3, 1);
-    auto *photo = new QVBoxLayout;
-    photo->addWidget(Image1);
-    photo->addStretch(1);
+    m_student = new StudentFields(GroupBox1);
     auto *student = new QHBoxLayout(GroupBox1);
-    student->addLayout(g, 1);
-    student->addLayout(photo);
+    student->addWidget(m_student);
 
-    box = GroupBox2;
+    QWidget *box = GroupBox2;
     BMLCardNO = makeEdit(box, u"BMLCardNO"_s);
     BMLpassword = makeEdit(box, u"BMLpassword"_s);
     maskPassword(BMLpassword);
@@ -241,27 +151,15 @@ void TformMemberAdd::buildStudentPage()
         card->addWidget(w, row++, 1);
     }
     card->addWidget(new QLabel(u"商品折扣:"_s, box), row, 0);
-    card->addLayout(withUnit(BCTGoodsRate, u"%"_s), row++, 1);
+    card->addLayout(boxWithUnit(BCTGoodsRate, u"%"_s), row++, 1);
     card->addWidget(new QLabel(u"课程折扣:"_s, box), row, 0);
-    card->addLayout(withUnit(BCTServiceRate, u"%"_s), row++, 1);
+    card->addLayout(boxWithUnit(BCTServiceRate, u"%"_s), row++, 1);
     card->addWidget(new QLabel(u"办卡日期:"_s, box), row, 0);
     card->addWidget(BMLBeginDate, row++, 1);
     card->setRowStretch(row, 1);
     GroupBox1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 
-    for (const auto &[edit, limit] : std::initializer_list<std::pair<QLineEdit *, int>>{
-             {BMLCardNO, TextLimit::Code},        {BMLpassword, TextLimit::Password},
-             {BMLpassword2, TextLimit::Password}, {BMLName, TextLimit::Name},
-             {BMLSpelling, TextLimit::Name},      {BMLIDCard, TextLimit::Code},
-             {BMLPhoneCode, TextLimit::Phone},    {BMMinZu->lineEdit(), TextLimit::Name},
-             {BMZhiDao, TextLimit::Memo},         {BMLAddress, TextLimit::Address},
-             {BMMuDi, TextLimit::Memo},           {BMFQXM, TextLimit::Name},
-             {BMFQDH, TextLimit::Phone},          {BMFQDW, TextLimit::Address},
-             {BMMQXM, TextLimit::Name},           {BMMQDH, TextLimit::Phone},
-             {BMMQDW, TextLimit::Address},        {BMXXJL, TextLimit::Memo},
-             {BMYSJL, TextLimit::Memo},           {BMXW, TextLimit::Memo},
-             {BMLMemo, TextLimit::Memo}})
-        edit->setMaxLength(limit);
+    BMLCardNO->setMaxLength(TextLimit::Code);
     GroupBox2->setMaximumWidth(280);
 }
 
@@ -354,74 +252,14 @@ void TformMemberAdd::showEvent(QShowEvent *event)
     if (!m_shown) {
         m_shown = true;
         PageControl1->setCurrentWidget(TabSheet1);
-        BMLName->setFocus();
+        m_student->nameBox()->setFocus();
     }
-}
-
-void TformMemberAdd::loadGrades()
-{
-    const QSignalBlocker block(BMLCTNO);
-    BMLCTNO->clear();
-    if (!m_db)
-        return;
-    Prompt::run(this, [&] {
-        for (const Lookups::Entry &r : Lookups::cardTypes(*m_db))
-            BMLCTNO->addItem(r.name, r.no);
-    });
-    BMLCTNO->setCurrentIndex(-1);
 }
 
 void TformMemberAdd::BMLCTNOChange()
 {
-    BCTGoodsRate->clear();
-    BCTServiceRate->clear();
-    if (BMLCTNO->currentIndex() >= 0) {
-        Prompt::run(this, [&] {
-            const QList<QSqlRecord> r =
-                m_db->rows(u"select BCTGoodsRate, BCTServiceRate from BCardType where BCTNO = ?"_s,
-                           {BMLCTNO->currentData()});
-            if (!r.isEmpty()) {
-                for (auto [edit, i] : {std::pair{BCTGoodsRate, 0}, std::pair{BCTServiceRate, 1}})
-                    edit->setText(r.first().isNull(i) ? QString()
-                                                      : Money::fromVariant(r.first().value(i)).toString());
-            }
-        });
-    }
+    showGradeRates(BMLCTNO, BCTGoodsRate, BCTServiceRate, m_db);
     recomputeAmounts();
-}
-
-void TformMemberAdd::BMLNameChange(const QString &name)
-{
-    BMLSpelling->setText(spellingOf(name));
-}
-
-bool TformMemberAdd::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == Image1 && event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        Image1Click();
-        return true;
-    }
-    return TformInheritAdd::eventFilter(watched, event);
-}
-
-void TformMemberAdd::Image1Click()
-{
-    const QString path = m_chooser ? m_chooser() : QString();
-    if (path.isEmpty())
-        return;
-    const QByteArray jpeg = Photo::readFile(path);
-    if (jpeg.isEmpty()) {
-        Prompt::warning(this, SystemCaption, u"无法读取此图片文件！  "_s);
-        return;
-    }
-    m_photo = jpeg;
-    showPhoto();
-}
-
-void TformMemberAdd::showPhoto()
-{
-    Image1->setPixmap(Photo::pixmap(m_photo, Image1->size()));
 }
 
 void TformMemberAdd::btnNextClick()
@@ -514,30 +352,9 @@ Registration TformMemberAdd::collect() const
     s.cardNo = BMLCardNO->text();
     s.password = BMLpassword->text();
     s.confirmation = BMLpassword2->text();
-    s.name = BMLName->text();
-    s.spelling = BMLSpelling->text();
-    s.sex = BMLSex->currentText();
-    if (chkBirthday->isChecked())
-        s.birthday = BMLBirthday->date();
-    s.idCard = BMLIDCard->text();
-    s.phone = BMLPhoneCode->text();
-    s.address = BMLAddress->text();
-    s.memo = BMLMemo->text();
+    m_student->collect(s);
     s.grade = BMLCTNO->currentIndex() >= 0 ? BMLCTNO->currentData().toLongLong() : 0;
     s.beginDate = BMLBeginDate->date();
-    s.photo = m_photo;
-    s.minZu = BMMinZu->currentText();
-    s.zhiDao = BMZhiDao->text();
-    s.muDi = BMMuDi->text();
-    s.fatherName = BMFQXM->text();
-    s.fatherEmployer = BMFQDW->text();
-    s.fatherPhone = BMFQDH->text();
-    s.motherName = BMMQXM->text();
-    s.motherEmployer = BMMQDW->text();
-    s.motherPhone = BMMQDH->text();
-    s.studyRecord = BMXXJL->text();
-    s.artRecord = BMYSJL->text();
-    s.parentsWish = BMXW->text();
     if (!edtService->text().trimmed().isEmpty()) {
         Enrolment e;
         e.course = m_course;

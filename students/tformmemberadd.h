@@ -15,6 +15,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QStandardItemModel;
 class QTableView;
+class StudentFields;
 class TformDbMain;
 
 // 新增学生卡: registers a student with a card and, on the second page, may enrol the student in one
@@ -29,25 +30,20 @@ public:
 
     // How a photo file is chosen; returns the path, or empty when the operator gives up. Replaceable so
     // that tests need no file dialog.
-    void setPhotoChooser(std::function<QString()> chooser) { m_chooser = std::move(chooser); }
+    void setPhotoChooser(std::function<QString()> chooser);
     // The JPEG bytes a save stores; empty when the box shows the placeholder.
-    const QByteArray &photoBytes() const { return m_photo; }
+    const QByteArray &photoBytes() const;
     // The slots chosen so far and the lessons they give.
     const QList<RegistrationOps::Slot> &chosenSlots() const { return m_slots; }
     QList<RegistrationOps::Lesson> lessons() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildStudentPage();
     void buildCoursePage();
-    void loadGrades();
     void BMLCTNOChange();
-    void BMLNameChange(const QString &name);
-    void Image1Click();
-    void showPhoto();
     void btnNextClick();
     void btnServiceClick();
     void btnTimeClick();
@@ -59,35 +55,11 @@ private:
     RegistrationOps::Registration collect() const;
 
     TformDbMain *m_db;
-    std::function<QString()> m_chooser;
-    QByteArray m_photo;
     bool m_shown = false;
     RegistrationOps::Course m_course;
     QList<RegistrationOps::Slot> m_slots;
 
-    // 学生信息
-    QLineEdit *BMLName;
-    QLineEdit *BMLSpelling;
-    QComboBox *BMLSex;
-    QDateEdit *BMLBirthday;
-    QCheckBox *chkBirthday;
-    QLineEdit *BMLIDCard;
-    QLineEdit *BMLPhoneCode;
-    QLineEdit *BMLAddress;
-    QLineEdit *BMLMemo;
-    QComboBox *BMMinZu;
-    QLineEdit *BMZhiDao;
-    QLineEdit *BMMuDi;
-    QLineEdit *BMFQXM;
-    QLineEdit *BMFQDW;
-    QLineEdit *BMFQDH;
-    QLineEdit *BMMQXM;
-    QLineEdit *BMMQDW;
-    QLineEdit *BMMQDH;
-    QLineEdit *BMXXJL;
-    QLineEdit *BMYSJL;
-    QLineEdit *BMXW;
-    QLabel *Image1;
+    StudentFields *m_student;
     // 学生卡信息
     QLineEdit *BMLCardNO;
     QLineEdit *BMLpassword;

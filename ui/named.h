@@ -2,6 +2,7 @@
 
 #include <QDateEdit>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QString>
@@ -40,5 +41,14 @@ inline QHBoxLayout *pickedBox(QLineEdit *box, QPushButton *pick)
     auto *row = new QHBoxLayout;
     row->addWidget(box, 1);
     row->addWidget(pick);
+    return row;
+}
+
+// A box with its unit behind it ("%", "元").
+inline QHBoxLayout *boxWithUnit(QWidget *box, const QString &unit)
+{
+    auto *row = new QHBoxLayout;
+    row->addWidget(box, 1);
+    row->addWidget(new QLabel(unit, box->parentWidget()));
     return row;
 }

@@ -57,6 +57,8 @@ private Q_SLOTS:
     void split_data();
     void split();
     void splitRejectsBadArguments();
+    void shares_data();
+    void shares();
     void fromVariant_data();
     void fromVariant();
     void fromVariantRejects_data();
@@ -393,6 +395,38 @@ void TestMoney::split()
         sum += result[i];
     }
     QCOMPARE(sum, total);
+}
+
+// The average to the fen for every lesson and the rest on the first; a fen at a time when the rest
+// would go below zero.
+void TestMoney::shares_data()
+{
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<int>("parts");
+    QTest::addColumn<QStringList>("pieces");
+
+    QTest::newRow("rest on the first") << u"100"_s << 3 << QStringList{u"33.34"_s, u"33.33"_s, u"33.33"_s};
+    QTest::newRow("rest below the average")
+        << u"200"_s << 3 << QStringList{u"66.66"_s, u"66.67"_s, u"66.67"_s};
+    QTest::newRow("average rounds up past the amount")
+        << u"0.1"_s << 12 << (QStringList(10, u"0.01"_s) << u"0"_s << u"0"_s);
+    QTest::newRow("average rounds down to nothing")
+        << u"0.05"_s << 12 << (QStringList{u"0.05"_s} << QStringList(11, u"0"_s));
+    QTest::newRow("one part") << u"7.3"_s << 1 << QStringList{u"7.3"_s};
+    QTest::newRow("nothing") << u"0"_s << 2 << QStringList{u"0"_s, u"0"_s};
+}
+
+void TestMoney::shares()
+{
+    QFETCH(QString, amount);
+    QFETCH(int, parts);
+    QFETCH(QStringList, pieces);
+    const QList<Money> result = money(amount).shares(parts);
+    QStringList shown;
+    for (const Money m : result)
+        shown << m.toString();
+    QCOMPARE(shown, pieces);
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, money(amount).shares(0));
 }
 
 void TestMoney::splitRejectsBadArguments()
