@@ -60,13 +60,16 @@ create index ix_BServiceCompose_DutyTime on BServiceCompose (BSCDutyTime);
          // the result come from the index alone, not one table page per booking; the two covering
          // indexes serve the lookups of the two they replace. The lesson analysis opens on the
          // students who still have lessons to take: a small index of the open bookings finds them
-         // without reading the years of registered ones.
+         // without reading the years of registered ones; the refund statistics find the few refunded
+         // bookings of a period among all those registered in it the same way.
          uR"(
 create index ix_CCashServiceTime_SCNO_Duty on CCashServiceTime (CCTSCNO, CCTMLNO, CCTDutyAssess);
 drop index ix_CCashServiceTime_SCNO;
 create index ix_CCashServiceTime_MLNO_SCNO_Duty on CCashServiceTime (CCTMLNO, CCTSCNO, CCTDutyAssess);
 drop index ix_CCashServiceTime_MLNO_SCNO;
 create index ix_CCashServiceTime_Open on CCashServiceTime (CCTMLNO) where CCTDutyAssess is null;
+create index ix_CCashServiceTime_Refunded on CCashServiceTime (CCTDutyTime, CCTMLNO, CCTRefundment)
+    where CCTRefundment > 0;
 )"_s},
     };
     return list;
