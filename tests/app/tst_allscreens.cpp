@@ -48,7 +48,8 @@ class TestAllScreens : public QObject
         // Kept as written, so that a subsystem's new screens change only their own lines.
         // clang-format off
         static const QStringList names{
-            u"TformSet"_s,          u"TformOperator"_s,        u"TformEditPass"_s,
+            u"TformSet"_s,          u"TformDateBak"_s,         u"TformDateClear"_s,
+            u"TformOperator"_s,     u"TformEditPass"_s,
             u"TformWorkType"_s,     u"TformCardType"_s,        u"TformProviderList"_s,
             u"TformGoodsType"_s,    u"TformGoodsList"_s,       u"TformServiceType"_s,
             u"TformServiceList"_s,  u"TformServiceList2"_s,    u"TformEmployeeTime"_s,
