@@ -297,14 +297,9 @@ bool TformEmployeeList::eventFilter(QObject *watched, QEvent *event)
 
 void TformEmployeeList::Image1Click()
 {
-    const QString path = m_chooser ? m_chooser() : QString();
-    if (path.isEmpty())
+    const QByteArray jpeg = Photo::choose(this, m_chooser);
+    if (jpeg.isEmpty())
         return;
-    const QByteArray jpeg = Photo::readFile(path);
-    if (jpeg.isEmpty()) {
-        Prompt::warning(this, SystemCaption, u"无法读取此图片文件！  "_s);
-        return;
-    }
     m_photo = jpeg;
     showPhoto();
 }

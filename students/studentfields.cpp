@@ -206,14 +206,9 @@ bool StudentFields::eventFilter(QObject *watched, QEvent *event)
 
 void StudentFields::Image1Click()
 {
-    const QString path = m_chooser ? m_chooser() : QString();
-    if (path.isEmpty())
+    const QByteArray jpeg = Photo::choose(this, m_chooser);
+    if (jpeg.isEmpty())
         return;
-    const QByteArray jpeg = Photo::readFile(path);
-    if (jpeg.isEmpty()) {
-        Prompt::warning(this, SystemCaption, u"无法读取此图片文件！  "_s);
-        return;
-    }
     m_photo = jpeg;
     m_chosen = true;
     Image1->setPixmap(Photo::pixmap(m_photo, Image1->size()));

@@ -1,5 +1,8 @@
 #include "photo.h"
 
+#include "data/outcome.h"
+#include "ui/prompt.h"
+
 #include <QBuffer>
 #include <QColor>
 #include <QCoreApplication>
@@ -63,6 +66,17 @@ QPixmap pixmap(const QByteArray &jpeg, const QSize &size)
     body.closeSubpath();
     p.drawPath(body);
     return pix;
+}
+
+QByteArray choose(QWidget *parent, const std::function<QString()> &chooser)
+{
+    const QString path = chooser ? chooser() : QString();
+    if (path.isEmpty())
+        return {};
+    const QByteArray jpeg = readFile(path);
+    if (jpeg.isEmpty())
+        Prompt::warning(parent, SystemCaption, QStringLiteral("无法读取此图片文件！  "));
+    return jpeg;
 }
 
 } // namespace Photo

@@ -4,6 +4,9 @@
 #include <QPixmap>
 #include <QSize>
 #include <QString>
+#include <functional>
+
+class QWidget;
 
 // Photos of students and staff: stored as JPEG bytes, shown scaled into the photo box.
 namespace Photo {
@@ -19,5 +22,8 @@ QByteArray jpegOf(const QByteArray &file);
 QByteArray readFile(const QString &path);
 // What the box shows: the photo, or a neutral figure when there is none (or the bytes hold no picture).
 QPixmap pixmap(const QByteArray &jpeg, const QSize &size = BoxSize);
+// A click on a photo box: the file chooser asked, the file read. Empty when nothing was chosen, or
+// when the file holds no picture, which the operator is told over parent.
+QByteArray choose(QWidget *parent, const std::function<QString()> &chooser);
 
 } // namespace Photo
