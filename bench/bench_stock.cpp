@@ -86,11 +86,7 @@ int main(int argc, char *argv[])
     int chartRows = 0;
     measure(out, db, floor, u"Turnover over a year (bills, grid and chart)"_s, 10, 0, [&] {
         fill(SalesStatOps::bills(first, before, QString()));
-        QList<QSqlRecord> bills;
-        bills.reserve(grid.rowCount());
-        for (int i = 0; i < grid.rowCount(); ++i)
-            bills.append(grid.record(i));
-        chartRows = int(SalesStatOps::turnover(bills, first, before).size());
+        chartRows = int(SalesStatOps::turnover(grid.rows(), first, before).size());
     });
     out << "  bills: " << grid.rowCount() << ", chart steps: " << chartRows << "\n";
     measure(out, db, floor, u"Goods ranking over a year"_s, 20, 0,

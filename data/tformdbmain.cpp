@@ -531,6 +531,12 @@ QSqlQuery TformDbMain::stream(const QString &sql, const QVariantList &params)
     return std::move(*run(sql, params, true, false));
 }
 
+RowSet TformDbMain::table(const QString &sql, const QVariantList &params)
+{
+    const std::shared_ptr<QSqlQuery> q = run(sql, params, true, false);
+    return RowSet::read(*q);
+}
+
 QList<QSqlRecord> TformDbMain::rows(const QString &sql, const QVariantList &params)
 {
     const std::shared_ptr<QSqlQuery> q = run(sql, params, true, true);

@@ -3,6 +3,7 @@
 #include "data/dberror.h"
 #include "data/dialect.h"
 #include "data/money.h"
+#include "data/rowset.h"
 #include "data/udl.h"
 
 #include <QDate>
@@ -156,6 +157,8 @@ public:
     QSqlQuery query(const QString &sql, const QVariantList &params = {});
     QVariant scalar(const QString &sql, const QVariantList &params = {});
     QList<QSqlRecord> rows(const QString &sql, const QVariantList &params = {});
+    // Every row of a read held as plain values: what a grid shows, at the least cost per row.
+    RowSet table(const QString &sql, const QVariantList &params = {});
     // The rows of a large read one at a time, read forward only, without holding them all.
     QSqlQuery stream(const QString &sql, const QVariantList &params = {});
 

@@ -105,38 +105,40 @@ Step turnoverStep(const QDate &first, const QDate &before)
     return first.daysTo(before) <= 62 ? Step::Day : Step::Month;
 }
 
-QList<QSqlRecord> turnover(const QList<QSqlRecord> &bills, const QDate &first, const QDate &before)
+QList<QSqlRecord> turnover(const RowSet &bills, const QDate &first, const QDate &before)
 {
     const Step step = turnoverStep(first, before);
-    const QString format = step == Step::Day ? u"yyyy-MM-dd"_s : u"yyyy-MM"_s;
+    const auto stepOf = [step](const QDate &d) {
+        return step == Step::Day ? d : QDate(d.year(), d.month(), 1);
+    };
     struct Sum
     {
         int bills = 0;
         Money amount;
     };
     // Every day or month of the period, so that a quiet one shows as 0.
-    QMap<QString, Sum> sums;
-    for (QDate d = step == Step::Day ? first : QDate(first.year(), first.month(), 1);
-         d.isValid() && d < before; d = step == Step::Day ? d.addDays(1) : d.addMonths(1))
-        sums.insert(d.toString(format), {});
+    QMap<QDate, Sum> sums;
+    for (QDate d = stepOf(first); d.isValid() && d < before;
+         d = step == Step::Day ? d.addDays(1) : d.addMonths(1))
+        sums.insert(d, {});
     // The fields are found once: a year holds tens of thousands of bills.
-    const QSqlRecord shape = bills.value(0);
-    const int timeAt = shape.indexOf(u"CCMCashTime"_s);
+    const int timeAt = bills.indexOf(u"CCMCashTime"_s);
     QList<int> paidAt;
     for (const QString &paid : Payments)
-        paidAt << shape.indexOf(paid);
-    for (const QSqlRecord &bill : bills) {
-        const auto at = sums.find(readDateTime(bill.value(timeAt)).date().toString(format));
+        paidAt << bills.indexOf(paid);
+    for (qsizetype b = 0; b < bills.size(); ++b) {
+        const auto at = sums.find(stepOf(readDateTime(bills.at(b, timeAt)).date()));
         if (at == sums.end())
             continue;
         ++at->bills;
         for (const int i : paidAt)
-            at->amount += Money::fromVariant(bill.value(i));
+            at->amount += Money::fromVariant(bills.at(b, i));
     }
+    const QString format = step == Step::Day ? u"yyyy-MM-dd"_s : u"yyyy-MM"_s;
     QList<QSqlRecord> rows;
     for (auto it = sums.cbegin(); it != sums.cend(); ++it) {
         QSqlRecord r;
-        appendText(r, u"Period"_s, it.key());
+        appendText(r, u"Period"_s, it.key().toString(format));
         r.append(QSqlField(u"Bills"_s, QMetaType(QMetaType::Int)));
         r.setValue(u"Bills"_s, it->bills);
         appendText(r, u"Turnover"_s, it->amount.toString());

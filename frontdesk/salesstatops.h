@@ -41,7 +41,7 @@ Step turnoverStep(const QDate &first, const QDate &before);
 // What the bills (as bills() reads them) were paid, in all six kinds, by day or month of settlement:
 // one row for every day or month of the period, quiet ones included. Fields: Period ("yyyy-MM-dd" or
 // "yyyy-MM"), Bills (their number) and Turnover (the amount, as text).
-QList<QSqlRecord> turnover(const QList<QSqlRecord> &bills, const QDate &first, const QDate &before);
+QList<QSqlRecord> turnover(const RowSet &bills, const QDate &first, const QDate &before);
 
 // The money that came in and went out over the period. Only cash and bank card count: card payments,
 // signed bills, payments on account, tokens and rounding-off do not.

@@ -132,14 +132,11 @@ void TformCashSearch::search()
     const QDate before = periodEnd();
     loadGrid(SalesStatOps::bills(first, before, edtCardNo->text().trimmed()));
 
-    QList<QSqlRecord> shown;
-    for (int r = 0; r < qryTmpA->rowCount(); ++r)
-        shown << qryTmpA->record(r);
     const bool byDay = SalesStatOps::turnoverStep(first, before) == SalesStatOps::Step::Day;
     qryTurnover->setColumns({{u"Period"_s, byDay ? u"日期"_s : u"月份"_s},
                              {u"Bills"_s, u"单数"_s},
                              {u"Turnover"_s, u"营业额"_s, GridMask::Fixed2}});
-    qryTurnover->setRecords(SalesStatOps::turnover(shown, first, before));
+    qryTurnover->setRecords(SalesStatOps::turnover(qryTmpA->rows(), first, before));
     chtTurnover->setTitle((byDay ? u"营业额(按日) "_s : u"营业额(按月) "_s) + dbDate(first) + u" 至 "_s +
                           dbDate(dtEnd->date()));
 

@@ -29,13 +29,15 @@ SqlStatement cardJournal(const QString &card, const QDate &first, const QDate &b
     return st;
 }
 
-JournalTotal journalTotal(const QList<QSqlRecord> &rows)
+JournalTotal journalTotal(const RowSet &rows)
 {
     JournalTotal t;
-    for (const QSqlRecord &r : rows) {
+    const int cashAt = rows.indexOf(u"CMFCash"_s);
+    const int sortAt = rows.indexOf(u"CMFSort"_s);
+    for (qsizetype r = 0; r < rows.size(); ++r) {
         ++t.rows;
-        const Money cash = Money::fromVariant(r.value(u"CMFCash"_s));
-        if (r.value(u"CMFSort"_s).toInt() == int(Direction::Out))
+        const Money cash = Money::fromVariant(rows.at(r, cashAt));
+        if (rows.at(r, sortAt).toInt() == int(Direction::Out))
             t.withdrawals -= cash;
         else
             t.deposits += cash;

@@ -29,7 +29,7 @@ struct JournalTotal
     Money net() const { return deposits - withdrawals; }
 };
 // From rows as cardJournal reads them.
-JournalTotal journalTotal(const QList<QSqlRecord> &rows);
+JournalTotal journalTotal(const RowSet &rows);
 // "存入 300.00  取出 -50.00  净额 250.00"; empty when there is no row.
 QString journalTotalText(const JournalTotal &total);
 

@@ -109,10 +109,7 @@ void TformMebCZLog::search()
     const SqlStatement st =
         AccountOps::cardJournal(edtCardNo->text().trimmed(), dtBegin->date(), dtEnd->date().addDays(1));
     qryTmp->load(*db, st.sql, st.params);
-    QList<QSqlRecord> rows;
-    for (int r = 0; r < qryTmp->rowCount(); ++r)
-        rows << qryTmp->record(r);
-    const AccountOps::JournalTotal total = AccountOps::journalTotal(rows);
+    const AccountOps::JournalTotal total = AccountOps::journalTotal(qryTmp->rows());
     m_count->setText(u" 共有记录:"_s + QString::number(total.rows));
     m_total->setText(u" 共存金额:"_s + AccountOps::journalTotalText(total));
 }

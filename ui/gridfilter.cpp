@@ -23,13 +23,16 @@ void GridFilter::setOnly(const QString &field, const QVariant &value)
 
 bool GridFilter::filterAcceptsRow(int row, const QModelIndex &) const
 {
-    const QSqlRecord &r = m_source->record(row);
-    if (m_onlyValue.isValid())
-        return r.value(m_onlyField).toString() == m_onlyValue.toString();
+    const RowSet &rows = m_source->rows();
+    if (m_onlyValue.isValid()) {
+        const int at = rows.indexOf(m_onlyField);
+        return at >= 0 && rows.at(row, at).toString() == m_onlyValue.toString();
+    }
     if (m_text.isEmpty())
         return true;
     for (const QString &field : m_fields) {
-        if (r.value(field).toString().contains(m_text, Qt::CaseInsensitive))
+        const int at = rows.indexOf(field);
+        if (at >= 0 && rows.at(row, at).toString().contains(m_text, Qt::CaseInsensitive))
             return true;
     }
     return false;

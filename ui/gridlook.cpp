@@ -233,30 +233,20 @@ void GridModel::setColumns(const QList<GridColumn> &columns)
 
 void GridModel::load(TformDbMain &db, const QString &sql, const QVariantList &params)
 {
-    QList<QSqlRecord> rows;
-    QSqlRecord shape;
-    {
-        // Forward only, and the field descriptions read once: asking the driver for a whole record per
-        // row costs more than the statement on a year's rows.
-        QSqlQuery q = db.stream(sql, params);
-        shape = q.record();
-        const int fields = shape.count();
-        while (q.next()) {
-            QSqlRecord row = shape;
-            for (int i = 0; i < fields; ++i)
-                row.setValue(i, q.value(i));
-            rows.append(row);
-        }
-    }
-    setRecords(rows, shape);
+    setRows(db.table(sql, params));
 }
 
 void GridModel::setRecords(const QList<QSqlRecord> &rows, const QSqlRecord &shape)
 {
+    setRows(RowSet(rows, shape));
+}
+
+void GridModel::setRows(RowSet rows)
+{
     beginResetModel();
-    m_rows = rows;
+    // The rows shown before are freed after the new ones are read, and outside the reset.
+    std::swap(m_rows, rows);
     m_sortColumn = -1;
-    m_shape = !shape.isEmpty() || rows.isEmpty() ? shape : rows.first();
     rebuildShown();
     endResetModel();
 }
@@ -272,20 +262,20 @@ void GridModel::clear()
 void GridModel::rebuildShown()
 {
     m_shown.clear();
-    auto numeric = [this](const QString &field) {
-        const int i = m_shape.indexOf(field);
-        return i >= 0 && isNumericType(m_shape.field(i).metaType());
-    };
+    const QSqlRecord &shape = m_rows.shape();
+    auto numeric = [&shape](int i) { return i >= 0 && isNumericType(shape.field(i).metaType()); };
     if (m_columns.isEmpty()) {
-        for (int i = 0; i < m_shape.count(); ++i) {
-            const QString name = m_shape.fieldName(i);
-            m_shown.append({name, name, GridMask::Plain, numeric(name)});
+        for (int i = 0; i < shape.count(); ++i) {
+            const QString name = shape.fieldName(i);
+            m_shown.append({name, name, GridMask::Plain, numeric(i), i});
         }
         return;
     }
-    for (const GridColumn &c : m_columns)
+    for (const GridColumn &c : m_columns) {
+        const int at = m_rows.indexOf(c.field);
         m_shown.append({c.field, c.title, c.mask,
-                        (c.mask != GridMask::Plain && c.mask != GridMask::Centred) || numeric(c.field)});
+                        (c.mask != GridMask::Plain && c.mask != GridMask::Centred) || numeric(at), at});
+    }
 }
 
 int GridModel::fieldColumn(const QString &field) const
@@ -299,11 +289,12 @@ int GridModel::fieldColumn(const QString &field) const
 
 int GridModel::findRow(const QString &field, const QVariant &key) const
 {
-    if (!key.isValid() || key.isNull())
+    const int at = m_rows.indexOf(field);
+    if (at < 0 || !key.isValid() || key.isNull())
         return -1;
     const QString wanted = key.toString();
     for (int r = 0; r < m_rows.size(); ++r) {
-        if (m_rows.at(r).value(field).toString() == wanted)
+        if (m_rows.at(r, at).toString() == wanted)
             return r;
     }
     return -1;
@@ -313,7 +304,7 @@ void GridModel::setRecord(int row, const QSqlRecord &record)
 {
     if (row < 0 || row >= m_rows.size())
         return;
-    m_rows[row] = record;
+    m_rows.replace(row, record);
     Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
@@ -322,7 +313,7 @@ void GridModel::removeRecord(int row)
     if (row < 0 || row >= m_rows.size())
         return;
     beginRemoveRows({}, row, row);
-    m_rows.removeAt(row);
+    m_rows.remove(row);
     endRemoveRows();
 }
 
@@ -342,28 +333,23 @@ bool GridModel::lessThan(int column, const QVariant &a, const QVariant &b) const
 
 void GridModel::sort(int column, Qt::SortOrder order)
 {
-    if (column < 0 || column >= m_shown.size())
+    if (column < 0 || column >= m_shown.size() || m_shown.at(column).at < 0)
         return;
-    const QString &field = m_shown.at(column).field;
-    const auto less = [&](const QSqlRecord &a, const QSqlRecord &b) {
-        return lessThan(column, a.value(field), b.value(field));
+    const int at = m_shown.at(column).at;
+    const auto less = [&](qsizetype x, qsizetype y) {
+        return lessThan(column, m_rows.at(x, at), m_rows.at(y, at));
     };
-    QList<int> from(m_rows.size()); // from[new row] = old row
+    QList<qsizetype> from(m_rows.size()); // from[new row] = old row
     std::iota(from.begin(), from.end(), 0);
-    std::stable_sort(from.begin(), from.end(), [&](int x, int y) {
-        return order == Qt::AscendingOrder ? less(m_rows.at(x), m_rows.at(y))
-                                           : less(m_rows.at(y), m_rows.at(x));
+    std::stable_sort(from.begin(), from.end(), [&](qsizetype x, qsizetype y) {
+        return order == Qt::AscendingOrder ? less(x, y) : less(y, x);
     });
 
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     QList<int> to(m_rows.size()); // to[old row] = new row
-    QList<QSqlRecord> sorted;
-    sorted.reserve(m_rows.size());
-    for (int i = 0; i < from.size(); ++i) {
+    for (int i = 0; i < from.size(); ++i)
         to[from.at(i)] = i;
-        sorted.append(m_rows.at(from.at(i)));
-    }
-    m_rows = sorted;
+    m_rows.reorder(from);
     m_sortColumn = column;
     m_sortOrder = order;
     const QModelIndexList before = persistentIndexList();
@@ -390,7 +376,7 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= m_rows.size() || index.column() >= m_shown.size())
         return {};
     const Shown &col = m_shown.at(index.column());
-    const QVariant value = m_rows.at(index.row()).value(col.field);
+    const QVariant value = col.at < 0 ? QVariant() : m_rows.at(index.row(), col.at);
     if (col.mask == GridMask::Check) {
         if (role == Qt::CheckStateRole)
             return value.toInt() != 0 ? Qt::Checked : Qt::Unchecked;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/money.h"
+#include "data/rowset.h"
 
 #include <QAbstractTableModel>
 #include <QCollator>
@@ -93,10 +94,13 @@ public:
     void load(TformDbMain &db, const QString &sql, const QVariantList &params = {});
     // Shows rows already read; shape names the fields when rows is empty.
     void setRecords(const QList<QSqlRecord> &rows, const QSqlRecord &shape = {});
+    void setRows(RowSet rows);
     void clear();
 
-    const QSqlRecord &record(int row) const { return m_rows.at(row); }
-    QVariant value(int row, const QString &field) const { return m_rows.at(row).value(field); }
+    // The rows as they are shown (sorted when a column is).
+    const RowSet &rows() const { return m_rows; }
+    QSqlRecord record(int row) const { return m_rows.record(row); }
+    QVariant value(int row, const QString &field) const { return m_rows.value(row, field); }
     // The shown column of field, -1 when it is not shown.
     int fieldColumn(const QString &field) const;
     // The first row whose field equals key (compared as text), -1 when none.
@@ -127,12 +131,12 @@ private:
         QString title;
         GridMask mask;
         bool numeric;
+        int at; // the field's place in the rows, -1 when they lack it
     };
     void rebuildShown();
 
     QList<GridColumn> m_columns;
-    QSqlRecord m_shape;
-    QList<QSqlRecord> m_rows;
+    RowSet m_rows;
     QList<Shown> m_shown;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;

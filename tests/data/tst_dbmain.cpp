@@ -1,6 +1,7 @@
 #include "data/tformdbmain.h"
 #include "tests/fixtures/testdb.h"
 
+#include <QSqlField>
 #include <QThread>
 #include <QtTest>
 #include <atomic>
@@ -328,6 +329,81 @@ private Q_SLOTS:
         QCOMPARE(db.scalar(u"select count(*) from BOperator where BOPPass = ''"_s).toInt(), 1);
         QCOMPARE(db.scalar(u"select count(*) from BOperator where BOPPass is null"_s).toInt(), 1);
         QCOMPARE(db.LookupValue(u"BOperator"_s, u"BOPName"_s, u"BOPPass"_s, QString()), u"e"_s);
+    }
+
+    // A table read gives every value as the driver's own record would, whatever its kind; only the
+    // first row of a SQLite read comes through the driver, so several rows of each kind are read.
+    void tableReadsAsTheDriver_data() { backendRows(); }
+    void tableReadsAsTheDriver()
+    {
+        QFETCH(QString, backend);
+        TestDb t(backend);
+        TformDbMain &db = t.db();
+        const QList<QVariantList> members{
+            {u"1001"_s, u"王小明"_s, Money::fromUnits(125000), QDate(2020, 2, 29),
+             QByteArray("\x89PNG\0x", 6)},
+            {u"1002"_s, QString(), Money::fromInt(0), QVariant(), QVariant()},
+            {u"1003"_s, u"Ann 😀"_s, Money::fromUnits(-100), QDate(1999, 12, 31), QByteArray()}};
+        for (const QVariantList &m : members)
+            db.exec(u"insert into BMemberList (BMLCardNO, BMLName, BMLCash, BMLBirthday, BMPhoto)"
+                    u" values (?, ?, ?, ?, ?)"_s,
+                    m);
+        const QString sql =
+            u"select BMLNO, BMLCardNO, BMLName, BMLCash, BMLBirthday, BMPhoto, BMLCash * 2 as Twice,"
+            u" BMLCash / 3.0 as Third, count(*) over () as Rows, null as NoValue"
+            u" from BMemberList where BMLNO > ? order by BMLNO"_s;
+        const QList<QSqlRecord> expected = db.rows(sql, {1});
+        const RowSet got = db.table(sql, {1});
+        QCOMPARE(got.size(), expected.size());
+        QCOMPARE(got.size(), 3);
+        for (qsizetype r = 0; r < got.size(); ++r) {
+            QCOMPARE(got.record(r).count(), expected.at(r).count());
+            for (int i = 0; i < got.width(); ++i) {
+                const QVariant a = got.at(r, i);
+                const QVariant b = expected.at(r).value(i);
+                const QString where = expected.at(r).fieldName(i) + u" of row "_s + QString::number(r);
+                QVERIFY2(a.metaType() == b.metaType(),
+                         qPrintable(where + u": "_s + QLatin1StringView(a.typeName()) + u" vs "_s +
+                                    QLatin1StringView(b.typeName())));
+                QVERIFY2(a.isNull() == b.isNull(), qPrintable(where));
+                QVERIFY2(a == b, qPrintable(where + u": "_s + a.toString() + u" vs "_s + b.toString()));
+            }
+        }
+        QCOMPARE(got.value(0, u"bmlname"_s).toString(), u"王小明"_s);
+        QVERIFY(!got.value(0, u"NoSuchField"_s).isValid());
+        QVERIFY(db.table(u"select BMLNO from BMemberList where BMLNO < 0"_s).isEmpty());
+    }
+
+    // A grid's rows stay in step through sorting, replacing and removing.
+    void rowSetKeepsRowsTogether()
+    {
+        QSqlRecord shape;
+        shape.append(QSqlField(u"Code"_s, QMetaType(QMetaType::QString)));
+        shape.append(QSqlField(u"Amount"_s, QMetaType(QMetaType::Int)));
+        auto row = [&shape](const QString &code, int amount) {
+            QSqlRecord r = shape;
+            r.setValue(0, code);
+            r.setValue(1, amount);
+            return r;
+        };
+        // A record in another field order is taken by name.
+        QSqlRecord swapped;
+        swapped.append(QSqlField(u"Amount"_s, QMetaType(QMetaType::Int)));
+        swapped.append(QSqlField(u"Code"_s, QMetaType(QMetaType::QString)));
+        swapped.setValue(0, 7);
+        swapped.setValue(1, u"c"_s);
+        RowSet rows({row(u"a"_s, 1), row(u"b"_s, 2), swapped});
+        rows.reorder({2, 0, 1});
+        QCOMPARE(rows.record(0).value(u"Code"_s).toString(), u"c"_s);
+        QCOMPARE(rows.at(0, 1).toInt(), 7);
+        rows.replace(1, row(u"x"_s, 9));
+        rows.remove(2);
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.value(1, u"Code"_s).toString(), u"x"_s);
+        QCOMPARE(rows.value(1, u"Amount"_s).toInt(), 9);
+        rows.append(row(u"d"_s, 4));
+        QCOMPARE(rows.value(2, u"Code"_s).toString(), u"d"_s);
+        QCOMPARE(RowSet(QList<QSqlRecord>{}, shape).width(), 2);
     }
 
     void closedConnectionReportsError()

@@ -363,7 +363,7 @@ void TestSalesStat::turnoverByDayOrMonth()
     TestDb t(backend);
     seedBills(t.db());
     const SqlStatement st = SalesStatOps::bills(first, last.addDays(1), {});
-    QCOMPARE(texts(SalesStatOps::turnover(t.db().rows(st.sql, st.params), first, last.addDays(1)),
+    QCOMPARE(texts(SalesStatOps::turnover(t.db().table(st.sql, st.params), first, last.addDays(1)),
                    {u"Period"_s, u"Bills"_s, u"Turnover"_s}),
              rows);
 }
