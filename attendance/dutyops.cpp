@@ -205,7 +205,7 @@ Outcome registerMissed(TformDbMain &db, qint64 booking, const QString &assess, c
     });
 }
 
-Outcome cancelRegistration(TformDbMain &db, qint64 booking)
+Outcome cancelRegistration(TformDbMain &db, qint64 booking, const QString &operatorName)
 {
     return db.action([&]() -> Outcome {
         Transaction tx(db);
@@ -214,10 +214,6 @@ Outcome cancelRegistration(TformDbMain &db, qint64 booking)
             return Outcome::refused(BookingChanged);
         const qint64 journalled =
             db.scalar(u"select count(*) from CMemberFund where CMFCTNO = ?"_s, {booking}).toLongLong();
-        // Course withdrawal refunds its lessons with one journal row of its own; taking one lesson's
-        // share back here would leave the card and its journal disagreeing.
-        if (!b->refund.isZero() && journalled == 0)
-            return Outcome::refused(RefundedByWithdrawal);
         if (db.exec(
                 u"update CCashServiceTime set CCTRefundment = 0, CCTDutyTime = null, CCTDutyAssess = null,"
                 u" CCTOPName = null, CCTMemo = null where CCTNO = ? and CCTDutyAssess is not null"_s,
@@ -225,6 +221,15 @@ Outcome cancelRegistration(TformDbMain &db, qint64 booking)
             return Outcome::refused(BookingChanged);
         if (!b->refund.isZero())
             moveCard(db, b->student, -b->refund);
+        if (!b->refund.isZero() && journalled == 0) {
+            // Course withdrawal journals its lessons' refunds as one row: this lesson's share is taken
+            // back by a row of its own, not tied to the booking, so that a later registration of it
+            // and its cancelling journal only their own money.
+            db.exec(
+                u"insert into CMemberFund (CMFMLNO, CMFCash, CMFType, CMFSort, CMFDate, CMFCTNO, CMFOPName,"
+                u" CMFMemo) values (?, ?, ?, 0, ?, 0, ?, ?)"_s,
+                {b->student, -b->refund, RefundType, db.today(), operatorName, WithdrawalUndone});
+        }
         // Also the journal rows of nothing that earlier versions wrote for a refund of "0.00".
         db.exec(u"delete from CMemberFund where CMFCTNO = ?"_s, {booking});
         tx.commit();

@@ -39,8 +39,7 @@ inline const QString RefundType = QStringLiteral("课程退款");
 // Refusals of this program's own.
 inline const QString NotAnAmount = QStringLiteral("请输入正确的金额!  ");
 inline const QString RefundAboveFee = QStringLiteral("退费不能超过本节学费!  ");
-inline const QString RefundedByWithdrawal =
-    QStringLiteral("此课节的退费是学员退课时退的,不能在这里取消登记!  ");
+inline const QString WithdrawalUndone = QStringLiteral("取消退课");
 inline const QString BookingChanged = QStringLiteral("此上课记录已被修改或已不存在,请重新查询!  ");
 
 // A moment to the whole second, as the screens show it and registrations store it.
@@ -99,8 +98,9 @@ Outcome registerMissed(TformDbMain &db, qint64 booking, const QString &assess, c
                        const QString &memo, const QString &operatorName);
 
 // Makes a registered booking open again and takes back its refund from the card with the journal row
-// it wrote. Refused for a refund without a journal row of its own (made by course withdrawal). Throws
-// DbError.
-Outcome cancelRegistration(TformDbMain &db, qint64 booking);
+// it wrote. A lesson refunded by course withdrawal shares one journal row with the other lessons of
+// that withdrawal: its refund is taken back with a journal row of its own (the negative amount, memo
+// WithdrawalUndone), so that the card and its journal still agree. Throws DbError.
+Outcome cancelRegistration(TformDbMain &db, qint64 booking, const QString &operatorName);
 
 } // namespace DutyOps

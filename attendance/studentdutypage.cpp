@@ -156,7 +156,7 @@ void StudentDutyPage::cancelRegistration()
     if (!Prompt::question(this, SystemCaption, DutyOps::CancelQuestion))
         return;
     const qint64 booking = row->value(u"CCTNO"_s).toLongLong();
-    if (!Prompt::run(this, [&] { return DutyOps::cancelRegistration(db(), booking); }))
+    if (!Prompt::run(this, [&] { return DutyOps::cancelRegistration(db(), booking, CurOperator.Name); }))
         return;
     reloadAndSelect(booking);
 }

@@ -93,7 +93,7 @@ int main(int argc, char *argv[])
             if (db.scalar(u"select CCTDutyAssess from CCashServiceTime where CCTNO = ?"_s, {missing->no})
                     .isNull())
                 return;
-            must(DutyOps::cancelRegistration(db, missing->no), u"cancel registration"_s);
+            must(DutyOps::cancelRegistration(db, missing->no, u"前台"_s), u"cancel registration"_s);
         },
         [&] {
             must(DutyOps::registerMissed(db, missing->no, DutyOps::OnLeave, u"12.5"_s, u"病假"_s, clerk),

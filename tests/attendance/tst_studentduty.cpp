@@ -127,7 +127,7 @@ private Q_SLOTS:
         QVERIFY(
             DutyOps::registerMissed(t.db(), l.booking, DutyOps::Absent, u"12.5"_s, u"x"_s, u"前台"_s).done);
         QCOMPARE(balance(t.db(), l.student), *Money::parse(u"112.5"));
-        QVERIFY(DutyOps::cancelRegistration(t.db(), l.booking).done);
+        QVERIFY(DutyOps::cancelRegistration(t.db(), l.booking, u"前台"_s).done);
         QCOMPARE(balance(t.db(), l.student), Money::fromInt(100));
         QCOMPARE(journalRows(t.db(), l.booking), 0);
         const QSqlRecord r = bookingRow(t.db(), l.booking);
@@ -135,18 +135,19 @@ private Q_SLOTS:
             QVERIFY2(r.value(QString::fromUtf16(column)).isNull(), qPrintable(QString::fromUtf16(column)));
         QVERIFY(Money::fromVariant(r.value(u"CCTRefundment"_s)).isZero());
         // Open again: a second cancel finds nothing to undo and takes nothing.
-        QCOMPARE(DutyOps::cancelRegistration(t.db(), l.booking).refusal, DutyOps::BookingChanged);
+        QCOMPARE(DutyOps::cancelRegistration(t.db(), l.booking, u"前台"_s).refusal, DutyOps::BookingChanged);
         QCOMPARE(balance(t.db(), l.student), Money::fromInt(100));
 
-        // A sign-in is undone the same way, and a refund of course withdrawal (journalled once for the
-        // whole withdrawal, not per lesson) is not taken back here.
+        // A sign-in is undone the same way, and so is a refund of course withdrawal (journalled once for
+        // the whole withdrawal, not per lesson): taken back with a journal row of its own.
         QVERIFY(DutyOps::signIn(t.db(), l.booking, l.student, DutyOps::registrationMoment(t.db()), u"前台"_s)
                     .done);
-        QVERIFY(DutyOps::cancelRegistration(t.db(), l.booking).done);
+        QVERIFY(DutyOps::cancelRegistration(t.db(), l.booking, u"前台"_s).done);
         const qint64 withdrawn = addBooking(t.db(), l.line, l.session, 40, 10, DutyOps::Withdrawn);
-        QCOMPARE(DutyOps::cancelRegistration(t.db(), withdrawn).refusal, DutyOps::RefundedByWithdrawal);
-        QCOMPARE(balance(t.db(), l.student), Money::fromInt(100));
-        QCOMPARE(bookingRow(t.db(), withdrawn).value(u"CCTDutyAssess"_s).toString(), DutyOps::Withdrawn);
+        QVERIFY(DutyOps::cancelRegistration(t.db(), withdrawn, u"前台"_s).done);
+        QCOMPARE(balance(t.db(), l.student), Money::fromInt(90));
+        QVERIFY(bookingRow(t.db(), withdrawn).value(u"CCTDutyAssess"_s).isNull());
+        QCOMPARE(journalRows(t.db(), 0), 1);
     }
 
     // Two workstations register the same lesson at once: one registration, one credit.

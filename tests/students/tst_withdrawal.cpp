@@ -363,23 +363,39 @@ private Q_SLOTS:
     }
     void signInMeanwhileRefuses_data() { backendRows(); }
 
-    // Attendance's cancelling takes back a withdrawn lesson only when no money of the withdrawal's one
-    // journal row is on it; the card and its journal never disagree.
+    // Attendance's cancelling undoes a withdrawn lesson: its share of the withdrawal's one journal row
+    // is taken back from the card with a row of its own, and a later refund of the lesson and its
+    // cancelling leave the withdrawal's rows alone. The card and its journal never disagree.
     void attendanceCancelling()
     {
         QFETCH(QString, backend);
         TestDb t(backend);
         const Seeded s = seed(t.db());
-        const Bought b = buy(t.db(), s, s.student, 2, u"30"_s);
-        QVERIFY(withdraw(t.db(), of(s.student, {b.lessons[0]}, Mode::Total, u"25"_s)).done);
+        const Bought b = buy(t.db(), s, s.student, 3, u"30"_s);
+        const Money start = balance(t.db(), s.student);
+        QVERIFY(withdraw(t.db(), of(s.student, {b.lessons[0], b.lessons[2]}, Mode::Total, u"25"_s)).done);
         QVERIFY(withdraw(t.db(), of(s.student, {b.lessons[1]}, Mode::Total, u"0"_s)).done);
-        const Outcome refunded = DutyOps::cancelRegistration(t.db(), b.lessons[0]);
-        QVERIFY(!refunded.done);
-        QCOMPARE(refunded.refusal, DutyOps::RefundedByWithdrawal);
-        QVERIFY(DutyOps::cancelRegistration(t.db(), b.lessons[1]).done);
-        QCOMPARE(bookings(t.db(), s.student), (QStringList{u"退课 25"_s, u"- 0"_s}));
-        QCOMPARE(balance(t.db(), s.student).toString(), u"145.5"_s);
-        QCOMPARE(count(t.db(), u"CMemberFund"_s), 1);
+        QCOMPARE(bookings(t.db(), s.student), (QStringList{u"退课 12.5"_s, u"退课 0"_s, u"退课 12.5"_s}));
+
+        QVERIFY(DutyOps::cancelRegistration(t.db(), b.lessons[0], u"前台"_s).done);
+        QVERIFY(DutyOps::cancelRegistration(t.db(), b.lessons[1], u"前台"_s).done);
+        QCOMPARE(bookings(t.db(), s.student), (QStringList{u"- 0"_s, u"- 0"_s, u"退课 12.5"_s}));
+        QCOMPARE(balance(t.db(), s.student), start + Money::fromUnits(125000));
+        QCOMPARE(
+            Money::fromVariant(t.db().scalar(
+                u"select CMFCash from CMemberFund where CMFMemo = ? and CMFOPName = '前台' and CMFCTNO = 0"_s,
+                {DutyOps::WithdrawalUndone})),
+            Money::fromUnits(-125000));
+        QCOMPARE(count(t.db(), u"CMemberFund"_s), 2);
+
+        // Refunded again as an absence, then cancelled: only that refund's row comes and goes.
+        QVERIFY(DutyOps::registerMissed(t.db(), b.lessons[0], DutyOps::Absent, u"5"_s, {}, u"前台"_s).done);
+        QVERIFY(DutyOps::cancelRegistration(t.db(), b.lessons[0], u"前台"_s).done);
+        QCOMPARE(count(t.db(), u"CMemberFund"_s), 2);
+        QCOMPARE(balance(t.db(), s.student), start + Money::fromUnits(125000));
+        QCOMPARE(Money::fromVariant(
+                     t.db().scalar(u"select sum(CMFCash) from CMemberFund where CMFMLNO = ?"_s, {s.student})),
+                 Money::fromUnits(125000));
     }
     void attendanceCancelling_data() { backendRows(); }
 
