@@ -71,6 +71,13 @@ create index ix_CCashServiceTime_Open on CCashServiceTime (CCTMLNO) where CCTDut
 create index ix_CCashServiceTime_Refunded on CCashServiceTime (CCTDutyTime, CCTMLNO, CCTRefundment)
     where CCTRefundment > 0;
 )"_s},
+        {5,
+         // The open bookings' index also holds their result: SQLite then reads the students with open
+         // lessons from it alone rather than preferring a scan of every booking.
+         uR"(
+drop index ix_CCashServiceTime_Open;
+create index ix_CCashServiceTime_Open on CCashServiceTime (CCTMLNO, CCTDutyAssess) where CCTDutyAssess is null;
+)"_s},
     };
     return list;
 }
