@@ -116,6 +116,34 @@ std::optional<QTime> readTimeOfDay(const QString &text)
     return std::nullopt;
 }
 
+namespace {
+
+// The stored forms "yyyy-MM-dd" and "yyyy-MM-dd HH:mm:ss" read digit by digit: the general parser
+// costs more than the statement on a year's rows. Anything else is left to it.
+int digits(QStringView text, qsizetype at, qsizetype count)
+{
+    int n = 0;
+    for (qsizetype i = at; i < at + count; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        n = n * 10 + (c - u'0');
+    }
+    return n;
+}
+
+std::optional<QDate> storedDate(QStringView text)
+{
+    if (text.size() < 10 || text[4] != u'-' || text[7] != u'-' || (text.size() > 10 && text[10] != u' '))
+        return std::nullopt;
+    const int y = digits(text, 0, 4), m = digits(text, 5, 2), d = digits(text, 8, 2);
+    if (y < 0 || m < 0 || d < 0)
+        return std::nullopt;
+    return QDate(y, m, d);
+}
+
+} // namespace
+
 QDate readDate(const QVariant &value)
 {
     if (value.isNull())
@@ -124,7 +152,10 @@ QDate readDate(const QVariant &value)
         return value.toDate();
     if (value.metaType().id() == QMetaType::QDateTime)
         return readDateTime(value).date();
-    return QDate::fromString(value.toString().left(10), u"yyyy-MM-dd"_s);
+    const QString text = value.toString();
+    if (const auto d = storedDate(text))
+        return *d;
+    return QDate::fromString(text.left(10), u"yyyy-MM-dd"_s);
 }
 
 QDateTime readDateTime(const QVariant &value)
@@ -139,6 +170,12 @@ QDateTime readDateTime(const QVariant &value)
     if (value.metaType().id() == QMetaType::QDate)
         return QDateTime(value.toDate(), QTime(0, 0));
     const QString text = value.toString();
+    if (text.size() == 19 && text[13] == u':' && text[16] == u':') {
+        const int h = digits(text, 11, 2), m = digits(text, 14, 2), s = digits(text, 17, 2);
+        const std::optional<QDate> d = storedDate(text);
+        if (d && h >= 0 && m >= 0 && s >= 0 && QTime::isValid(h, m, s))
+            return QDateTime(*d, QTime(h, m, s));
+    }
     QDateTime dt = QDateTime::fromString(text.left(19), u"yyyy-MM-dd HH:mm:ss"_s);
     if (!dt.isValid())
         dt = QDateTime(QDate::fromString(text.left(10), u"yyyy-MM-dd"_s), QTime(0, 0));

@@ -127,7 +127,7 @@ QList<QSqlRecord> turnover(const RowSet &bills, const QDate &first, const QDate 
     for (const QString &paid : Payments)
         paidAt << bills.indexOf(paid);
     for (qsizetype b = 0; b < bills.size(); ++b) {
-        const auto at = sums.find(stepOf(readDateTime(bills.at(b, timeAt)).date()));
+        const auto at = sums.find(stepOf(readDate(bills.at(b, timeAt))));
         if (at == sums.end())
             continue;
         ++at->bills;

@@ -374,6 +374,33 @@ private Q_SLOTS:
         QVERIFY(db.table(u"select BMLNO from BMemberList where BMLNO < 0"_s).isEmpty());
     }
 
+    // Stored dates and moments as texts, read the same whatever way is taken to read them.
+    void storedFormsRead_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QDateTime>("moment");
+        const QDate day(2026, 12, 12);
+        QTest::newRow("date") << u"2026-12-12"_s << day << QDateTime(day, QTime(0, 0));
+        QTest::newRow("moment") << u"2026-12-12 09:05:07"_s << day << QDateTime(day, QTime(9, 5, 7));
+        QTest::newRow("end of day") << u"2026-12-12 23:59:59"_s << day << QDateTime(day, QTime(23, 59, 59));
+        QTest::newRow("milliseconds")
+            << u"2026-12-12 09:05:07.250"_s << day << QDateTime(day, QTime(9, 5, 7));
+        QTest::newRow("no such day") << u"2026-02-30"_s << QDate() << QDateTime();
+        QTest::newRow("no such hour") << u"2026-12-12 24:00:00"_s << day << QDateTime(day, QTime(0, 0));
+        QTest::newRow("not a date") << u"2026-1x-12"_s << QDate() << QDateTime();
+        QTest::newRow("leap day") << u"2024-02-29 12:00:00"_s << QDate(2024, 2, 29)
+                                  << QDateTime(QDate(2024, 2, 29), QTime(12, 0));
+    }
+    void storedFormsRead()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDate, date);
+        QFETCH(QDateTime, moment);
+        QCOMPARE(readDate(text), date);
+        QCOMPARE(readDateTime(text), moment);
+    }
+
     // A grid's rows stay in step through sorting, replacing and removing.
     void rowSetKeepsRowsTogether()
     {
