@@ -5,6 +5,7 @@
 #include "data/lookups.h"
 #include "data/tformdbmain.h"
 #include "ui/clockstatusbar.h"
+#include "ui/elidedlabel.h"
 #include "ui/named.h"
 #include "ui/prompt.h"
 
@@ -51,8 +52,8 @@ void addPanel(QGridLayout *grid, const ReferOps::Panel &p, const QString &nameCa
     auto *panel = new QFrame;
     panel->setObjectName(u"pnlIntro"_s);
     panel->setFrameShape(QFrame::StyledPanel);
-    auto *name = named<QLabel>(u"lblName"_s, panel);
-    name->setText(p.name);
+    auto *name = new ElidedLabel(p.name, panel);
+    name->setObjectName(u"lblName"_s);
     auto *memo = named<QPlainTextEdit>(u"memIntro"_s, panel);
     memo->setReadOnly(true);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

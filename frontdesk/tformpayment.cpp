@@ -5,6 +5,7 @@
 #include "frontdesk/settlementops.h"
 #include "frontdesk/tformpaypass.h"
 #include "ui/decimalfilter.h"
+#include "ui/elidedlabel.h"
 #include "ui/gridlook.h"
 #include "ui/maxlength.h"
 #include "ui/prompt.h"
@@ -44,9 +45,10 @@ const KindLook Looks[PaymentCalc::KindCount] = {
     {u"chkArrear", u" 记  帐", u"CCMArrear", Qt::Key_F7},
 };
 
-QLabel *valueLabel(const QString &name, QWidget *parent)
+QLabel *valueLabel(const QString &name, QWidget *parent, QLabel *l = nullptr)
 {
-    auto *l = new QLabel(parent);
+    if (!l)
+        l = new QLabel(parent);
     l->setObjectName(name);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     l->setMinimumWidth(90);
@@ -84,7 +86,8 @@ TformPayment::TformPayment(const PaymentBill &bill, QWidget *parent, TformDbMain
         grid->addWidget(value, row, col * 3 + 1);
         grid->addWidget(new QLabel(unit, info), row, col * 3 + 2);
     };
-    lblName = valueLabel(u"lblName"_s, info);
+    // A long name must not push the figures beside it out of line.
+    lblName = valueLabel(u"lblName"_s, info, new ElidedLabel({}, info));
     lblBillNo = valueLabel(u"lblBillNo"_s, info);
     lblCardCash = valueLabel(u"lblCardCash"_s, info);
     lblGoods = valueLabel(u"lblGoods"_s, info);

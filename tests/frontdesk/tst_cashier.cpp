@@ -537,6 +537,23 @@ private Q_SLOTS:
         QCOMPARE(child<QLabel>(&cash, u"lblCardCash"_s)->geometry().left(), cashLeft);
         prompts.answers = {true};
         press(&cash, u"btnCashCancle"_s);
+
+        // So in the payment dialog: the bill number beside the name stays where it was.
+        PaymentBill bill;
+        bill.billNo = u"20241211001"_s;
+        bill.member = 2;
+        bill.memberName = u"张三"_s;
+        TformPayment pay(bill, nullptr, &db);
+        pay.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pay));
+        const int billLeft = child<QLabel>(&pay, u"lblBillNo"_s)->geometry().left();
+        const int width = pay.width();
+        auto *payName = child<ElidedLabel>(&pay, u"lblName"_s);
+        payName->setText(name);
+        QCoreApplication::processEvents();
+        QVERIFY(payName->shownText().endsWith(u"…"_s));
+        QCOMPARE(child<QLabel>(&pay, u"lblBillNo"_s)->geometry().left(), billLeft);
+        QCOMPARE(pay.width(), width);
     }
 
     // What the booking dialog is handed, and the cashier catching up after it.
