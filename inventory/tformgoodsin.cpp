@@ -74,8 +74,7 @@ TformGoodsIn::TformGoodsIn(QWidget *parent, TformDbMain *db)
     lvItem->setHorizontalHeaderLabels(
         {u"商品ID"_s, u"商品编号"_s, u"商品名称"_s, u"单位"_s, u"单价(元)"_s, u"数量"_s, u"小计"_s});
     GridLook::apply(lvItem);
-    lvItem->horizontalHeader()->setMinimumSectionSize(1);
-    lvItem->setColumnWidth(0, 1); // the article's number, kept but not shown
+    lvItem->setColumnHidden(0, true); // the article's number, kept but not shown
     lvItem->setColumnWidth(2, 120);
     lvItem->setColumnWidth(3, 50);
     auto *entry = new QGridLayout;

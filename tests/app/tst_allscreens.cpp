@@ -4,13 +4,16 @@
 #include "tests/fixtures/screenkit.h"
 #include "tests/fixtures/scriptedprompts.h"
 #include "tests/fixtures/testdb.h"
+#include "ui/gridlook.h"
 #include "ui/screenregistry.h"
 #include "ui/tforminheritbase.h"
 
 #include <QAbstractSpinBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTextEdit>
 #include <QtTest>
@@ -167,6 +170,55 @@ private Q_SLOTS:
         QCOMPARE(m->index(0, weekday).data(Qt::TextAlignmentRole).value<Qt::Alignment>(),
                  Qt::Alignment(Qt::AlignCenter));
         QVERIFY(prompts.texts().isEmpty());
+    }
+
+    // At 1366×768 on a filled database no grid column is narrower than its title and widest shown
+    // value need (up to the widest a column is made), and the grids people read across at the front
+    // desk show their last column without scrolling.
+    void gridsShowTheirContents_data()
+    {
+        QTest::addColumn<QString>("screen");
+        for (const QString &s : screens())
+            QTest::newRow(qPrintable(s)) << s;
+    }
+    void gridsShowTheirContents()
+    {
+        QFETCH(QString, screen);
+        const QStringList readAcross{u"TformGoodsList"_s, u"TformServiceList"_s, u"TformServiceList2"_s,
+                                     u"TformCash"_s, u"TformMCashServiceTime"_s};
+        TestDb t(u"sqlite"_s);
+        fillCatalogues(t.db());
+        ScriptedPrompts prompts;
+        std::unique_ptr<QWidget> w(ScreenRegistry::find(screen)->create(nullptr, 0));
+        w->resize(1366, 768);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QStringList cut;
+        for (QTableView *view : w->findChildren<QTableView *>()) {
+            if (!view->isVisibleTo(w.get()) || !view->model())
+                continue;
+            QHeaderView *header = view->horizontalHeader();
+            const int widest = view->fontMetrics().horizontalAdvance(u"字"_s) * GridLook::WidestColumnChars;
+            const int last = header->logicalIndex(header->count() - 1);
+            for (int c = 0; c < header->count(); ++c) {
+                if (header->isSectionHidden(c) || (c == last && header->stretchLastSection()))
+                    continue;
+                const int title = header->sectionSizeHint(c);
+                const int content = static_cast<const QAbstractItemView *>(view)->sizeHintForColumn(c);
+                const int need = std::min(std::max(title, content), std::max(widest, title));
+                if (header->sectionSize(c) < need)
+                    cut << u"%1.%2 %3 < %4"_s
+                               .arg(view->objectName(),
+                                    view->model()->headerData(c, Qt::Horizontal).toString())
+                               .arg(header->sectionSize(c))
+                               .arg(need);
+            }
+            if (readAcross.contains(screen) && view->horizontalScrollBar()->maximum() > 0)
+                cut << view->objectName() + u" scrolls"_s;
+        }
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u", "_s)));
     }
 
     // No box the operator can type into takes more than the longest text the operations store: a
