@@ -6,6 +6,7 @@
 #include "app/tformlogin.h"
 #include "app/tformmain.h"
 #include "app/tfr_splash.h"
+#include "app/workfolder.h"
 #include "data/tformdbmain.h"
 #include "data/udl.h"
 #include "ui/prompt.h"
@@ -54,6 +55,8 @@ int runProgram(int argc, char *argv[])
         Prompt::warning(nullptr, SystemCaption, u"软件正在运行中！  "_s);
         return 0;
     }
+    // Started from the menu it keeps its files in the user's data folder, made on first start.
+    Prompt::refusal(nullptr, WorkFolder::enter());
 
     registerAllScreens();
     auto *splash = new Tfr_splash;

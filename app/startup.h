@@ -9,5 +9,6 @@ class TFormMain;
 // program goes on to the login screen, which then reports the database's errors itself.
 TformDbMain *createDataModule(QWidget *parent);
 
-// The whole life of the program: single-copy guard, splash, main window, data module, login, event loop.
+// The whole life of the program: single-copy guard, working folder, splash, main window, data module,
+// login, event loop.
 int runProgram(int argc, char *argv[]);

@@ -1,11 +1,11 @@
 #include "photo.h"
 
+#include "core/shipped.h"
 #include "data/outcome.h"
 #include "ui/prompt.h"
 
 #include <QBuffer>
 #include <QColor>
-#include <QCoreApplication>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -18,7 +18,7 @@ namespace Photo {
 
 QString defaultPath()
 {
-    return QCoreApplication::applicationDirPath() + u"/wu.jpg"_s;
+    return shippedFile(u"wu.jpg"_s);
 }
 
 QByteArray jpegOf(const QByteArray &file)

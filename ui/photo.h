@@ -13,7 +13,7 @@ namespace Photo {
 
 inline constexpr QSize BoxSize{120, 150};
 
-// The picture a new record starts with: wu.jpg beside the program.
+// The picture a new record starts with: wu.jpg beside the program, or where an installed one keeps it.
 QString defaultPath();
 // The bytes to store for a file's contents: the file itself when it is a JPEG, other pictures turned into
 // one; empty when it holds no picture.

@@ -1,10 +1,10 @@
 #include "report.h"
 
+#include "core/shipped.h"
 #include "data/tformdbmain.h"
 #include "ui/prompt.h"
 
 #include <QAbstractItemModel>
-#include <QCoreApplication>
 #include <QDir>
 #include <QHeaderView>
 #include <QPdfWriter>
@@ -136,7 +136,7 @@ QString templateDir()
     const QString fromEnvironment = qEnvironmentVariable("ORVANE_REPORT_DIR");
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
-    return QCoreApplication::applicationDirPath() + u"/report"_s;
+    return shippedFile(u"report"_s);
 }
 
 void setTemplateDir(const QString &dir)

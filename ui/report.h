@@ -11,7 +11,7 @@ class QAbstractItemModel;
 class QTableView;
 class QWidget;
 
-// Printing through templates kept in report/ beside the program: a band report (.rmf) fed with one
+// Printing through templates kept in report/ (see templateDir()): a band report (.rmf) fed with one
 // dataset and named variables, a grid report (.rls) that prints a grid as shown. The operator prints
 // from the preview; nothing depends on whether the page was printed. The template format is described
 // in report/README.md.
@@ -50,7 +50,8 @@ std::optional<Document> prepareGrid(QWidget *parent, const QString &fileName, co
 bool writePdf(const Document &doc, const QString &pdfPath);
 
 // The folder templates are read from: the one set here, else the environment variable
-// ORVANE_REPORT_DIR, else report/ beside the program. An empty dir returns to that default.
+// ORVANE_REPORT_DIR, else report/ beside the program or where an installed one keeps it. An empty dir
+// returns to that default.
 QString templateDir();
 void setTemplateDir(const QString &dir);
 
