@@ -1,11 +1,14 @@
 #include "datagen.h"
 
 #include "core/pinyin.h"
+#include "data/reserved.h"
 #include "data/tformdbmain.h"
+#include "students/withdrawalops.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QSet>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -89,6 +92,9 @@ DataStats generateSchoolData(TformDbMain &db, const DataSize &size, QDate lastDa
     DataStats stats;
     const QDate firstDay = lastDay.addYears(-size.years);
 
+    const QVariant noTime(QMetaType::fromType<QDateTime>());
+    const QVariant noText(QMetaType::fromType<QString>());
+
     Transaction tx(db);
     for (int i = 0; i < 4; ++i)
         db.exec(u"insert into BCardType (BCTName, BCTGoodsRate, BCTServiceRate) values (?, ?, ?)"_s,
@@ -125,17 +131,30 @@ DataStats generateSchoolData(TformDbMain &db, const DataSize &size, QDate lastDa
     }
     goods.flush();
 
-    Rows students(db,
-                  u"insert into BMemberList (BMLCardNO, BMLpassword, BMLName, BMLSpelling, BMLSex, BMLCTNO,"
-                  u" BMLBeginDate, BMLEndDate, BMLCash)"_s,
-                  u"(?, '', ?, ?, '男', ?, ?, ?, ?)"_s);
+    // Every movement of a card has its journal row, and the card's balance is what they come to. The
+    // money put onto cards is gathered by day first: money taken off a card never exceeds the balance of
+    // its day. The cards themselves are written once all their movements are, with that balance; BMLNO
+    // follows the reserved row 1 in the order drawn here.
+    Rows journal(db,
+                 u"insert into CMemberFund (CMFMLNO, CMFCash, CMFType, CMFSort, CMFDate, CMFCTNO, CMFOPName,"
+                 u" CMFMemo)"_s,
+                 u"(?, ?, ?, ?, ?, 0, 'admin', ?)"_s);
+    QList<QList<std::pair<int, Money>>> deposits(firstDay.daysTo(lastDay) + 1);
+    auto deposit = [&](int student, Money amount, QDate day, const QString &type, const QVariant &memo) {
+        journal.add({student, amount, type, 0, day, memo});
+        deposits[firstDay.daysTo(day)].append({student, amount});
+        ++stats.fundMoves;
+    };
+    QList<QVariantList> cards;
     for (int i = 0; i < size.students; ++i) {
         const QString n = name(rng);
         const QDate begin = firstDay.addDays(rng.bounded(firstDay.daysTo(lastDay) + 1));
-        students.add({u"%1"_s.arg(100000 + i), n, spellingOf(n), 1 + i % 4, begin, begin,
-                      Money::fromInt(rng.bounded(2000))});
+        cards.append({u"%1"_s.arg(100000 + i), n, spellingOf(n), 1 + i % 4, begin, begin});
+        // Opened with a recharge.
+        const Money opening = Money::fromInt(rng.bounded(2000));
+        if (opening.isPositive())
+            deposit(2 + i, opening, begin, u"现金"_s, noText);
     }
-    students.flush();
     stats.students = size.students;
 
     // Terms from March and September, from the one still running on the first day to the one after the
@@ -178,8 +197,6 @@ DataStats generateSchoolData(TformDbMain &db, const DataSize &size, QDate lastDa
                   u"insert into BServiceCompose (BSCSLNO, BSCDate, BSCTime, BSCRoom, BSCELNO, BSCDutyTime,"
                   u" BSCAssess, BSCAmerce, BSCEnd, BSCRate, BSCOPName)"_s,
                   u"(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'admin')"_s);
-    const QVariant noTime(QMetaType::fromType<QDateTime>());
-    const QVariant noText(QMetaType::fromType<QString>());
     for (int t = 0; t < terms.size(); ++t) {
         for (int c = 0; c < size.coursesPerTerm; ++c) {
             const QTime at(8 + c % 12, 0);
@@ -256,8 +273,6 @@ DataStats generateSchoolData(TformDbMain &db, const DataSize &size, QDate lastDa
                      u"insert into CCashService (CCSCMNO, CCSMLNO, CCSSLNO, CCSPrice, CCSAmount, CCSDiscount,"
                      u" CCSSubtotal, CCSDate, CCSEnd)"_s,
                      u"(?, ?, ?, 100, ?, 100, ?, ?, 1)"_s, &bills);
-    Rows fundMoves(db, u"insert into CMemberFund (CMFMLNO, CMFCash, CMFType, CMFSort, CMFDate, CMFOPName)"_s,
-                   u"(?, ?, '现金', 0, ?, 'admin')"_s);
     int term = 0;
     for (QDate day = firstDay; day <= lastDay; day = day.addDays(1)) {
         while (terms[term].end <= day)
@@ -290,8 +305,7 @@ DataStats generateSchoolData(TformDbMain &db, const DataSize &size, QDate lastDa
             }
             if (course != 0) {
                 courseLines.add({no, student, course, lessons, service, at});
-                fundMoves.add({student, service, day});
-                ++stats.fundMoves;
+                deposit(student, service, day, u"现金"_s, noText);
             }
             ++stats.bills;
         }
@@ -299,44 +313,123 @@ DataStats generateSchoolData(TformDbMain &db, const DataSize &size, QDate lastDa
     bills.flush();
     goodsLines.flush();
     courseLines.flush();
-    fundMoves.flush();
 
     // Each course line books its course's sessions from the day of the bill on. The lessons before
     // today were registered: mostly present, some late, a few absent or on leave, half of those with
-    // a refund of 50 to the card.
+    // a refund of 50 to the card. One line in 40 is given up part way, between a registered lesson and
+    // the next, as the withdrawal screen does it: the lessons still open become "退课", the refund (60
+    // to 100% of their fees, to the fen) shared among them, credited with one journal row. These draw on
+    // a generator of their own, so that every other line's lessons stay as they were.
+    QRandomGenerator moves(20250301);
+    const QStringList reasons{u"搬家"_s, u"时间冲突"_s, u"身体原因"_s, u"转学"_s, u"学业繁忙"_s};
     Rows bookings(db,
                   u"insert into CCashServiceTime (CCTCMNO, CCTCSNO, CCTMLNO, CCTSCNO, CCTPrice, CCTDutyTime,"
-                  u" CCTDutyAssess, CCTRefundment, CCTOPName)"_s,
-                  u"(?, ?, ?, ?, 100, ?, ?, ?, ?)"_s);
+                  u" CCTDutyAssess, CCTRefundment, CCTOPName, CCTMemo)"_s,
+                  u"(?, ?, ?, ?, 100, ?, ?, ?, ?, ?)"_s);
+    QList<const Session *> booked;
     for (QSqlQuery q =
              db.query(u"select CCSNO, CCSCMNO, CCSMLNO, CCSSLNO, CCSDate from CCashService order by CCSNO"_s);
          q.next();) {
         const QDate day = readDateTime(q.value(4)).date();
+        const int student = q.value(2).toInt();
+        booked.clear();
+        int past = 0;
         for (const Session &s : std::as_const(courseSessions[q.value(3).toLongLong()])) {
-            if (s.day < day)
-                continue;
+            if (s.day >= day) {
+                booked.append(&s);
+                past += s.day < lastDay;
+            }
+        }
+        // From booked[from] on the lessons are withdrawn at moment, after booked[from - 1].
+        qsizetype from = booked.size();
+        QDateTime moment;
+        WithdrawalOps::Distribution refund;
+        QString reason;
+        const int withdrawable = std::min(past, int(booked.size()) - 1);
+        if (moves.bounded(40) == 0 && withdrawable >= 1) {
+            from = 1 + moves.bounded(withdrawable);
+            const QDate after = booked[from - 1]->day;
+            const QDate on = after.addDays(1 + moves.bounded(after.daysTo(booked[from]->day) - 1));
+            moment = QDateTime(std::min(on, lastDay), QTime(9 + moves.bounded(9), moves.bounded(60)));
+            const int lessons = int(booked.size() - from);
+            const qint64 fen = 6000 * lessons + moves.bounded(qint64(4000) * lessons + 1);
+            refund = WithdrawalOps::distribute(WithdrawalOps::Mode::Total,
+                                               Money::fromUnits(fen * 100).toString(), lessons);
+            Q_ASSERT(refund.done);
+            reason = reasons.at(moves.bounded(reasons.size()));
+            deposit(student, refund.total, moment.date(), WithdrawalOps::RefundType, reason);
+            ++stats.courseWithdrawals;
+            stats.withdrawnLessons += lessons;
+        }
+        for (qsizetype i = 0; i < booked.size(); ++i) {
+            const Session &s = *booked[i];
             ++stats.bookings;
+            if (i >= from) {
+                bookings.add({q.value(1), q.value(0), student, s.no, moment, Assessment::Withdrawn,
+                              refund.refunds[i - from], u"admin"_s, reason});
+                // Drawn all the same, for the lines after this one.
+                if (s.day < lastDay)
+                    rng.bounded(100);
+                continue;
+            }
             if (s.day >= lastDay) {
-                bookings.add({q.value(1), q.value(0), q.value(2), s.no, noTime, noText, Money(), noText});
+                bookings.add(
+                    {q.value(1), q.value(0), student, s.no, noTime, noText, Money(), noText, noText});
                 continue;
             }
             const int r = int(rng.bounded(100));
             const QString assess = r < 88 ? u"正常"_s : r < 95 ? u"迟到"_s : r < 98 ? u"旷课"_s : u"请假"_s;
-            const bool refund = r >= 95 && r % 2 == 1;
-            bookings.add({q.value(1), q.value(0), q.value(2), s.no,
+            const bool refunded = r >= 95 && r % 2 == 1;
+            bookings.add({q.value(1), q.value(0), student, s.no,
                           s.start.addSecs(r < 95 ? -60 * (r % 10) : 600), assess,
-                          Money::fromInt(refund ? 50 : 0), u"admin"_s});
+                          Money::fromInt(refunded ? 50 : 0), u"admin"_s, noText});
+            // Its journal row follows below, keyed by the booking.
+            if (refunded)
+                deposits[firstDay.daysTo(s.day)].append({student, Money::fromInt(50)});
             ++stats.registeredBookings;
         }
     }
     bookings.flush();
-    // Each refund went to the card with its journal row, keyed by the booking.
+    // Each refund of a missed lesson went to the card with its journal row, keyed by the booking (the
+    // withdrawals' shares have their one row above).
     stats.refunds =
         db.exec(u"insert into CMemberFund (CMFMLNO, CMFCash, CMFType, CMFSort, CMFDate, CMFCTNO, CMFOPName)"
                 u" select CCTMLNO, CCTRefundment, ?, 0, BSCDate, CCTNO, 'admin' from CCashServiceTime"
-                u" join BServiceCompose on BSCNO = CCTSCNO where CCTRefundment > 0 order by CCTNO"_s,
-                {u"课程退款"_s});
+                u" join BServiceCompose on BSCNO = CCTSCNO where CCTRefundment > 0 and CCTDutyAssess <> ?"
+                u" order by CCTNO"_s,
+                {WithdrawalOps::RefundType, Assessment::Withdrawn});
     stats.fundMoves += stats.refunds;
+
+    // A few cards a day have money taken off, in cash or onto a bank card as the card withdrawal screen
+    // writes it (CMFSort 1, the amount positive): up to 500, at most what the card holds that day.
+    const QStringList kinds{u"现金"_s, u"现金"_s, u"现金"_s, u"银行卡"_s};
+    const QStringList memos{QString(), QString(), u"取现"_s, u"退余额"_s};
+    QList<Money> balance(size.students + 2);
+    for (qsizetype d = 0; d < deposits.size(); ++d) {
+        for (const auto &[student, amount] : std::as_const(deposits[d]))
+            balance[student] += amount;
+        for (int n = int(moves.bounded(6)); n > 0; --n) {
+            const int student = 2 + int(moves.bounded(size.students));
+            const Money amount = std::min(balance[student], Money::fromInt(50 * (1 + moves.bounded(10))));
+            const QString &kind = kinds.at(moves.bounded(kinds.size()));
+            const QString &memo = memos.at(moves.bounded(memos.size()));
+            if (!amount.isPositive())
+                continue;
+            balance[student] -= amount;
+            journal.add(
+                {student, amount, kind, 1, firstDay.addDays(d), memo.isEmpty() ? noText : QVariant(memo)});
+            ++stats.cardWithdrawals;
+            ++stats.fundMoves;
+        }
+    }
+    journal.flush();
+    Rows students(db,
+                  u"insert into BMemberList (BMLCardNO, BMLpassword, BMLName, BMLSpelling, BMLSex, BMLCTNO,"
+                  u" BMLBeginDate, BMLEndDate, BMLCash)"_s,
+                  u"(?, '', ?, ?, '男', ?, ?, ?, ?)"_s);
+    for (int i = 0; i < size.students; ++i)
+        students.add(cards[i] + QVariantList{balance[2 + i]});
+    students.flush();
 
     // Office staff register every working day (Monday to Friday) coming and leaving: one day in 20
     // late, one in 25 leaving early, a fine of 10 for one day in 40. Today they have come and not yet
@@ -499,9 +592,11 @@ BenchDatabase::BenchDatabase(const QStringList &args, QTextStream &out)
         << " years: " << stats.students << " students, " << m_size.staff << " staff, " << stats.bills
         << " bills, " << stats.goodsLines << " goods lines, " << stats.courses << " term courses, "
         << stats.sessions << " sessions, " << stats.bookings << " bookings, " << stats.fundMoves
-        << " card movements; attendance: " << stats.registeredBookings << " registered bookings, "
-        << stats.refunds << " refunds, " << stats.voidSessions << " void sessions, " << stats.slots
-        << " weekly slots, " << stats.dutyDays << " office days, " << stats.salaryEntries
+        << " card movements (" << stats.cardWithdrawals << " withdrawals); " << stats.courseWithdrawals
+        << " course lines withdrawn (" << stats.withdrawnLessons
+        << " lessons); attendance: " << stats.registeredBookings << " registered bookings, " << stats.refunds
+        << " refunds, " << stats.voidSessions << " void sessions, " << stats.slots << " weekly slots, "
+        << stats.dutyDays << " office days, " << stats.salaryEntries
         << " salary entries; stock: " << stats.receipts << " receipts, " << stats.uses << " own uses, "
         << stats.expenses << " expenses; generated in " << QString::number(gen.elapsed() / 1000.0, 'f', 1)
         << " s\n";

@@ -14,7 +14,9 @@ class TformDbMain;
 // with course rows of its own. Every bill has two goods lines; every courseEvery-th bill also a course
 // line booked into the rest of its term's sessions. Attendance and payroll up to yesterday are
 // registered (bookings, sessions and their commissions, office staff's days, salary entries); today's
-// sessions and bookings are open, and the office staff have come but not left.
+// sessions and bookings are open, and the office staff have come but not left. Now and then a student
+// withdraws from a course part way, and a few cards a day have money taken off. Every card's balance is
+// what its journal (CMemberFund) comes to.
 struct DataSize
 {
     int years = 10;
@@ -35,7 +37,10 @@ struct DataStats
     int bills = 0;
     int goodsLines = 0;
     int bookings = 0;
-    int fundMoves = 0;
+    int fundMoves = 0; // journal rows of every kind
+    int cardWithdrawals = 0;
+    int courseWithdrawals = 0; // course lines given up part way
+    int withdrawnLessons = 0;
     int registeredBookings = 0;
     int refunds = 0;
     int voidSessions = 0;
