@@ -13,7 +13,7 @@ namespace {
 
 SqlStatement fewLessons(int lessons)
 {
-    // Counted over the index of the open bookings; only the few students found are then read.
+    // Counted over the index of the open bookings, not the years of registered ones.
     return {u"select b.BMLNO, b.BMLCardNO, b.BMLName, b.BMLPhoneCode, s.sumWS from"
             u" (select CCTMLNO as MLNO, count(*) as sumWS from CCashServiceTime"
             u" where CCTDutyAssess is null and "_s +
