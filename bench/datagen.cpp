@@ -127,13 +127,16 @@ DataStats generateSchoolData(TformDbMain &db, const DataSize &size, QDate lastDa
 
     Rows students(db,
                   u"insert into BMemberList (BMLCardNO, BMLpassword, BMLName, BMLSpelling, BMLSex, BMLCTNO,"
-                  u" BMLBeginDate, BMLEndDate, BMLCash)"_s,
-                  u"(?, '', ?, ?, '男', ?, ?, ?, ?)"_s);
+                  u" BMLBeginDate, BMLEndDate, BMLCash, BMLBirthday)"_s,
+                  u"(?, '', ?, ?, '男', ?, ?, ?, ?, ?)"_s);
     for (int i = 0; i < size.students; ++i) {
         const QString n = name(rng);
         const QDate begin = firstDay.addDays(rng.bounded(firstDay.daysTo(lastDay) + 1));
+        // Birthdays spread over the year and over ages 6 to 17, drawn without the generator so that
+        // the rest of the data stays as it was.
+        const QDate born = QDate(lastDay.year() - 6 - i % 12, 1, 1).addDays((i * 7919) % 366);
         students.add({u"%1"_s.arg(100000 + i), n, spellingOf(n), 1 + i % 4, begin, begin,
-                      Money::fromInt(rng.bounded(2000))});
+                      Money::fromInt(rng.bounded(2000)), born});
     }
     students.flush();
     stats.students = size.students;
