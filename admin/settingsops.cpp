@@ -13,7 +13,7 @@ QString timeOfDayText(const QTime &time)
     return time.toString(u"H:mm:ss"_s);
 }
 
-std::optional<Money> readWaiver(const QString &text)
+std::optional<Money> readAmount(const QString &text)
 {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
@@ -38,18 +38,21 @@ QString save(TformDbMain &db, const TIniRecord &v)
                                                     {u"备份目录"_s, v.BakDir, TextLimit::Path}});
         !tooLong.isEmpty())
         return tooLong;
-    if (!v.DibsMax.isWithinLimit())
-        return Money::outOfLimit();
-    QStringList sets{u"UnitName = ?"_s,    u"UnitMan = ?"_s,     u"UnitTel = ?"_s,
-                     u"UnitFax = ?"_s,     u"UnitAddr = ?"_s,    u"BillString = ?"_s,
-                     u"CardPayPass = ?"_s, u"FreePayPass = ?"_s, u"ArrearPayPass = ?"_s,
-                     u"DibsMax = ?"_s,     u"ServiceTC = ?"_s,   u"ServicePresentTC = ?"_s,
-                     u"OnDutyTime = ?"_s,  u"OffDutyTime = ?"_s, u"PrintPage = ?"_s,
-                     u"Remind = ?"_s,      u"BakDir = ?"_s};
-    QVariantList values{
-        v.UnitName,    v.UnitMan,     v.UnitTel,       v.UnitFax, v.UnitAddr,  v.BillString,
-        v.CardPayPass, v.FreePayPass, v.ArrearPayPass, v.DibsMax, v.ServiceTC, v.ServicePresentTC,
-        v.OnDutyTime,  v.OffDutyTime, v.PrintPage,     v.Remind,  v.BakDir};
+    for (const Money amount : {v.DibsMax, v.RemindCash})
+        if (!amount.isWithinLimit())
+            return Money::outOfLimit();
+    if (v.RemindTimes < 0 || v.RemindTimes > MaxRemindTimes)
+        return BadRemindTimes;
+    QStringList sets{
+        u"UnitName = ?"_s,      u"UnitMan = ?"_s,     u"UnitTel = ?"_s,     u"UnitFax = ?"_s,
+        u"UnitAddr = ?"_s,      u"BillString = ?"_s,  u"CardPayPass = ?"_s, u"FreePayPass = ?"_s,
+        u"ArrearPayPass = ?"_s, u"DibsMax = ?"_s,     u"ServiceTC = ?"_s,   u"ServicePresentTC = ?"_s,
+        u"OnDutyTime = ?"_s,    u"OffDutyTime = ?"_s, u"PrintPage = ?"_s,   u"Remind = ?"_s,
+        u"BakDir = ?"_s,        u"RemindTimes = ?"_s, u"RemindCash = ?"_s};
+    QVariantList values{v.UnitName,   v.UnitMan,          v.UnitTel,     v.UnitFax,       v.UnitAddr,
+                        v.BillString, v.CardPayPass,      v.FreePayPass, v.ArrearPayPass, v.DibsMax,
+                        v.ServiceTC,  v.ServicePresentTC, v.OnDutyTime,  v.OffDutyTime,   v.PrintPage,
+                        v.Remind,     v.BakDir,           v.RemindTimes, v.RemindCash};
     if (!v.FreePayPassWord.isEmpty()) {
         sets << u"FreePayPassWord = ?"_s;
         values << v.FreePayPassWord;

@@ -17,13 +17,18 @@ inline const QTime DefaultOffDuty{17, 30, 0};
 // The stored form of a time of day: "8:30:00".
 QString timeOfDayText(const QTime &time);
 
-// The waiver limit as typed: empty means 0; nothing when the text is not an amount.
-std::optional<Money> readWaiver(const QString &text);
+// An amount box of the settings (the waiver limit, the reminders' balance) as typed: empty means 0;
+// nothing when the text is not an amount or is negative.
+std::optional<Money> readAmount(const QString &text);
+
+// The most lessons left that the reminders may be asked to look for.
+inline constexpr int MaxRemindTimes = 999;
+inline const QString BadRemindTimes = QStringLiteral("提醒的剩余课时数不正确，请重新输入！");
 
 // Writes every column of the row with one statement in one transaction. FreePayPassWord and
 // ArrearPayPassWord are written only when not empty, so that boxes left empty keep the stored passwords.
-// Returns the refusal (a text beyond its TextLimit, a waiver limit beyond Money::Limit), with nothing
-// written; empty when stored.
+// Returns the refusal (a text beyond its TextLimit, a waiver limit or reminders' balance beyond
+// Money::Limit, a lesson count outside 0 to MaxRemindTimes), with nothing written; empty when stored.
 // Throws DbError (also when the row is missing).
 QString save(TformDbMain &db, const TIniRecord &values);
 

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTimeEdit>
 #include <QVBoxLayout>
@@ -200,8 +201,14 @@ TformSet::TformSet(QWidget *parent, TformDbMain *db)
 
     rbRemind = makeRadio(u"rbRemind"_s, u"是"_s);
     rbRemind2 = makeRadio(u"rbRemind2"_s, u"否"_s);
+    spnRemindTimes = named<QSpinBox>(u"spnRemindTimes"_s);
+    spnRemindTimes->setRange(0, SettingsOps::MaxRemindTimes);
+    edtRemindCash = named<QLineEdit>(u"edtRemindCash"_s);
+    DecimalFilter::attach(edtRemindCash);
     QGroupBox *remind = group(u"员工提成参数"_s, form);
     form->addRow(u"启动时是否弹出当天的提醒："_s, pairOf(rbRemind, rbRemind2));
+    form->addRow(u"提醒剩余课时不超过："_s, withUnit(spnRemindTimes, u"节"_s));
+    form->addRow(u"提醒卡内余额低于："_s, withUnit(edtRemindCash, u"元"_s));
     addPage(PageControl1, u"TabSheet6"_s, u"其它设置"_s, {remind});
 
     cbbPrintPage = new QComboBox;
@@ -253,6 +260,8 @@ void TformSet::showSettings()
     choose(rbServiceTC, rbServiceTC2, ini.ServiceTC);
     choose(rbServicePresentTC, rbServicePresentTC2, ini.ServicePresentTC);
     choose(rbRemind, rbRemind2, ini.Remind);
+    spnRemindTimes->setValue(ini.RemindTimes);
+    edtRemindCash->setText(ini.RemindCash.toString());
     edtFreePayPassWord->clear();
     edtArrearPayPassWord->clear();
     edtDibsMax->setText(ini.DibsMax.toString());
@@ -288,11 +297,17 @@ void TformSet::showEvent(QShowEvent *event)
 
 void TformSet::BitBtn1Click()
 {
-    const std::optional<Money> waiver = SettingsOps::readWaiver(edtDibsMax->text());
+    const std::optional<Money> waiver = SettingsOps::readAmount(edtDibsMax->text());
     if (!waiver) {
         Prompt::warning(this, SystemCaption, u"抹零金额不正确，请重新输入！"_s);
         PageControl1->setCurrentIndex(2);
         edtDibsMax->setFocus();
+        return;
+    }
+    const std::optional<Money> remindCash = SettingsOps::readAmount(edtRemindCash->text());
+    if (!remindCash) {
+        Prompt::warning(this, SystemCaption, u"提醒的卡内余额不正确，请重新输入！"_s);
+        edtRemindCash->setFocus();
         return;
     }
     TIniRecord v = m_loaded;
@@ -308,6 +323,8 @@ void TformSet::BitBtn1Click()
     v.ServiceTC = rbServiceTC->isChecked() ? 1 : 0;
     v.ServicePresentTC = rbServicePresentTC->isChecked() ? 1 : 0;
     v.Remind = rbRemind->isChecked() ? 1 : 0;
+    v.RemindTimes = spnRemindTimes->value();
+    v.RemindCash = *remindCash;
     // Empty boxes keep the stored passwords.
     v.FreePayPassWord = edtFreePayPassWord->text();
     v.ArrearPayPassWord = edtArrearPayPassWord->text();

@@ -10,6 +10,7 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 class QTabWidget;
 class QTimeEdit;
 
@@ -62,6 +63,8 @@ private:
     QRadioButton *rbServicePresentTC2;
     QRadioButton *rbRemind;
     QRadioButton *rbRemind2;
+    QSpinBox *spnRemindTimes;
+    QLineEdit *edtRemindCash;
     QComboBox *cbbPrintPage;
     QPushButton *BitBtn1;
     QPushButton *BitBtn2;

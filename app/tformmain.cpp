@@ -38,6 +38,8 @@ const QString Lock = u"Lock"_s;
 const QString Exit = u"Exit"_s;
 const QString About = u"About"_s;
 const QString Help = u"Help"_s;
+// The day's reminders, opened after login when the settings ask for them.
+const QString Remind = u"TformRemind"_s;
 } // namespace
 
 TFormMain::TFormMain(QWidget *parent) : QMainWindow(parent)
@@ -158,6 +160,8 @@ void TFormMain::buildMenus()
     addItem(m, u"利润分析"_s, u"TformSumStat"_s);
 
     m = bar->addMenu(u"帮助(&H)"_s);
+    addItem(m, u"今日提醒"_s, Remind);
+    m->addSeparator();
     addItem(m, u"关于我们(&A)"_s, About);
     addItem(m, u"帮助主题(&T)"_s, Help);
 }
@@ -253,6 +257,10 @@ void TFormMain::showEvent(QShowEvent *event)
     setWindowTitle(IniRecord.UnitName + u"管理系统"_s);
     if (m_db) {
         Prompt::run(this, [&] { LoadOperatorRights(*m_db, CurOperator); });
+        // Once the main window stands: the reminders open inside it.
+        if (IniRecord.Remind != 0)
+            QMetaObject::invokeMethod(
+                this, [this] { openFunction(Remind); }, Qt::QueuedConnection);
     }
     tmAtStatusBarTimer();
 }

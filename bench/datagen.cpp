@@ -149,7 +149,10 @@ DataStats generateSchoolData(TformDbMain &db, const DataSize &size, QDate lastDa
     for (int i = 0; i < size.students; ++i) {
         const QString n = name(rng);
         const QDate begin = firstDay.addDays(rng.bounded(firstDay.daysTo(lastDay) + 1));
-        cards.append({u"%1"_s.arg(100000 + i), n, spellingOf(n), 1 + i % 4, begin, begin});
+        // Birthdays spread over the year and over ages 6 to 17, drawn without the generator so that
+        // the rest of the data stays as it was.
+        const QDate born = QDate(lastDay.year() - 6 - i % 12, 1, 1).addDays((i * 7919) % 366);
+        cards.append({u"%1"_s.arg(100000 + i), n, spellingOf(n), 1 + i % 4, begin, begin, born});
         // Opened with a recharge.
         const Money opening = Money::fromInt(rng.bounded(2000));
         if (opening.isPositive())
@@ -425,8 +428,8 @@ DataStats generateSchoolData(TformDbMain &db, const DataSize &size, QDate lastDa
     journal.flush();
     Rows students(db,
                   u"insert into BMemberList (BMLCardNO, BMLpassword, BMLName, BMLSpelling, BMLSex, BMLCTNO,"
-                  u" BMLBeginDate, BMLEndDate, BMLCash)"_s,
-                  u"(?, '', ?, ?, '男', ?, ?, ?, ?)"_s);
+                  u" BMLBeginDate, BMLEndDate, BMLBirthday, BMLCash)"_s,
+                  u"(?, '', ?, ?, '男', ?, ?, ?, ?, ?)"_s);
     for (int i = 0; i < size.students; ++i)
         students.add(cards[i] + QVariantList{balance[2 + i]});
     students.flush();

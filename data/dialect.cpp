@@ -83,6 +83,7 @@ public:
         return u"(cast(strftime('%w', "_s + expr + u") as integer) + 1)"_s;
     }
     QString dateOf(const QString &expr) const override { return u"substr("_s + expr + u", 1, 10)"_s; }
+    QString monthDayOf(const QString &expr) const override { return u"substr("_s + expr + u", 6, 5)"_s; }
     DbError::Kind classify(const QSqlError &error) const override
     {
         // Primary result codes are the low byte of the extended ones.
@@ -158,6 +159,7 @@ public:
         return u"(cast(extract(dow from "_s + expr + u") as integer) + 1)"_s;
     }
     QString dateOf(const QString &expr) const override { return u"cast("_s + expr + u" as date)"_s; }
+    QString monthDayOf(const QString &expr) const override { return u"to_char("_s + expr + u", 'MM-DD')"_s; }
     DbError::Kind classify(const QSqlError &error) const override
     {
         const QString code = error.nativeErrorCode();

@@ -66,6 +66,8 @@ public:
     virtual QString weekdayOf(const QString &expr) const = 0;
     // Whole-day value of a date-time expression, comparable with a bound 'yyyy-MM-dd'.
     virtual QString dateOf(const QString &expr) const = 0;
+    // Month and day of a date expression as text 'MM-dd' (a birthday in any year); NULL for NULL.
+    virtual QString monthDayOf(const QString &expr) const = 0;
     // What kind of failure the database reported.
     virtual DbError::Kind classify(const QSqlError &error) const = 0;
 };

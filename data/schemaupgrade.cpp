@@ -78,6 +78,13 @@ create index ix_CCashServiceTime_Refunded on CCashServiceTime (CCTDutyTime, CCTM
 drop index ix_CCashServiceTime_Open;
 create index ix_CCashServiceTime_Open on CCashServiceTime (CCTMLNO, CCTDutyAssess) where CCTDutyAssess is null;
 )"_s},
+        {6,
+         // The day's reminders list the students with this many lessons left or fewer, and those whose
+         // card holds less than this amount. The settings row that is there takes the defaults.
+         uR"(
+alter table ini add column RemindTimes {int} NOT NULL DEFAULT 2;
+alter table ini add column RemindCash {money} NOT NULL DEFAULT 100;
+)"_s},
     };
     return list;
 }

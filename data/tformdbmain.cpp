@@ -856,6 +856,8 @@ TIniRecord TformDbMain::readIniRecord()
     ini.PrintPage = flag("PrintPage");
     ini.Remind = flag("Remind");
     ini.BakDir = text("BakDir");
+    ini.RemindTimes = flag("RemindTimes");
+    ini.RemindCash = Money::fromVariant(r.value(u"RemindCash"_s));
     return ini;
 }
 

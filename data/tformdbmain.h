@@ -43,6 +43,10 @@ struct TIniRecord
     int PrintPage = 0;
     int Remind = 0;
     QString BakDir;
+    // The day's reminders: students with at most RemindTimes lessons left, and cards holding less than
+    // RemindCash. The defaults are those of a new database.
+    int RemindTimes = 2;
+    Money RemindCash = Money::fromInt(100);
 };
 
 // The logged-in operator: name as typed at login, number and rights filled by the main window.

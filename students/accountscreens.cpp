@@ -5,6 +5,7 @@
 #include "students/tformmebfundsearch.h"
 #include "students/tformmebservicestat.h"
 #include "students/tformmembertuifei.h"
+#include "students/tformremind.h"
 #include "ui/screenregistry.h"
 
 using namespace Qt::StringLiterals;
@@ -19,4 +20,6 @@ void registerAccountScreens()
     ScreenRegistry::add(u"TformMebCashStat"_s, plain<TformMebCashStat>(Opening::Single, {'G', 3}));
     ScreenRegistry::add(u"TformMemberTuiFei"_s, plain<TformMemberTuiFei>(Opening::Single, {'G', 7}));
     ScreenRegistry::add(u"TformMebServiceStat"_s, plain<TformMebServiceStat>(Opening::Single, {'G', 9}));
+    // The day's reminders open after login for whoever logs in, so they need no right of their own.
+    ScreenRegistry::add(u"TformRemind"_s, plain<TformRemind>(Opening::Single, {}));
 }

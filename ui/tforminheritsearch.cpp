@@ -199,9 +199,17 @@ QString TformInheritSearch::title() const
     return windowTitle();
 }
 
+FooterGrid *TformInheritSearch::shownGrid() const
+{
+    // Every tab holds one grid (addGridTab), with a chart or lines beside it at most.
+    const QWidget *page = pctmp->currentWidget();
+    FooterGrid *grid = page ? page->findChild<FooterGrid *>() : nullptr;
+    return grid ? grid : m_grid;
+}
+
 void TformInheritSearch::print()
 {
-    Report::previewGrid(this, templateName(), dbgTmpA, title());
+    Report::previewGrid(this, templateName(), shownGrid()->view(), title());
 }
 
 void TformInheritSearch::closeScreen()

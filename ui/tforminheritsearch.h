@@ -67,6 +67,8 @@ protected:
     // Runs the statement on the data module into into, qryTmpA when not given. Throws DbError.
     void loadGrid(const SqlStatement &statement, GridModel *into = nullptr);
     FooterGrid *footer() const { return m_grid; }
+    // The grid of the tab shown: what btnPrint prints (and what an export of the screen will write).
+    FooterGrid *shownGrid() const;
     void closeScreen();
     void print();
 

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimeEdit>
@@ -36,9 +37,28 @@ void storeKnownSettings(TformDbMain &db, const QString &onDuty = u"8:05:00"_s,
         u"update ini set UnitName = ?, UnitMan = ?, UnitTel = ?, UnitFax = ?, UnitAddr = ?, BillString = ?, "
         u"CardPayPass = ?, FreePayPass = ?, FreePayPassWord = ?, ArrearPayPass = ?, ArrearPayPassWord = ?, "
         u"DibsMax = ?, ServiceTC = ?, ServicePresentTC = ?, OnDutyTime = ?, OffDutyTime = ?, PrintPage = ?, "
-        u"Remind = ?, BakDir = ?"_s,
-        {u"岚溪艺术学校"_s, u"周老师"_s, u"0571-1234"_s, u"0571-5678"_s, u"文三路 8 号"_s, u"欢迎再来"_s, 1,
-         0, u"fp'1"_s, 1, u"ap'1"_s, *Money::parse(u"12.5"), 0, 1, onDuty, offDuty, 1, 1, u"/srv/backup"_s});
+        u"Remind = ?, BakDir = ?, RemindTimes = ?, RemindCash = ?"_s,
+        {u"岚溪艺术学校"_s,
+         u"周老师"_s,
+         u"0571-1234"_s,
+         u"0571-5678"_s,
+         u"文三路 8 号"_s,
+         u"欢迎再来"_s,
+         1,
+         0,
+         u"fp'1"_s,
+         1,
+         u"ap'1"_s,
+         *Money::parse(u"12.5"),
+         0,
+         1,
+         onDuty,
+         offDuty,
+         1,
+         1,
+         u"/srv/backup"_s,
+         5,
+         *Money::parse(u"35.5")});
     db.LoadIniRecord();
 }
 
@@ -76,7 +96,9 @@ QStringList fields(const TIniRecord &r)
             r.OffDutyTime,
             QString::number(r.PrintPage),
             QString::number(r.Remind),
-            r.BakDir};
+            r.BakDir,
+            QString::number(r.RemindTimes),
+            r.RemindCash.toString()};
 }
 
 void clickSave(TformSet &f)
@@ -144,6 +166,8 @@ private Q_SLOTS:
         QCOMPARE(child<QTimeEdit>(f, u"dtpOnDutyTime"_s)->time(), QTime(8, 5));
         QCOMPARE(child<QTimeEdit>(f, u"dtpOffDutyTime"_s)->time(), QTime(17, 45));
         QCOMPARE(child<QComboBox>(f, u"cbbPrintPage"_s)->currentText(), u"76"_s);
+        QCOMPARE(child<QSpinBox>(f, u"spnRemindTimes"_s)->value(), 5);
+        QCOMPARE(child<QLineEdit>(f, u"edtRemindCash"_s)->text(), u"35.5"_s);
 
         retype(child<QLineEdit>(f, u"Edit1"_s), u"O'Brien 艺校"_s);
         child<QLineEdit>(f, u"Edit2"_s)->clear();
@@ -219,54 +243,111 @@ private Q_SLOTS:
         QCOMPARE(IniRecord.FreePayPassWord, u"fp'1"_s);
     }
 
-    // The waiver box takes the decimal entry filter; an empty box stores 0; an amount stays within the
-    // money limit.
-    void waiverLimit_data()
+    // The amount boxes, the waiver limit and the reminders' balance, take the decimal entry filter; an
+    // empty box stores 0; an amount stays within the money limit.
+    void amountBoxes_data()
     {
         QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("pasted");    // set as a whole, past the key filter
         QTest::addColumn<QString>("stored"); // empty: refused
         QTest::addColumn<QString>("refusal");
-        const QString notAmount = u"抹零金额不正确，请重新输入！"_s;
         for (const QString &b : TestDb::backends()) {
-            auto row = [&](const char *tag) -> QTestData & {
-                return QTest::newRow(qPrintable(b + u": "_s + QLatin1StringView(tag)));
-            };
-            row("empty") << b << u""_s << false << u"0"_s << QString();
-            row("decimal") << b << u"5.5"_s << false << u"5.5"_s << QString();
-            row("letters and second point dropped") << b << u"a0.5x.1"_s << false << u"0.51"_s << QString();
-            row("point alone becomes 0.") << b << u"."_s << false << u"0"_s << QString();
-            row("lone point pasted") << b << u"."_s << true << QString() << notAmount;
-            row("the money limit") << b << u"99999999.99"_s << false << u"99999999.99"_s << QString();
-            row("a fen beyond it") << b << u"100000000"_s << false << QString() << Money::outOfLimit();
+            for (const auto &[box, notAmount] :
+                 {std::pair{u"edtDibsMax"_s, u"抹零金额不正确，请重新输入！"_s},
+                  std::pair{u"edtRemindCash"_s, u"提醒的卡内余额不正确，请重新输入！"_s}}) {
+                auto row = [&](const char *tag) -> QTestData & {
+                    return QTest::newRow(qPrintable(b + u" "_s + box + u": "_s + QLatin1StringView(tag)));
+                };
+                row("empty") << b << box << u""_s << false << u"0"_s << QString();
+                row("decimal") << b << box << u"5.5"_s << false << u"5.5"_s << QString();
+                row("letters and second point dropped")
+                    << b << box << u"a0.5x.1"_s << false << u"0.51"_s << QString();
+                row("point alone becomes 0.") << b << box << u"."_s << false << u"0"_s << QString();
+                row("lone point pasted") << b << box << u"."_s << true << QString() << notAmount;
+                row("the money limit")
+                    << b << box << u"99999999.99"_s << false << u"99999999.99"_s << QString();
+                row("a fen beyond it")
+                    << b << box << u"100000000"_s << false << QString() << Money::outOfLimit();
+            }
         }
     }
-    void waiverLimit()
+    void amountBoxes()
     {
         QFETCH(QString, backend);
+        QFETCH(QString, box);
         QFETCH(QString, typed);
         QFETCH(bool, pasted);
         QFETCH(QString, stored);
         TestDb t(backend);
         storeKnownSettings(t.db());
+        const auto storedAmount = [&] {
+            const TIniRecord now = t.db().readIniRecord();
+            return (box == u"edtDibsMax"_s ? now.DibsMax : now.RemindCash).toString();
+        };
+        const QString before = storedAmount();
         ScriptedPrompts prompts;
         TformSet f;
         f.show();
-        auto *box = child<QLineEdit>(f, u"edtDibsMax"_s);
-        box->clear();
+        auto *edit = child<QLineEdit>(f, box);
+        edit->clear();
         if (pasted)
-            box->insert(typed);
+            edit->insert(typed);
         else
-            typeText(box, typed);
+            typeText(edit, typed);
         clickSave(f);
         if (stored.isEmpty()) {
             QTEST(prompts.texts().join(u'|'), "refusal");
-            QCOMPARE(t.db().readIniRecord().DibsMax.toString(), u"12.5"_s);
+            QCOMPARE(storedAmount(), before);
             return;
         }
         QCOMPARE(prompts.texts(), QStringList{u"保存成功,重启本软件后设置生效"_s});
-        QCOMPARE(t.db().readIniRecord().DibsMax.toString(), stored);
+        QCOMPARE(storedAmount(), stored);
+    }
+
+    // The reminders' lesson count sits beside the reminder option and its balance, on their page, and
+    // is stored as set; the running program keeps the count it loaded.
+    void reminderLessons_data() { backendRows(); }
+    void reminderLessons()
+    {
+        QFETCH(QString, backend);
+        TestDb t(backend);
+        storeKnownSettings(t.db());
+        ScriptedPrompts prompts;
+        TformSet f;
+        f.show();
+        auto *tabs = child<QTabWidget>(f, u"PageControl1"_s);
+        const int page = tabs->indexOf(child<QWidget>(f, u"TabSheet6"_s));
+        QCOMPARE(tabs->tabText(page), u"其它设置"_s);
+        for (const char *box : {"rbRemind", "spnRemindTimes", "edtRemindCash"})
+            QVERIFY2(tabs->widget(page)->isAncestorOf(child<QWidget>(f, QString::fromLatin1(box))), box);
+        auto *lessons = child<QSpinBox>(f, u"spnRemindTimes"_s);
+        QCOMPARE(lessons->maximum(), SettingsOps::MaxRemindTimes);
+        lessons->setValue(0);
+        clickSave(f);
+        QCOMPARE(prompts.texts(), QStringList{u"保存成功,重启本软件后设置生效"_s});
+        QCOMPARE(t.db().readIniRecord().RemindTimes, 0);
+        QCOMPARE(IniRecord.RemindTimes, 5);
+    }
+
+    // A lesson count the screen's box cannot hold is refused by the save itself.
+    void reminderLessonsOutOfRange_data() { backendRows(); }
+    void reminderLessonsOutOfRange()
+    {
+        QFETCH(QString, backend);
+        TestDb t(backend);
+        storeKnownSettings(t.db());
+        for (const int lessons : {-1, SettingsOps::MaxRemindTimes + 1}) {
+            TIniRecord values = t.db().readIniRecord();
+            values.RemindTimes = lessons;
+            QCOMPARE(SettingsOps::save(t.db(), values), SettingsOps::BadRemindTimes);
+            QCOMPARE(t.db().readIniRecord().RemindTimes, 5);
+        }
+        TIniRecord values = t.db().readIniRecord();
+        values.RemindTimes = SettingsOps::MaxRemindTimes;
+        QCOMPARE(SettingsOps::save(t.db(), values), QString());
+        QCOMPARE(t.db().readIniRecord().RemindTimes, SettingsOps::MaxRemindTimes);
     }
 
     // Each text of the settings: at its limit stored, one character more refused with nothing written.

@@ -65,7 +65,8 @@ class TestAllScreens : public QObject
             u"TformCashSearch"_s,   u"TformCashStat"_s,        u"TformSumStat"_s,
             u"TformRunningExpenses"_s,
             u"TformMebCZLog"_s,     u"TformMebFundSearch"_s,   u"TformMebCashStat"_s,
-            u"TformMemberTuiFei"_s, u"TformMebServiceStat"_s, u"TformMemberList"_s,     u"TformCashReturn"_s};
+            u"TformMemberTuiFei"_s, u"TformMebServiceStat"_s, u"TformMemberList"_s,     u"TformCashReturn"_s,
+            u"TformRemind"_s};
         // clang-format on
         return names;
     }

@@ -84,8 +84,8 @@ private Q_SLOTS:
                                                  },
                                                  {}});
         ScriptedPrompts prompts;
-        const QStringList free{u"修改密码(&P)"_s, u"系统锁定"_s, u"退出(&X)"_s, u"关于我们(&A)"_s,
-                               u"帮助主题(&T)"_s};
+        const QStringList free{u"修改密码(&P)"_s, u"系统锁定"_s,     u"退出(&X)"_s,
+                               u"今日提醒"_s,     u"关于我们(&A)"_s, u"帮助主题(&T)"_s};
         QStringList refused;
         for (QAction *a : main.menuBar()->findChildren<QAction *>()) {
             if (a->isSeparator() || a->menu() || a->text().isEmpty() || free.contains(a->text()))
@@ -118,6 +118,11 @@ private Q_SLOTS:
         captioned(&main, u"关于我们(&A)"_s)->trigger();
         QCOMPARE(prompts.shown().size(), 1);
         QCOMPARE(prompts.shown().first().caption, u"关于我们"_s);
+        // The day's reminders open for whoever logged in.
+        prompts.clear();
+        captioned(&main, u"今日提醒"_s)->trigger();
+        QVERIFY(main.singleScreen(u"TformRemind"_s));
+        QVERIFY2(prompts.texts().isEmpty(), qPrintable(prompts.texts().join(u" | "_s)));
         ScreenRegistry::remove(u"TformEditPass"_s);
     }
 

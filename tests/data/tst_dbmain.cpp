@@ -277,6 +277,10 @@ private Q_SLOTS:
                            u" from BServiceCompose order by BSCTime"_s)
                      .toInt(),
                  3); // 2024-03-05 was a Tuesday: 1 = Sunday
+        QCOMPARE(db.scalar(u"select "_s + db.dialect().monthDayOf(u"BSCDate"_s) +
+                           u" from BServiceCompose order by BSCTime"_s)
+                     .toString(),
+                 u"03-05"_s);
 
         // Money keeps every digit, and relative updates stay exact.
         const Money big = Money::parse(u"12345678901.2345").value();

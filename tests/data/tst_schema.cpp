@@ -144,8 +144,9 @@ private:
         db.upgradeSchema();
     }
 
-    // Every row of the tables the upgrade test writes to, as text, in key order.
-    static QStringList contents(TformDbMain &db)
+    // Every row of the tables the upgrade test writes to, as text, in key order; the columns named in
+    // added (columns the upgrade brings) left out.
+    static QStringList contents(TformDbMain &db, const QStringList &added = {})
     {
         QStringList out;
         for (const char *table :
@@ -154,7 +155,8 @@ private:
                  db.rows(u"select * from %1 order by 1"_s.arg(QLatin1StringView(table)))) {
                 QStringList values;
                 for (int i = 0; i < r.count(); ++i)
-                    values << (r.isNull(i) ? u"NULL"_s : r.value(i).toString());
+                    if (!added.contains(r.fieldName(i), Qt::CaseInsensitive))
+                        values << (r.isNull(i) ? u"NULL"_s : r.value(i).toString());
                 out << QLatin1StringView(table) + u": "_s + values.join(u" | "_s);
             }
         return out;
@@ -298,7 +300,12 @@ private Q_SLOTS:
         const QStringList upgraded = catalog(db, true);
         const QStringList made = catalog(fresh.db(), true);
         QVERIFY2(upgraded == made, qPrintable(difference(upgraded, u"upgraded"_s, made, u"new"_s)));
-        QCOMPARE(contents(db), before);
+        QCOMPARE(contents(db, {u"RemindTimes"_s, u"RemindCash"_s}), before);
+        // The settings row that was there takes the reminders' thresholds of a new one.
+        for (const TIniRecord &ini : {db.readIniRecord(), fresh.db().readIniRecord()}) {
+            QCOMPARE(ini.RemindTimes, 2);
+            QCOMPARE(ini.RemindCash, Money::fromInt(100));
+        }
     }
 };
 
