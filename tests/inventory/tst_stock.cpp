@@ -472,7 +472,7 @@ private Q_SLOTS:
         auto *lines = child<QTableWidget>(&f, u"lvItem"_s);
         QCOMPARE(columnTitles(lines), (QStringList{u"商品ID"_s, u"商品编号"_s, u"商品名称"_s, u"单位"_s,
                                                    u"单价(元)"_s, u"数量"_s, u"小计"_s}));
-        QCOMPARE(lines->columnWidth(0), 1);
+        QVERIFY(lines->isColumnHidden(0));
         auto *sum = child<QLineEdit>(&f, u"GSMSum"_s);
         QCOMPARE(sum->text(), u"0"_s);
         QVERIFY(sum->isReadOnly());
