@@ -102,7 +102,7 @@ private Q_SLOTS:
         for (const QSqlRecord &r :
              db.rows(u"select BMLCardNO, BMLCash from BMemberList where BMLNO <> 1"_s)) {
             const QString card = r.value(0).toString();
-            const AccountOps::JournalTotal total = AccountOps::journalTotal(byCard.value(card));
+            const AccountOps::JournalTotal total = AccountOps::journalTotal(RowSet(byCard.value(card)));
             QVERIFY2(!running.value(card).isNegative(), qPrintable(card));
             QCOMPARE(Money::fromVariant(r.value(1)).format(4), total.net().format(4));
             checked += total.withdrawals.isPositive();
