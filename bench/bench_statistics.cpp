@@ -21,8 +21,7 @@ int main(int argc, char *argv[])
     TformDbMain &db = bench.db();
     const QDate today = bench.lastDay();
     const Floor floor = measureFloor(db, out);
-    const QDate first = today.addYears(-1).addDays(1);
-    const QDate before = today.addDays(1);
+    const auto [first, before] = measuredYear(today, out);
 
     GridModel grid;
     auto fill = [&](const SqlStatement &s) { grid.load(db, s.sql, s.params); };
@@ -31,7 +30,6 @@ int main(int argc, char *argv[])
             qFatal("no rows");
         return grid.value(0, field).toLongLong();
     };
-    out << "period: " << first.toString(Qt::ISODate) << " to " << today.toString(Qt::ISODate) << "\n";
 
     // Attendance statistics: the main grid over a year, then the details of its first row.
     const DutyStatOps::Conditions year{QString(), first, before};

@@ -25,9 +25,7 @@ int main(int argc, char *argv[])
     TformDbMain &db = bench.db();
     const QDate today = bench.lastDay();
     const Floor floor = measureFloor(db, out);
-    const QDate first = today.addYears(-1).addDays(1);
-    const QDate before = today.addDays(1);
-    out << "period: " << first.toString(Qt::ISODate) << " to " << today.toString(Qt::ISODate) << "\n";
+    const auto [first, before] = measuredYear(today, out);
 
     const QList<QSqlRecord> goods =
         db.rows(u"select BGLNO, BGLCode, BGLName, BGLSpecs from BGoodsList order by BGLNO"_s);

@@ -2,6 +2,7 @@
 
 #include "data/tformdbmain.h"
 
+#include <QDate>
 #include <QElapsedTimer>
 #include <QTextStream>
 #include <algorithm>
@@ -26,6 +27,19 @@ inline double medianOf(QList<double> v)
 {
     std::sort(v.begin(), v.end());
     return v.at(v.size() / 2);
+}
+
+// The year the statistics lines measure: the 365 days up to lastDay, as [first, before). Printed.
+struct MeasuredYear
+{
+    QDate first;
+    QDate before;
+};
+inline MeasuredYear measuredYear(const QDate &lastDay, QTextStream &out)
+{
+    const MeasuredYear y{lastDay.addYears(-1).addDays(1), lastDay.addDays(1)};
+    out << "period: " << y.first.toString(Qt::ISODate) << " to " << lastDay.toString(Qt::ISODate) << "\n";
+    return y;
 }
 
 inline Floor measureFloor(TformDbMain &db, QTextStream &out)
