@@ -9,7 +9,7 @@
 // lessons left, cards running low, today's class sessions, today's birthdays and the students not yet
 // come to a lesson that has begun. Opens after login when the settings ask for it, and from the help
 // menu. The thresholds are the settings' as loaded at start; "查询" reads every list again as of now.
-// "打印" prints the list shown (shownGrid()), which is also what an export of the lists will write.
+// "打印" prints the list shown (shownGrid()); each list's context menu exports it with its totals.
 class TformRemind : public TformInheritSearch
 {
     Q_OBJECT

@@ -1,5 +1,7 @@
 #include "footergrid.h"
 
+#include "ui/gridexport.h"
+
 #include <QAbstractTableModel>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -115,6 +117,8 @@ FooterGrid::FooterGrid(QTableView *view, QWidget *parent)
     view->installEventFilter(this);
 
     follow(view->model());
+    // An export of the grid writes this row under its rows.
+    GridExport::attach(view)->setFooter(this);
 }
 
 FooterGrid::~FooterGrid() = default;
@@ -289,6 +293,21 @@ QString FooterGrid::text(int column) const
     return m_footerModel->text(column);
 }
 
+std::optional<Money> FooterGrid::number(int column) const
+{
+    return column >= 0 && column < m_numbers.size() ? m_numbers.at(column) : std::nullopt;
+}
+
+GridMask FooterGrid::mask(int column) const
+{
+    return column >= 0 && column < m_masks.size() ? m_masks.at(column) : GridMask::Plain;
+}
+
+bool FooterGrid::hasTotals() const
+{
+    return !m_footerRow->isHidden();
+}
+
 void FooterGrid::recompute()
 {
     if (m_model != m_view->model()) {
@@ -298,6 +317,8 @@ void FooterGrid::recompute()
     const int columns = m_footerModel->columnCount();
     QStringList texts(columns);
     QList<Qt::Alignment> alignments(columns, Qt::AlignLeft | Qt::AlignVCenter);
+    m_numbers = QList<std::optional<Money>>(columns);
+    m_masks = QList<GridMask>(columns, GridMask::Plain);
     if (!m_model) {
         m_footerModel->setCells(texts, alignments);
         return;
@@ -315,6 +336,8 @@ void FooterGrid::recompute()
             texts[c] = spec.text;
             break;
         case Kind::Count:
+            m_numbers[c] = Money::fromInt(rows);
+            m_masks[c] = spec.mask;
             texts[c] = formatNumber(Money::fromInt(rows), spec.mask);
             alignments[c] = Qt::AlignRight | Qt::AlignVCenter;
             break;
@@ -335,6 +358,9 @@ void FooterGrid::recompute()
                 }
             }
             texts[c] = overflow ? u"#"_s : formatNumber(total, spec.mask);
+            if (!overflow)
+                m_numbers[c] = total;
+            m_masks[c] = spec.mask;
             alignments[c] = Qt::AlignRight | Qt::AlignVCenter;
             break;
         }

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
+
 class QAbstractItemModel;
 class QHeaderView;
 class QTableView;
@@ -54,6 +56,12 @@ public:
 
     // The text the footer shows under a model column.
     QString text(int column) const;
+    // The sum or count shown under a model column, and its mask; nothing for a text, an empty cell or a sum
+    // beyond range.
+    std::optional<Money> number(int column) const;
+    GridMask mask(int column) const;
+    // Whether the totals row shows at all.
+    bool hasTotals() const;
 
     // Reads the rows again; called by itself on every change of the model.
     void recompute();
@@ -85,5 +93,7 @@ private:
     QPointer<QAbstractItemModel> m_model;
     QList<QMetaObject::Connection> m_modelConnections;
     QList<Spec> m_specs;
+    QList<std::optional<Money>> m_numbers;
+    QList<GridMask> m_masks;
     bool m_syncing = false;
 };

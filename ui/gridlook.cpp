@@ -1,6 +1,7 @@
 #include "gridlook.h"
 
 #include "data/tformdbmain.h"
+#include "ui/gridexport.h"
 
 #include <QCollator>
 #include <QEvent>
@@ -206,6 +207,7 @@ void apply(QTableView *view)
     view->horizontalHeader()->setHighlightSections(false);
     view->horizontalHeader()->setDefaultSectionSize(100);
     new ColumnFitter(view);
+    GridExport::attach(view);
 }
 
 void sortOnTitleClick(QTableView *view, GridModel *model)
@@ -409,6 +411,10 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
     }
     if (role == FieldRole)
         return m_shown.at(section).field;
+    if (role == MaskRole)
+        return int(m_shown.at(section).mask);
+    if (role == Qt::EditRole)
+        return m_shown.at(section).title;
     return {};
 }
 

@@ -81,6 +81,10 @@ class GridModel : public QAbstractTableModel
 public:
     // headerData(section, Horizontal, FieldRole): the field name behind a column.
     static constexpr int FieldRole = Qt::UserRole + 1;
+    // headerData(section, Horizontal, MaskRole): the column's GridMask as an int, so that whoever reads the
+    // grid through a proxy knows which cells are numbers.
+    static constexpr int MaskRole = Qt::UserRole + 2;
+    // headerData(section, Horizontal, Qt::EditRole): the title as set, without the arrow of a sorted column.
 
     explicit GridModel(QObject *parent = nullptr);
 

@@ -2,6 +2,7 @@
 
 #include "data/dberror.h"
 
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -75,6 +76,13 @@ void message(QWidget *parent, Icon icon, const QString &caption, const QString &
 bool question(QWidget *parent, const QString &caption, const QString &text, bool defaultYes, Icon icon)
 {
     return show(parent, icon, caption, text, true, defaultYes);
+}
+
+QString saveFileName(QWidget *parent, const FileAsked &asked)
+{
+    if (g_responder)
+        return g_responder->chooseSaveFile(asked);
+    return QFileDialog::getSaveFileName(parent, asked.caption, asked.suggested, asked.filter);
 }
 
 void databaseError(QWidget *parent, const DbError &e)

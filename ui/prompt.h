@@ -12,8 +12,9 @@
 
 class QWidget;
 
-// Every message box of the program goes through here: a caption, a text and an icon. Tests install a
-// Responder that records what was shown and answers questions instead of a person.
+// Every message box of the program goes through here: a caption, a text and an icon; so does the choice
+// of a file to write. Tests install a Responder that records what was shown and answers questions and
+// file choices instead of a person.
 namespace Prompt {
 
 enum class Icon { Information, Warning, Question, Error };
@@ -27,12 +28,22 @@ struct Shown
     bool defaultYes = true; // the button Enter presses, for a question
 };
 
+// A file to write, as the save dialog asks for it.
+struct FileAsked
+{
+    QString caption;
+    QString suggested; // the path the dialog starts with
+    QString filter;
+};
+
 class Responder
 {
 public:
     virtual ~Responder() = default;
     // The answer to a question (true = Yes); ignored for the other kinds.
     virtual bool respond(const Shown &shown) = 0;
+    // The path chosen for a file to write; empty when the choice was cancelled.
+    virtual QString chooseSaveFile(const FileAsked &asked) = 0;
 };
 
 // Installs a responder (nullptr: real message boxes again).
@@ -46,6 +57,9 @@ void message(QWidget *parent, Icon icon, const QString &caption, const QString &
 // Yes/No; defaultYes chooses the button that Enter presses. Some questions carry the warning icon.
 bool question(QWidget *parent, const QString &caption, const QString &text, bool defaultYes = true,
               Icon icon = Icon::Question);
+
+// The save dialog: the path chosen, empty when the operator cancelled.
+QString saveFileName(QWidget *parent, const FileAsked &asked);
 
 // A database failure: the database's own message, under "系统提示".
 void databaseError(QWidget *parent, const DbError &error);

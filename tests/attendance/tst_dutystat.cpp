@@ -8,8 +8,14 @@
 #include "ui/footergrid.h"
 #include "ui/screenregistry.h"
 
+#include <QContextMenuEvent>
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QStandardPaths>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
@@ -173,6 +179,18 @@ Summary summaryOf(const QString &kind)
     if (kind == u"students"_s)
         return DutyStatOps::studentAttendance;
     return DutyStatOps::cancelledLessons;
+}
+
+// Shows the statistics screen w and searches days 1 to 3; false when it is not shown.
+bool searchDaysOneToThree(QWidget *w)
+{
+    w->show();
+    if (!QTest::qWaitForWindowExposed(w))
+        return false;
+    child<QDateEdit>(w, u"dtBegin"_s)->setDate(day(1));
+    child<QDateEdit>(w, u"dtEnd"_s)->setDate(day(3));
+    press(w, u"btnSearch"_s);
+    return true;
 }
 
 } // namespace
@@ -344,12 +362,7 @@ private Q_SLOTS:
         const ScreenRegistry::Entry *entry = ScreenRegistry::find(screen);
         QVERIFY(entry && entry->opening == ScreenRegistry::Opening::Single);
         std::unique_ptr<QWidget> w(entry->create(nullptr, 0));
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-
-        child<QDateEdit>(w.get(), u"dtBegin"_s)->setDate(day(1));
-        child<QDateEdit>(w.get(), u"dtEnd"_s)->setDate(day(3));
-        press(w.get(), u"btnSearch"_s);
+        QVERIFY(searchDaysOneToThree(w.get()));
         auto *grid = child<QTableView>(w.get(), u"dbgTmpA"_s);
         QCOMPARE(rowTexts(grid), rows);
         auto *totals = w->findChild<FooterGrid *>();
@@ -384,6 +397,64 @@ private Q_SLOTS:
             QCOMPARE(child<QTableView>(w.get(), r.section(u' ', 0, 0))->model()->rowCount(), 0);
         QVERIFY(bars->groups().isEmpty());
         QVERIFY(prompts.texts().isEmpty());
+    }
+
+    // A right click on the summary offers the export; the file holds the rows and the totals as the grid
+    // shows them, amounts as plain numbers.
+    void exportsSummary_data()
+    {
+        QTest::addColumn<QString>("backend");
+        for (const QString &b : TestDb::backends())
+            QTest::newRow(qPrintable(b)) << b;
+    }
+    void exportsSummary()
+    {
+        QFETCH(QString, backend);
+        School s(backend);
+        ScriptedPrompts prompts;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"罚款.csv"_s);
+        prompts.files << path;
+        registerAttendanceScreens();
+        std::unique_ptr<QWidget> w(ScreenRegistry::find(u"TformDutyStat"_s)->create(nullptr, 0));
+        QVERIFY(searchDaysOneToThree(w.get()));
+        auto *grid = child<QTableView>(w.get(), u"dbgTmpA"_s);
+
+        QStringList offered;
+        QTimer::singleShot(0, this, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction *a : menu->actions())
+                offered << a->text();
+            for (QAction *a : menu->actions()) {
+                if (a->text() == u"导出到CSV文件..."_s)
+                    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+            }
+            menu->close();
+        });
+        const QPoint at = grid->visualRect(grid->model()->index(1, 1)).center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid->viewport(), &click);
+
+        QCOMPARE(offered, (QStringList{u"导出到CSV文件..."_s, u"导出到Excel文件..."_s}));
+        QCOMPARE(prompts.fileAsks().size(), 1);
+        QCOMPARE(
+            prompts.fileAsks().first().suggested,
+            QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                .filePath(u"员工罚款统计"_s + QDate::currentDate().toString(u"yyyy-MM-dd"_s) + u".csv"_s));
+        QCOMPARE(prompts.texts(),
+                 QStringList{u"已导出5行到文件“%1”。"_s.arg(QDir::toNativeSeparators(path))});
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("\xEF\xBB\xBF"
+                                            "员工工号,员工姓名,罚款总额\r\n"
+                                            "E01,李老师,10.00\r\n"
+                                            "E00,钱%老师,4.00\r\n"
+                                            "E09,赵老师,4.00\r\n"
+                                            "E02,王老师,0.00\r\n"
+                                            "E03,张老师,0.00\r\n"
+                                            "合计：,5,18.00\r\n"));
     }
 };
 
