@@ -79,6 +79,18 @@ int main(int argc, char *argv[])
         },
         [&] { must(StockOps::setCounted(db, counted, shown, u"%1"_s.arg(100 + k % 7))); });
 
+    // What the measuring stored goes again, so that every run's records tabs read the generated year
+    // and not the receipts of the runs before (the stock figures keep their changes).
+    {
+        Transaction tx(db);
+        db.exec(
+            u"delete from GStockDetail where GSDSMNO in (select GSMNO from GStockMain where GSMOPName = ?)"_s,
+            {u"bench"_s});
+        db.exec(u"delete from GStockMain where GSMOPName = ?"_s, {u"bench"_s});
+        db.exec(u"delete from GUse where GUSOPName = ?"_s, {u"bench"_s});
+        tx.commit();
+    }
+
     GridModel grid;
     auto fill = [&](const SqlStatement &s) { grid.load(db, s.sql, s.params); };
     int chartRows = 0;
@@ -100,7 +112,8 @@ int main(int argc, char *argv[])
         {StockRecordOps::Kind::Consumption, u"Stock records: own use over a year"_s},
         {StockRecordOps::Kind::Sales, u"Stock records: sales over a year"_s}};
     for (const auto &[kind, what] : tabs) {
-        measure(out, db, floor, what, 10, 0, [&] { fill(StockRecordOps::records(kind, first, before)); });
+        measure(out, db, floor, what, 10, 0,
+                [&] { grid.setRows(StockRecordOps::records(db, kind, first, before)); });
         out << "  rows: " << grid.rowCount() << "\n";
     }
     out << "peak memory: " << peakRssMiB() << " MiB\n";

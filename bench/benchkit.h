@@ -70,22 +70,36 @@ inline Floor measureFloor(TformDbMain &db, QTextStream &out)
     return f;
 }
 
+// The processor time this thread has used, in ms. On SQLite, where the statement runs in the calling
+// thread, it shows what an action costs when other work on the machine stretches its wall time.
+inline double threadCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
 // Runs fn repeatedly (prepare, untimed, before each run) and prints the median and worst time of one
-// run in milliseconds, the statements one run sends (median; range when runs differ) and the median's
-// ratio to the floor of those statements in `transactions` write transactions.
+// run in milliseconds, the median processor time of this thread, the statements one run sends (median;
+// range when runs differ) and the median's ratio to the floor of those statements in `transactions`
+// write transactions.
 template <class Fn, class Prepare>
 void measure(QTextStream &out, TformDbMain &db, const Floor &floor, const QString &what, int runs,
              int transactions, Prepare prepare, Fn fn)
 {
     QList<double> times;
+    QList<double> cpu;
     QList<qint64> statements;
     for (int i = 0; i < runs; ++i) {
         prepare();
         const qint64 before = db.statementCount();
+        const double cpuBefore = threadCpuMs();
         QElapsedTimer t;
         t.start();
         fn();
         times << t.nsecsElapsed() / 1e6;
+        cpu << threadCpuMs() - cpuBefore;
         statements << db.statementCount() - before;
     }
     std::sort(times.begin(), times.end());
@@ -98,9 +112,9 @@ void measure(QTextStream &out, TformDbMain &db, const Floor &floor, const QStrin
     const double f = floor.of(stmts, transactions);
     out << qSetFieldWidth(50) << Qt::left << what << qSetFieldWidth(0) << "median "
         << QString::number(median, 'f', 2) << " ms, worst " << QString::number(times.last(), 'f', 2)
-        << " ms, " << count << " statements, " << transactions << " tx, floor " << QString::number(f, 'f', 2)
-        << " ms, ratio " << (f > 0 ? QString::number(median / f, 'f', 1) : QStringLiteral("-")) << " ("
-        << runs << " runs)\n";
+        << " ms, cpu " << QString::number(medianOf(cpu), 'f', 2) << " ms, " << count << " statements, "
+        << transactions << " tx, floor " << QString::number(f, 'f', 2) << " ms, ratio "
+        << (f > 0 ? QString::number(median / f, 'f', 1) : QStringLiteral("-")) << " (" << runs << " runs)\n";
     out.flush();
 }
 

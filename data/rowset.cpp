@@ -8,6 +8,11 @@
 #include <malloc.h>
 #include <sqlite3.h>
 
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -29,8 +34,47 @@ sqlite3_stmt *sqliteStatement(const QSqlQuery &query)
     return *static_cast<sqlite3_stmt *const *>(v.constData());
 }
 
+// The texts of one column read so far. A grid's joined names repeat down their column (an article's
+// name on every line of it, a teacher's on each of their sessions); such a text is made once and shared,
+// which spares an allocation per value and most of a year's grid memory. A column whose texts seldom
+// repeat (days, bill numbers) stops being looked up once its table is full.
+class ColumnTexts
+{
+public:
+    QVariant text(const char *bytes, int size)
+    {
+        if (m_off)
+            return QVariant(QString::fromUtf8(bytes, size));
+        const std::string_view key(bytes, size_t(size));
+        if (const auto found = m_seen.find(key); found != m_seen.end()) {
+            ++m_hits;
+            return QVariant(found->second);
+        }
+        const QString made = QString::fromUtf8(bytes, size);
+        if (m_seen.size() < Capacity) {
+            m_seen.emplace(std::string(key), made);
+        } else if (m_hits < ++m_missesWhenFull) {
+            m_off = true;
+            m_seen.clear();
+        }
+        return QVariant(made);
+    }
+
+private:
+    static constexpr size_t Capacity = 4096;
+    struct Hash
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, QString, Hash, std::equal_to<>> m_seen;
+    qsizetype m_hits = 0;
+    qsizetype m_missesWhenFull = 0;
+    bool m_off = false;
+};
+
 // A column of the current row as the SQLite driver hands it over (see the test that reads both ways).
-QVariant sqliteValue(sqlite3_stmt *st, int column)
+QVariant sqliteValue(sqlite3_stmt *st, int column, ColumnTexts &texts)
 {
     switch (sqlite3_column_type(st, column)) {
     case SQLITE_INTEGER:
@@ -43,8 +87,8 @@ QVariant sqliteValue(sqlite3_stmt *st, int column)
         return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(st, column)),
                                    sqlite3_column_bytes(st, column)));
     default:
-        return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, column)),
-                                          sqlite3_column_bytes(st, column)));
+        return texts.text(reinterpret_cast<const char *>(sqlite3_column_text(st, column)),
+                          sqlite3_column_bytes(st, column));
     }
 }
 
@@ -58,7 +102,7 @@ RowSet::RowSet(const QSqlRecord &shape) : m_shape(shape), m_width(int(shape.coun
 RowSet::RowSet(const QList<QSqlRecord> &rows, const QSqlRecord &shape)
     : RowSet(!shape.isEmpty() || rows.isEmpty() ? shape : rows.first())
 {
-    m_values.reserve(rows.size() * m_width);
+    m_order.reserve(rows.size());
     for (const QSqlRecord &r : rows)
         append(r);
 }
@@ -78,14 +122,15 @@ RowSet RowSet::read(QSqlQuery &query)
     // The first row as the driver read it; the rest straight from SQLite, which skips the driver's
     // copy of every value through its row cache.
     for (int i = 0; i < width; ++i)
-        out.m_values.append(query.value(i));
-    ++out.m_rows;
+        out.push(query.value(i));
+    out.appendSlot();
     if (sqlite3_stmt *st = sqliteStatement(query)) {
+        std::vector<ColumnTexts> texts(static_cast<size_t>(width));
         int step;
         while ((step = sqlite3_step(st)) == SQLITE_ROW) {
             for (int i = 0; i < width; ++i)
-                out.m_values.append(sqliteValue(st, i));
-            ++out.m_rows;
+                out.push(sqliteValue(st, i, texts[size_t(i)]));
+            out.appendSlot();
         }
         if (step != SQLITE_DONE)
             failed(QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(st))));
@@ -94,8 +139,8 @@ RowSet RowSet::read(QSqlQuery &query)
     }
     while (query.next()) {
         for (int i = 0; i < width; ++i)
-            out.m_values.append(query.value(i));
-        ++out.m_rows;
+            out.push(query.value(i));
+        out.appendSlot();
     }
     if (query.lastError().isValid())
         failed(query.lastError().databaseText());
@@ -121,41 +166,56 @@ void RowSet::put(qsizetype at, const QSqlRecord &row)
     for (int i = 0; i < m_width; ++i) {
         // Most rows come in the shape's own order: a name lookup only where it differs.
         const bool same = i < row.count() && row.fieldName(i) == m_shape.fieldName(i);
-        m_values[at + i] = same ? row.value(i) : row.value(m_shape.fieldName(i));
+        value(at + i) = same ? row.value(i) : row.value(m_shape.fieldName(i));
     }
+}
+
+void RowSet::push(QVariant &&v)
+{
+    if ((m_count & (BlockSize - 1)) == 0) {
+        m_blocks.emplace_back();
+        m_blocks.back().reserve(BlockSize);
+    }
+    m_blocks.back().append(std::move(v));
+    ++m_count;
+}
+
+void RowSet::appendSlot()
+{
+    // The row just stored is the last one read.
+    m_order.append(m_width == 0 ? m_order.size() : m_count / m_width - 1);
 }
 
 void RowSet::append(const QSqlRecord &row)
 {
-    m_values.resize(m_values.size() + m_width);
-    put(m_values.size() - m_width, row);
-    ++m_rows;
+    const qsizetype at = m_count;
+    for (int i = 0; i < m_width; ++i)
+        push(QVariant());
+    put(at, row);
+    appendSlot();
 }
 
 void RowSet::replace(qsizetype row, const QSqlRecord &record)
 {
-    put(row * m_width, record);
+    put(m_order.at(row) * m_width, record);
 }
 
 void RowSet::remove(qsizetype row)
 {
-    m_values.remove(row * m_width, m_width);
-    --m_rows;
+    m_order.remove(row);
 }
 
 void RowSet::reorder(const QList<qsizetype> &from)
 {
-    QList<QVariant> sorted;
-    sorted.reserve(m_values.size());
-    for (const qsizetype r : from) {
-        for (int i = 0; i < m_width; ++i)
-            sorted.append(at(r, i));
-    }
-    m_values = std::move(sorted);
+    QList<qsizetype> order(from.size());
+    for (qsizetype i = 0; i < from.size(); ++i)
+        order[i] = m_order.at(from.at(i));
+    m_order = std::move(order);
 }
 
 void RowSet::clear()
 {
-    m_values.clear();
-    m_rows = 0;
+    m_blocks.clear();
+    m_count = 0;
+    m_order.clear();
 }

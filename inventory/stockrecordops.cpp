@@ -1,5 +1,9 @@
 #include "stockrecordops.h"
 
+#include <QHash>
+
+#include <algorithm>
+#include <numeric>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -57,7 +61,7 @@ Shape shapeOf(Kind kind)
 
 } // namespace
 
-SqlStatement records(Kind kind, const QDate &first, const QDate &before, const QString &namePart)
+RowSet records(TformDbMain &db, Kind kind, const QDate &first, const QDate &before, const QString &namePart)
 {
     const Shape s = shapeOf(kind);
     SqlStatement st;
@@ -66,8 +70,40 @@ SqlStatement records(Kind kind, const QDate &first, const QDate &before, const Q
              u" < ?"_s + s.condition;
     st.params = {first, before};
     appendContains(st, u"c.BGLName"_s, namePart);
-    st.sql += u" order by c.BGLCode, "_s + s.date + u", "_s + s.entry;
-    return st;
+    // The database gives the rows in the order of its date index and the code order is made here:
+    // sorting a year's 120,000 sale lines by code, SQLite writes the whole wide rows to a temporary file
+    // and merges them back, which costs more than reading them.
+    st.sql += u" order by "_s + s.date + u", "_s + s.entry;
+    RowSet rows = db.table(st.sql, st.params);
+    const int code = rows.indexOf(u"BGLCode"_s);
+    // A few hundred codes over a year's lines: each line takes its code's rank, and a counting pass puts
+    // the lines in rank order, keeping the date order within a code. A missing article's code reads as
+    // empty and comes first.
+    QHash<QString, qsizetype> idOf;
+    QList<qsizetype> id(rows.size());
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        const QString c = rows.at(r, code).toString();
+        auto found = idOf.constFind(c);
+        if (found == idOf.cend())
+            found = idOf.insert(c, idOf.size());
+        id[r] = found.value();
+    }
+    QList<QString> codes = idOf.keys();
+    std::sort(codes.begin(), codes.end());
+    QList<qsizetype> rankOfId(codes.size());
+    QList<qsizetype> start(codes.size() + 1, 0);
+    for (qsizetype i = 0; i < codes.size(); ++i)
+        rankOfId[idOf.value(codes.at(i))] = i;
+    for (qsizetype &r : id) {
+        r = rankOfId.at(r);
+        ++start[r + 1];
+    }
+    std::partial_sum(start.begin(), start.end(), start.begin());
+    QList<qsizetype> from(rows.size());
+    for (qsizetype r = 0; r < rows.size(); ++r)
+        from[start[id.at(r)]++] = r;
+    rows.reorder(from);
+    return rows;
 }
 
 } // namespace StockRecordOps

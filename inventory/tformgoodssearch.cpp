@@ -97,9 +97,8 @@ void TformGoodsSearch::loadTab(int tab)
     GridModel *grid = gridOf(tab);
     if (!grid || !m_kept)
         return;
-    loadGrid(
-        StockRecordOps::records(StockRecordOps::Kind(tab), m_kept->first, m_kept->before, m_kept->goodsName),
-        grid);
+    grid->setRows(StockRecordOps::records(dbMain(), StockRecordOps::Kind(tab), m_kept->first, m_kept->before,
+                                          m_kept->goodsName));
 }
 
 void TformGoodsSearch::search()

@@ -378,6 +378,46 @@ private Q_SLOTS:
         QVERIFY(db.table(u"select BMLNO from BMemberList where BMLNO < 0"_s).isEmpty());
     }
 
+    // Texts that repeat down a column are shared as they are read, up to a table of a few thousand; a
+    // column of mostly new texts, a column that repeats only late, and an empty text next to a null
+    // all read as stored.
+    void tableReadsManyTexts_data() { backendRows(); }
+    void tableReadsManyTexts()
+    {
+        QFETCH(QString, backend);
+        TestDb t(backend);
+        TformDbMain &db = t.db();
+        const int n = 9000;
+        auto expected = [](int i) {
+            return QStringList{u"卡%1"_s.arg(i), u"老师%1"_s.arg(i % 7),
+                               i < 6000 ? u"名%1"_s.arg(i) : u"名%1"_s.arg(i % 5),
+                               i % 11 == 0   ? QString()
+                               : i % 11 == 1 ? u""_s
+                                             : u"备注"_s};
+        };
+        Transaction tx(db);
+        for (int i = 0; i < n; ++i) {
+            const QStringList e = expected(i);
+            db.exec(
+                u"insert into BMemberList (BMLCardNO, BMLAddress, BMLName, BMLMemo) values (?, ?, ?, ?)"_s,
+                {e.at(0), e.at(1), e.at(2),
+                 e.at(3).isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(e.at(3))});
+        }
+        tx.commit();
+        const RowSet got = db.table(u"select BMLCardNO, BMLAddress, BMLName, BMLMemo from BMemberList"
+                                    u" where BMLCardNO like ? order by BMLNO"_s,
+                                    {u"卡%"_s});
+        QCOMPARE(got.size(), qsizetype(n));
+        for (int i = 0; i < n; ++i) {
+            const QStringList e = expected(i);
+            for (int c = 0; c < 4; ++c) {
+                const QVariant v = got.at(i, c);
+                if (v.toString() != e.at(c) || v.isNull() != e.at(c).isNull())
+                    QFAIL(qPrintable(u"row %1 column %2: %3"_s.arg(i).arg(c).arg(v.toString())));
+            }
+        }
+    }
+
     // Stored dates and moments as texts, read the same whatever way is taken to read them.
     void storedFormsRead_data()
     {
@@ -434,6 +474,11 @@ private Q_SLOTS:
         QCOMPARE(rows.value(1, u"Amount"_s).toInt(), 9);
         rows.append(row(u"d"_s, 4));
         QCOMPARE(rows.value(2, u"Code"_s).toString(), u"d"_s);
+        // Sorted again: from the order it stands in, not the order read.
+        rows.reorder({2, 0, 1});
+        QCOMPARE(rows.value(0, u"Code"_s).toString(), u"d"_s);
+        QCOMPARE(rows.value(1, u"Code"_s).toString(), u"c"_s);
+        QCOMPARE(rows.at(2, 1).toInt(), 9);
         QCOMPARE(RowSet(QList<QSqlRecord>{}, shape).width(), 2);
     }
 

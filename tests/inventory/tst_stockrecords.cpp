@@ -122,7 +122,7 @@ void seed(TformDbMain &db)
 // The rows as "code|name|amount|who|date", who being the supplier for receipts, the employee otherwise.
 QStringList listed(TformDbMain &db, Kind kind, const QString &name)
 {
-    const SqlStatement st = StockRecordOps::records(kind, day("2024-03-01"), day("2024-04-01"), name);
+    const RowSet rows = StockRecordOps::records(db, kind, day("2024-03-01"), day("2024-04-01"), name);
     const QString amount = kind == Kind::Receipts      ? u"GSDAmount"_s
                            : kind == Kind::Consumption ? u"GUSAmount"_s
                                                        : u"CCGAmount"_s;
@@ -131,7 +131,8 @@ QStringList listed(TformDbMain &db, Kind kind, const QString &name)
                          : kind == Kind::Consumption ? u"GUSDate"_s
                                                      : u"CCGDate"_s;
     QStringList out;
-    for (const QSqlRecord &r : db.rows(st.sql, st.params)) {
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QSqlRecord r = rows.record(i);
         const QVariant d = r.value(date);
         out << QStringList{r.value(u"BGLCode"_s).toString(), r.value(u"BGLName"_s).toString(),
                            Money::fromVariant(r.value(amount)).toString(), r.value(who).toString(),
@@ -172,6 +173,8 @@ private Q_SLOTS:
 
     void records_data();
     void records();
+    void codeOrder_data() { backendRows(); }
+    void codeOrder();
     void recordsScreen_data() { backendRows(); }
     void recordsScreen();
     void menuItemsChooseTheTab_data() { backendRows(); }
@@ -215,6 +218,36 @@ void TestStockRecords::records()
     TestDb t(backend);
     seed(t.db());
     QCOMPARE(listed(t.db(), Kind(kind), name), rows);
+}
+
+// Sale lines by code, then by moment and entry, whatever order they were sold in: two articles sharing
+// a code interleave by moment, and a line whose article is gone comes first with an empty code.
+void TestStockRecords::codeOrder()
+{
+    QFETCH(QString, backend);
+    TestDb t(backend);
+    TformDbMain &db = t.db();
+    QList<QVariant> goods;
+    for (const auto &[code, name] : {std::pair{u"B2"_s, u"铅笔"_s}, std::pair{u"A1"_s, u"橡皮"_s},
+                                     std::pair{u"A1"_s, u"画板"_s}, std::pair{u"C3"_s, u"已删除"_s}})
+        goods << db.scalar(u"insert into BGoodsList (BGLCode, BGLName) values (?, ?) returning BGLNO"_s,
+                           {code, name});
+    db.exec(u"insert into CCashMain (CCMNO, CCMEnd) values ('B1', 1)"_s);
+    // article, amount and moment of each line, stored in this order
+    const QList<std::tuple<int, int, const char *>> lines{
+        {0, 1, "2024-03-02 09:00:00"}, {2, 2, "2024-03-05 09:00:00"}, {1, 3, "2024-03-05 09:00:00"},
+        {1, 4, "2024-03-01 09:00:00"}, {3, 5, "2024-03-09 09:00:00"}, {2, 6, "2024-03-03 09:00:00"}};
+    for (const auto &[article, amount, at] : lines)
+        db.exec(u"insert into CCashGoods (CCGCMNO, CCGMLNO, CCGGLNO, CCGAmount, CCGELNO, CCGDate, CCGEnd) "
+                u"values ('B1', 1, ?, ?, 1, ?, 1)"_s,
+                {goods.at(article), amount, moment(at)});
+    db.exec(u"delete from BGoodsList where BGLNO = ?"_s, {goods.at(3)});
+    const RowSet rows = StockRecordOps::records(db, Kind::Sales, day("2024-03-01"), day("2024-04-01"));
+    QStringList got;
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        got << rows.value(i, u"BGLCode"_s).toString() + u':' +
+                   Money::fromVariant(rows.value(i, u"CCGAmount"_s)).toString();
+    QCOMPARE(got, (QStringList{u":5"_s, u"A1:4"_s, u"A1:6"_s, u"A1:2"_s, u"A1:3"_s, u"B2:1"_s}));
 }
 
 // The screen opened for March on its receipts tab, then each other tab clicked: columns, rows and the
