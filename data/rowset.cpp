@@ -2,15 +2,15 @@
 
 #include "data/dberror.h"
 
+#include <QHash>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlResult>
 #include <malloc.h>
 #include <sqlite3.h>
 
-#include <string>
-#include <string_view>
-#include <unordered_map>
+#include <stdexcept>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -34,47 +34,8 @@ sqlite3_stmt *sqliteStatement(const QSqlQuery &query)
     return *static_cast<sqlite3_stmt *const *>(v.constData());
 }
 
-// The texts of one column read so far. A grid's joined names repeat down their column (an article's
-// name on every line of it, a teacher's on each of their sessions); such a text is made once and shared,
-// which spares an allocation per value and most of a year's grid memory. A column whose texts seldom
-// repeat (days, bill numbers) stops being looked up once its table is full.
-class ColumnTexts
-{
-public:
-    QVariant text(const char *bytes, int size)
-    {
-        if (m_off)
-            return QVariant(QString::fromUtf8(bytes, size));
-        const std::string_view key(bytes, size_t(size));
-        if (const auto found = m_seen.find(key); found != m_seen.end()) {
-            ++m_hits;
-            return QVariant(found->second);
-        }
-        const QString made = QString::fromUtf8(bytes, size);
-        if (m_seen.size() < Capacity) {
-            m_seen.emplace(std::string(key), made);
-        } else if (m_hits < ++m_missesWhenFull) {
-            m_off = true;
-            m_seen.clear();
-        }
-        return QVariant(made);
-    }
-
-private:
-    static constexpr size_t Capacity = 4096;
-    struct Hash
-    {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
-    std::unordered_map<std::string, QString, Hash, std::equal_to<>> m_seen;
-    qsizetype m_hits = 0;
-    qsizetype m_missesWhenFull = 0;
-    bool m_off = false;
-};
-
 // A column of the current row as the SQLite driver hands it over (see the test that reads both ways).
-QVariant sqliteValue(sqlite3_stmt *st, int column, ColumnTexts &texts)
+QVariant sqliteValue(sqlite3_stmt *st, int column)
 {
     switch (sqlite3_column_type(st, column)) {
     case SQLITE_INTEGER:
@@ -87,8 +48,8 @@ QVariant sqliteValue(sqlite3_stmt *st, int column, ColumnTexts &texts)
         return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(st, column)),
                                    sqlite3_column_bytes(st, column)));
     default:
-        return texts.text(reinterpret_cast<const char *>(sqlite3_column_text(st, column)),
-                          sqlite3_column_bytes(st, column));
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, column)),
+                                          sqlite3_column_bytes(st, column)));
     }
 }
 
@@ -125,11 +86,10 @@ RowSet RowSet::read(QSqlQuery &query)
         out.push(query.value(i));
     out.appendSlot();
     if (sqlite3_stmt *st = sqliteStatement(query)) {
-        std::vector<ColumnTexts> texts(static_cast<size_t>(width));
         int step;
         while ((step = sqlite3_step(st)) == SQLITE_ROW) {
             for (int i = 0; i < width; ++i)
-                out.push(sqliteValue(st, i, texts[size_t(i)]));
+                out.push(sqliteValue(st, i));
             out.appendSlot();
         }
         if (step != SQLITE_DONE)
@@ -156,7 +116,7 @@ QVariant RowSet::value(qsizetype row, const QString &field) const
 QSqlRecord RowSet::record(qsizetype row) const
 {
     QSqlRecord r = m_shape;
-    for (int i = 0; i < m_width; ++i)
+    for (int i = 0; i < width(); ++i)
         r.setValue(i, at(row, i));
     return r;
 }
@@ -176,14 +136,20 @@ void RowSet::push(QVariant &&v)
         m_blocks.emplace_back();
         m_blocks.back().reserve(BlockSize);
     }
-    m_blocks.back().append(std::move(v));
+    m_blocks.back().push_back(std::move(v));
     ++m_count;
 }
 
 void RowSet::appendSlot()
 {
     // The row just stored is the last one read.
-    m_order.append(m_width == 0 ? m_order.size() : m_count / m_width - 1);
+    const qsizetype stored = m_width == 0 ? m_order.size() : m_count / m_width - 1;
+    m_order.append(stored);
+    if (!m_joined.empty()) {
+        for (Joined &j : m_joined)
+            j.tableRow.append(-1);
+        findJoined(stored);
+    }
 }
 
 void RowSet::append(const QSqlRecord &row)
@@ -198,6 +164,7 @@ void RowSet::append(const QSqlRecord &row)
 void RowSet::replace(qsizetype row, const QSqlRecord &record)
 {
     put(m_order.at(row) * m_width, record);
+    findJoined(m_order.at(row));
 }
 
 void RowSet::remove(qsizetype row)
@@ -213,9 +180,55 @@ void RowSet::reorder(const QList<qsizetype> &from)
     m_order = std::move(order);
 }
 
+void RowSet::join(const QList<Lookup> &lookups)
+{
+    for (const Lookup &l : lookups) {
+        Joined j{l.table, indexOf(l.key), width(), {}, {}, {}};
+        if (j.key < 0)
+            throw std::invalid_argument("RowSet::join: no key field " + l.key.toStdString());
+        j.rowOf.reserve(l.table.size());
+        for (qsizetype r = 0; r < l.table.size(); ++r)
+            j.rowOf.insert(l.table.at(r, 0).toLongLong(), r);
+        for (int f = 1; f < l.table.width(); ++f) {
+            m_shape.append(l.table.shape().field(f));
+            j.none.append(QVariant(l.table.shape().field(f).metaType()));
+        }
+        m_joined.push_back(std::move(j));
+    }
+    // Every stored row, removed ones too: the numbers are by where a row is stored.
+    const qsizetype stored = m_width == 0 ? 0 : m_count / m_width;
+    for (Joined &j : m_joined)
+        j.tableRow.resize(stored, -1);
+    for (qsizetype r = 0; r < stored; ++r)
+        findJoined(r);
+}
+
+void RowSet::findJoined(qsizetype stored)
+{
+    for (Joined &j : m_joined) {
+        const QVariant &key = value(stored * m_width + j.key);
+        j.tableRow[stored] = key.isNull() ? -1 : j.rowOf.value(key.toLongLong(), -1);
+    }
+}
+
+const QVariant &RowSet::joinedAt(qsizetype stored, int field) const
+{
+    for (const Joined &j : m_joined) {
+        const int f = field - j.first;
+        if (f < 0 || f >= j.none.size())
+            continue;
+        const qsizetype r = j.tableRow.at(stored);
+        return r < 0 ? j.none.at(f) : j.table.at(r, f + 1);
+    }
+    static const QVariant outside;
+    return outside;
+}
+
 void RowSet::clear()
 {
     m_blocks.clear();
     m_count = 0;
     m_order.clear();
+    for (Joined &j : m_joined)
+        j.tableRow.clear();
 }

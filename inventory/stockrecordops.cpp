@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <numeric>
 #include <stdexcept>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -12,14 +13,36 @@ namespace StockRecordOps {
 
 namespace {
 
-// What differs between the kinds: the columns, the tables, the date and entry columns. The goods are
-// always "c" and the date column a column of "a".
+// The tables a kind's lines take their names from, each read whole: a few hundred articles and staff,
+// the suppliers and the students.
+enum class Names { Goods, Staff, Suppliers, Students };
+
+QString namesOf(Names names)
+{
+    switch (names) {
+    case Names::Goods:
+        return {u"select c.BGLNO, c.BGLCode, c.BGLName, c.BGLSpecs, d.BGTName from BGoodsList c"
+                u" left join BGoodsType d on c.BGLType = d.BGTNO"_s};
+    case Names::Staff:
+        return {u"select BELNO, BELName from BEmployeeList"_s};
+    case Names::Suppliers:
+        return {u"select BPLNO, BPLName from BProviderList"_s};
+    case Names::Students:
+        return {u"select BMLNO, BMLCardNO, BMLName from BMemberList"_s};
+    }
+    throw std::invalid_argument("StockRecordOps: unknown names");
+}
+
+// What differs between the kinds: the line columns and tables, the date and entry columns, the goods
+// key, and which names each line takes from which of its keys. The date column is a column of "a".
 struct Shape
 {
     QString columns;
     QString from;
     QString date;
     QString entry;
+    QString goods;
+    QList<std::pair<QString, Names>> names;
     QString condition = {};
 };
 
@@ -27,58 +50,41 @@ Shape shapeOf(Kind kind)
 {
     switch (kind) {
     case Kind::Receipts:
-        // Outer joins: a receipt stored without a supplier counts like any other.
-        return {u"c.BGLCode, c.BGLName, c.BGLSpecs, b.GSDPrice, b.GSDAmount, b.GSDSubtotal, d.BGTName,"
-                u" a.GSMInvoice, f.BELName, e.BPLName, a.GSMDate, a.GSMOPName, a.GSMMemo"_s,
-                u" from GStockMain a"
-                u" inner join GStockDetail b on a.GSMNO = b.GSDSMNO"
-                u" left join BGoodsList c on b.GSDGLNO = c.BGLNO"
-                u" left join BGoodsType d on c.BGLType = d.BGTNO"
-                u" left join BProviderList e on a.GSMPLNO = e.BPLNO"
-                u" left join BEmployeeList f on a.GSMELNO = f.BELNO"_s,
-                u"a.GSMDate"_s, u"b.GSDNO"_s};
+        // A receipt stored without a supplier counts like any other: its supplier's name is empty.
+        return {
+            u"b.GSDGLNO, a.GSMPLNO, a.GSMELNO, b.GSDPrice, b.GSDAmount, b.GSDSubtotal, a.GSMInvoice,"
+            u" a.GSMDate, a.GSMOPName, a.GSMMemo"_s,
+            u" from GStockMain a inner join GStockDetail b on a.GSMNO = b.GSDSMNO"_s,
+            u"a.GSMDate"_s,
+            u"b.GSDNO"_s,
+            u"b.GSDGLNO"_s,
+            {{u"GSDGLNO"_s, Names::Goods}, {u"GSMELNO"_s, Names::Staff}, {u"GSMPLNO"_s, Names::Suppliers}}};
     case Kind::Consumption:
-        return {u"c.BGLCode, c.BGLName, c.BGLSpecs, a.GUSAmount, d.BGTName, f.BELName, a.GUSDate,"
-                u" a.GUSOPName, a.GUSMemo"_s,
-                u" from GUse a"
-                u" left join BGoodsList c on a.GUSGLNO = c.BGLNO"
-                u" left join BGoodsType d on c.BGLType = d.BGTNO"
-                u" left join BEmployeeList f on a.GUSELNO = f.BELNO"_s,
-                u"a.GUSDate"_s, u"a.GUSNO"_s};
+        return {u"a.GUSGLNO, a.GUSELNO, a.GUSAmount, a.GUSDate, a.GUSOPName, a.GUSMemo"_s,
+                u" from GUse a"_s,
+                u"a.GUSDate"_s,
+                u"a.GUSNO"_s,
+                u"a.GUSGLNO"_s,
+                {{u"GUSGLNO"_s, Names::Goods}, {u"GUSELNO"_s, Names::Staff}}};
     case Kind::Sales:
         // Only what was paid for: the lines of an open bill are no sale yet.
-        return {u"c.BGLCode, c.BGLName, c.BGLSpecs, a.CCGAmount, e.BMLCardNO, e.BMLName, d.BGTName,"
-                u" a.CCGCMNO, f.BELName, a.CCGDate"_s,
-                u" from CCashGoods a"
-                u" left join BGoodsList c on a.CCGGLNO = c.BGLNO"
-                u" left join BGoodsType d on c.BGLType = d.BGTNO"
-                u" left join BEmployeeList f on a.CCGELNO = f.BELNO"
-                u" left join BMemberList e on a.CCGMLNO = e.BMLNO"_s,
-                u"a.CCGDate"_s, u"a.CCGNO"_s, u" and a.CCGEnd = 1"_s};
+        return {u"a.CCGGLNO, a.CCGMLNO, a.CCGELNO, a.CCGAmount, a.CCGCMNO, a.CCGDate"_s,
+                u" from CCashGoods a"_s,
+                u"a.CCGDate"_s,
+                u"a.CCGNO"_s,
+                u"a.CCGGLNO"_s,
+                {{u"CCGGLNO"_s, Names::Goods}, {u"CCGELNO"_s, Names::Staff}, {u"CCGMLNO"_s, Names::Students}},
+                u" and a.CCGEnd = 1"_s};
     }
     throw std::invalid_argument("StockRecordOps: unknown kind");
 }
 
-} // namespace
-
-RowSet records(TformDbMain &db, Kind kind, const QDate &first, const QDate &before, const QString &namePart)
+// Row numbers that put rows in code order, keeping their order within a code; an empty code (an article
+// gone) first. A few hundred codes over a year's lines: each line takes its code's rank and one
+// counting pass places them.
+QList<qsizetype> codeOrder(const RowSet &rows)
 {
-    const Shape s = shapeOf(kind);
-    SqlStatement st;
-    // Half-open whether the column holds days or moments: the end day counts whole, the next not at all.
-    st.sql = u"select "_s + s.columns + s.from + u" where "_s + s.date + u" >= ? and "_s + s.date +
-             u" < ?"_s + s.condition;
-    st.params = {first, before};
-    appendContains(st, u"c.BGLName"_s, namePart);
-    // The database gives the rows in the order of its date index and the code order is made here:
-    // sorting a year's 120,000 sale lines by code, SQLite writes the whole wide rows to a temporary file
-    // and merges them back, which costs more than reading them.
-    st.sql += u" order by "_s + s.date + u", "_s + s.entry;
-    RowSet rows = db.table(st.sql, st.params);
     const int code = rows.indexOf(u"BGLCode"_s);
-    // A few hundred codes over a year's lines: each line takes its code's rank, and a counting pass puts
-    // the lines in rank order, keeping the date order within a code. A missing article's code reads as
-    // empty and comes first.
     QHash<QString, qsizetype> idOf;
     QList<qsizetype> id(rows.size());
     for (qsizetype r = 0; r < rows.size(); ++r) {
@@ -102,7 +108,36 @@ RowSet records(TformDbMain &db, Kind kind, const QDate &first, const QDate &befo
     QList<qsizetype> from(rows.size());
     for (qsizetype r = 0; r < rows.size(); ++r)
         from[start[id.at(r)]++] = r;
-    rows.reorder(from);
+    return from;
+}
+
+} // namespace
+
+RowSet records(TformDbMain &db, Kind kind, const QDate &first, const QDate &before, const QString &namePart)
+{
+    const Shape s = shapeOf(kind);
+    SqlStatement st;
+    // Half-open whether the column holds days or moments: the end day counts whole, the next not at all.
+    st.sql = u"select "_s + s.columns + s.from + u" where "_s + s.date + u" >= ? and "_s + s.date +
+             u" < ?"_s + s.condition;
+    st.params = {first, before};
+    if (!namePart.isEmpty()) {
+        st.sql += u" and "_s + s.goods + u" in (select c.BGLNO from BGoodsList c where"_s;
+        appendContains(st, u"c.BGLName"_s, namePart, {});
+        st.sql += u')';
+    }
+    // The lines come in the order of the date index, their names are joined in memory and the code order
+    // is made here: joined and sorted by code in the statement, a year's 120,000 sale lines cost SQLite a
+    // lookup per line and name, and a sort of the wide rows through a temporary file.
+    st.sql += u" order by "_s + s.date + u", "_s + s.entry;
+    RowSet rows = db.table(st.sql, st.params);
+    // Names are read after the lines, so every line's article, employee and student that still exists is
+    // found; one gone meanwhile shows empty, as it would joined.
+    QList<RowSet::Lookup> lookups;
+    for (const auto &[key, names] : s.names)
+        lookups.append({key, db.table(namesOf(names))});
+    rows.join(lookups);
+    rows.reorder(codeOrder(rows));
     return rows;
 }
 

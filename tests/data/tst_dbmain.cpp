@@ -6,6 +6,7 @@
 #include <QtTest>
 #include <atomic>
 #include <ctime>
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -378,9 +379,9 @@ private Q_SLOTS:
         QVERIFY(db.table(u"select BMLNO from BMemberList where BMLNO < 0"_s).isEmpty());
     }
 
-    // Texts that repeat down a column are shared as they are read, up to a table of a few thousand; a
-    // column of mostly new texts, a column that repeats only late, and an empty text next to a null
-    // all read as stored.
+    // Thousands of rows, their values spread over several storage blocks: texts that repeat down a
+    // column, a column of mostly new texts, a column that repeats only late, and an empty text next to a
+    // null all read as stored.
     void tableReadsManyTexts_data() { backendRows(); }
     void tableReadsManyTexts()
     {
@@ -480,6 +481,61 @@ private Q_SLOTS:
         QCOMPARE(rows.value(1, u"Code"_s).toString(), u"c"_s);
         QCOMPARE(rows.at(2, 1).toInt(), 9);
         QCOMPARE(RowSet(QList<QSqlRecord>{}, shape).width(), 2);
+    }
+
+    // Names joined in memory: each row takes the lookup row of its key, a null or unknown key nulls of
+    // the lookup's field types; rows keep their values and the order they stand in.
+    void rowSetJoinsLookups()
+    {
+        QSqlRecord shape;
+        shape.append(QSqlField(u"Line"_s, QMetaType(QMetaType::QString)));
+        shape.append(QSqlField(u"Goods"_s, QMetaType(QMetaType::LongLong)));
+        auto row = [&shape](const QString &line, const QVariant &goods) {
+            QSqlRecord r = shape;
+            r.setValue(0, line);
+            r.setValue(1, goods);
+            return r;
+        };
+        RowSet rows(
+            {row(u"gone"_s, 9), row(u"a"_s, 2), row(u"x"_s, 3), row(u"none"_s, QVariant()), row(u"b"_s, 2)});
+        rows.remove(2);
+        rows.reorder({3, 1, 0, 2});
+        QSqlRecord names;
+        names.append(QSqlField(u"GoodsNO"_s, QMetaType(QMetaType::LongLong)));
+        names.append(QSqlField(u"Name"_s, QMetaType(QMetaType::QString)));
+        names.append(QSqlField(u"Price"_s, QMetaType(QMetaType::Double)));
+        auto name = [&names](qint64 no, const QString &n, double price) {
+            QSqlRecord r = names;
+            r.setValue(0, no);
+            r.setValue(1, n);
+            r.setValue(2, price);
+            return r;
+        };
+        rows.join({{u"Goods"_s, RowSet({name(3, u"纸"_s, 1.5), name(2, u"笔"_s, 2.5)})}});
+        QCOMPARE(rows.width(), 4);
+        QCOMPARE(rows.size(), 4);
+        auto texts = [&rows] {
+            QStringList got;
+            for (qsizetype i = 0; i < rows.size(); ++i) {
+                QStringList texts;
+                for (const QString &f : {u"Line"_s, u"Name"_s, u"Price"_s}) {
+                    const QVariant v = rows.value(i, f);
+                    texts << (v.isNull() ? u"-"_s : v.toString());
+                }
+                got << texts.join(u'|');
+            }
+            return got;
+        };
+        QCOMPARE(texts(), (QStringList{u"b|笔|2.5"_s, u"a|笔|2.5"_s, u"gone|-|-"_s, u"none|-|-"_s}));
+        QCOMPARE(rows.record(0).value(u"Name"_s).toString(), u"笔"_s);
+        // Rows stored later find their names by their key.
+        rows.append(row(u"c"_s, 3));
+        rows.replace(0, row(u"b2"_s, 9));
+        rows.reorder({4, 0, 1, 2, 3});
+        QCOMPARE(texts(),
+                 (QStringList{u"c|纸|1.5"_s, u"b2|-|-"_s, u"a|笔|2.5"_s, u"gone|-|-"_s, u"none|-|-"_s}));
+        QCOMPARE(rows.at(3, rows.indexOf(u"Price"_s)).metaType(), QMetaType(QMetaType::Double));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, rows.join({{u"Nothing"_s, RowSet(names)}}));
     }
 
     void closedConnectionReportsError()
