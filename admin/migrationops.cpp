@@ -156,6 +156,19 @@ bool TableCheck::matches() const
            std::all_of(sums.begin(), sums.end(), [](const ColumnSum &s) { return s.source == s.target; });
 }
 
+QStringList tablesHoldingData(TformDbMain &db)
+{
+    QStringList holding;
+    const QHash<QString, QString> tables = tablesOf(db);
+    for (auto it = tables.cbegin(); it != tables.cend(); ++it) {
+        const QString count = beyondNew(it.key());
+        if (!count.isEmpty() && db.scalar(count).toLongLong() > 0)
+            holding << it.value();
+    }
+    holding.sort();
+    return holding;
+}
+
 Migration migrate(TformDbMain &from, TformDbMain &to)
 {
     // Workstations still on the old database would write where nobody reads any more.
@@ -182,17 +195,9 @@ Migration migrate(TformDbMain &from, TformDbMain &to)
     if (QSet<QString>(names.begin(), names.end()) !=
         QSet<QString>(targetTables.keyBegin(), targetTables.keyEnd()))
         return refused(u"两个数据库的数据表不同，请先用同一版本的程序打开它们。"_s);
-    QStringList holding;
-    for (const QString &name : std::as_const(names)) {
-        const QString count = beyondNew(name);
-        if (!count.isEmpty() && to.scalar(count).toLongLong() > 0)
-            holding << targetTables.value(name);
-    }
-    if (!holding.isEmpty()) {
-        holding.sort();
+    if (const QStringList holding = tablesHoldingData(to); !holding.isEmpty())
         return refused(
             u"目标数据库中已有数据（%1），只能迁移到新建的空数据库。"_s.arg(holding.join(u", "_s)));
-    }
     // Bill lines refer to their bill: bills first, then by name.
     std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
         const bool billA = a == u"ccashmain"_s, billB = b == u"ccashmain"_s;

@@ -44,6 +44,10 @@ struct Migration : Outcome
 // tables differ. Throws DbError.
 Migration migrate(TformDbMain &from, TformDbMain &to);
 
+// The tables of db that hold more than a new database does (anything beyond the settings row and the
+// reserved rows), by name; empty for a new or an empty database. Throws DbError.
+QStringList tablesHoldingData(TformDbMain &db);
+
 // One line per table: its rows and money sums in both databases.
 QStringList report(const Migration &migration);
 

@@ -13,23 +13,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-const QStringList Surnames{u"张"_s, u"王"_s, u"李"_s, u"赵"_s, u"刘"_s, u"陈"_s, u"杨"_s,
-                           u"黄"_s, u"周"_s, u"吴"_s, u"徐"_s, u"孙"_s, u"胡"_s, u"朱"_s,
-                           u"高"_s, u"林"_s, u"何"_s, u"郭"_s, u"马"_s, u"罗"_s};
-const QStringList Given{u"伟"_s, u"芳"_s, u"娜"_s, u"敏"_s, u"静"_s, u"丽"_s, u"强"_s,
-                        u"磊"_s, u"洋"_s, u"艳"_s, u"勇"_s, u"军"_s, u"杰"_s, u"娟"_s,
-                        u"涛"_s, u"明"_s, u"超"_s, u"秀"_s, u"霞"_s, u"琪"_s};
-
-QString name(QRandomGenerator &rng)
-{
-    QString n = Surnames.at(rng.bounded(Surnames.size())) + Given.at(rng.bounded(Given.size()));
-    if (rng.bounded(2))
-        n += Given.at(rng.bounded(Given.size()));
-    return n;
-}
-} // namespace
-
-namespace {
 // Rows go in multi-row inserts of this many (a full batch keeps one statement text, prepared once):
 // far below the bound-value limits of both databases.
 constexpr int RowsPerStatement = 250;
@@ -109,7 +92,7 @@ DataStats generateSchoolData(TformDbMain &db, const DataSize &size, QDate lastDa
                u" BELOutDate, BELStay, BELOffice, BELWTNO, BELLaborage)"_s,
                u"(?, ?, ?, '女', '9999-12-30', ?, '9999-12-30', 1, ?, 0, 3000)"_s);
     for (int i = 0; i < size.staff; ++i) {
-        const QString n = name(rng);
+        const QString n = personName(rng);
         staff.add({u"E%1"_s.arg(i + 1, 4, 10, QChar(u'0')), n, spellingOf(n), firstDay, i % 5 == 0});
     }
     staff.flush();
@@ -125,7 +108,7 @@ DataStats generateSchoolData(TformDbMain &db, const DataSize &size, QDate lastDa
         u" BGLStockpile, BGLRate, BGLRateType)"_s,
         u"(?, ?, ?, ?, '个', ?, ?, 100, 1, '元')"_s);
     for (int i = 0; i < size.goods; ++i) {
-        const QString n = u"商品"_s + name(rng);
+        const QString n = u"商品"_s + personName(rng);
         goods.add({u"G%1"_s.arg(i + 1, 5, 10, QChar(u'0')), n, spellingOf(n), 1 + i % 6,
                    Money::fromInt(10 + i % 90), Money::fromInt(5 + i % 40)});
     }
@@ -147,7 +130,7 @@ DataStats generateSchoolData(TformDbMain &db, const DataSize &size, QDate lastDa
     };
     QList<QVariantList> cards;
     for (int i = 0; i < size.students; ++i) {
-        const QString n = name(rng);
+        const QString n = personName(rng);
         const QDate begin = firstDay.addDays(rng.bounded(firstDay.daysTo(lastDay) + 1));
         // Birthdays spread over the year and over ages 6 to 17, drawn without the generator so that
         // the rest of the data stays as it was.
@@ -179,7 +162,7 @@ DataStats generateSchoolData(TformDbMain &db, const DataSize &size, QDate lastDa
         u"(?, ?, ?, ?, ?, ?, 100, ?, ?, ?, 90, 30, 0)"_s);
     for (int t = 0; t < terms.size(); ++t) {
         for (int c = 0; c < size.coursesPerTerm; ++c) {
-            const QString n = u"课程"_s + name(rng);
+            const QString n = u"课程"_s + personName(rng);
             // Even courses are public classes, odd ones small classes.
             courses.add({u"T%1C%2"_s.arg(t, 2, 10, QChar(u'0')).arg(c, 4, 10, QChar(u'0')), n, spellingOf(n),
                          1 + c % 8, c % 2, 2 + (t * 7 + c) % size.staff, size.lessonsPerTerm,
@@ -491,7 +474,7 @@ DataStats generateSchoolData(TformDbMain &db, const DataSize &size, QDate lastDa
     // three articles taken for the school's own use a week, and a running expense every working day.
     Rows providers(db, u"insert into BProviderList (BPLName, BPLSpelling)"_s, u"(?, ?)"_s);
     for (int i = 0; i < 20; ++i) {
-        const QString n = u"供应商"_s + name(rng);
+        const QString n = u"供应商"_s + personName(rng);
         providers.add({n, spellingOf(n)});
     }
     providers.flush();
@@ -545,7 +528,7 @@ DataStats generateSchoolData(TformDbMain &db, const DataSize &size, QDate lastDa
     return stats;
 }
 
-BenchDatabase::BenchDatabase(const QStringList &args, QTextStream &out)
+BenchDatabase::BenchDatabase(const QStringList &args, QTextStream &out, Content content)
 {
     ConnectionSettings settings;
     settings.file = m_dir.filePath(u"bench.db"_s);
@@ -562,6 +545,8 @@ BenchDatabase::BenchDatabase(const QStringList &args, QTextStream &out)
         else if (args[i] == u"--keep"_s)
             keep = args[i + 1];
     }
+    if (content == Content::Schema)
+        keep.clear();
     if (!keep.isEmpty() && settings.provider != ConnectionSettings::PostgreSQL)
         settings.file = keep;
     m_db = std::make_unique<TformDbMain>(settings);
@@ -587,6 +572,11 @@ BenchDatabase::BenchDatabase(const QStringList &args, QTextStream &out)
         }
     }
     m_db->createSchema();
+    if (content == Content::Schema) {
+        out << "database: " << (m_schema.isEmpty() ? u"SQLite"_s : u"PostgreSQL"_s) << ", a new one\n";
+        out.flush();
+        return;
+    }
     QElapsedTimer gen;
     gen.start();
     m_stats = generateSchoolData(*m_db, m_size, lastDay());

@@ -115,6 +115,13 @@ int weekdayOf(const QDate &date)
     return date.isValid() ? date.dayOfWeek() % 7 + 1 : 0;
 }
 
+void recountEnrolment(TformDbMain &db, qint64 course)
+{
+    db.exec(u"update BServiceList set BSLSElCount ="
+            u" (select count(*) from CCashService where CCSSLNO = ? and CCSEnd = 1) where BSLNO = ?"_s,
+            {course, course});
+}
+
 Money courseTotal(int lessons, Money price)
 {
     return price * lessons;

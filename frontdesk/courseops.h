@@ -33,6 +33,10 @@ void lockSessions(TformDbMain &db, qint64 course);
 // nothing holds any more, under the course's session lock.
 void removeUnusedSessions(TformDbMain &db, qint64 course, qint64 session = 0);
 
+// Inside a write transaction: sets the course's enrolment (BSLSElCount) to the number of its settled
+// course lines over every bill, counted from scratch, after a line was settled.
+void recountEnrolment(TformDbMain &db, qint64 course);
+
 // Total fee of a public class: lessons × price, exact.
 Money courseTotal(int lessons, Money price);
 // The same from the texts of the two boxes, as the screen shows it (an empty or unreadable box counts

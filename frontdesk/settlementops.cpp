@@ -3,6 +3,7 @@
 #include "data/textlimit.h"
 #include "data/tformdbmain.h"
 #include "frontdesk/cashops.h"
+#include "frontdesk/courseops.h"
 #include "frontdesk/paymentcalc.h"
 #include "inventory/stockops.h"
 
@@ -95,13 +96,8 @@ Settled settle(TformDbMain &db, const Request &request, const PaymentCalc &payme
         // courses in key order, like the stock.
         for (const QSqlRecord &c :
              db.rows(u"select distinct CCSSLNO from CCashService where CCSCMNO = ? order by CCSSLNO"_s,
-                     {request.billNo})) {
-            const qint64 course = c.value(0).toLongLong();
-            db.exec(
-                u"update BServiceList set BSLSElCount ="
-                u" (select count(*) from CCashService where CCSSLNO = ? and CCSEnd = 1) where BSLNO = ?"_s,
-                {course, course});
-        }
+                     {request.billNo}))
+            CourseOps::recountEnrolment(db, c.value(0).toLongLong());
         tx.commit();
         return Settled{Outcome::ok(), at};
     });

@@ -401,6 +401,10 @@ QString insertEnrolment(TformDbMain &db, qint64 student, const Enrolment &e, con
                   {bill, student, e.course.no, a.price(), a.bought(), a.free(), a.rate(), a.due(), now})
             .toLongLong();
 
+    // The line is settled as it is written: the course counts it among its enrolments, as a settled
+    // bill's lines are counted.
+    CourseOps::recountEnrolment(db, e.course.no);
+
     const QList<Lesson> lessons = e.lessons();
     const QList<Money> prices = a.lessonPrices();
     CourseOps::lockSessions(db, e.course.no);

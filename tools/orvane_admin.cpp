@@ -1,9 +1,10 @@
 // Administration tool: creates the school's database on SQLite or PostgreSQL and writes conon.udl;
-// backs it up, restores it and moves it to the other kind of database.
+// backs it up, restores it and moves it to the other kind of database; fills a demo school.
 #include "admin/maintenanceops.h"
 #include "admin/migrationops.h"
 #include "data/tformdbmain.h"
 #include "data/udl.h"
+#include "demo/schoolsim.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,7 +27,10 @@ int usage()
            "  orvane-admin udl (--sqlite FILE | --postgres \"...\") --udl PATH\n"
            "  orvane-admin backup --udl conon.udl [--to DIR] [--replace]\n"
            "  orvane-admin restore FILE --udl conon.udl\n"
-           "  orvane-admin migrate --from-udl old.udl --to-udl new.udl\n";
+           "  orvane-admin migrate --from-udl old.udl --to-udl new.udl\n"
+           "  orvane-admin demo (--sqlite FILE | --postgres \"...\" [--schema NAME]) [--years N] [--students "
+           "N]"
+           " [--udl PATH]\n";
     return 2;
 }
 
@@ -123,6 +127,89 @@ int migrate(const CommandLine &line)
     return 0;
 }
 
+// A demo school of --students students (600) over --years years (2) up to yesterday, written through
+// the program's operations into a new database, or an empty one. All of it in one transaction: a
+// failure leaves the target as it was.
+int demo(const CommandLine &line)
+{
+    static const QStringList known{u"--sqlite"_s, u"--postgres"_s, u"--schema"_s,
+                                   u"--years"_s,  u"--students"_s, u"--udl"_s};
+    for (auto it = line.options.cbegin(); it != line.options.cend(); ++it)
+        if (!known.contains(it.key()))
+            return usage();
+    const bool sqlite = line.options.contains(u"--sqlite"_s);
+    const QString schema = line.options.value(u"--schema"_s);
+    if (!line.words.isEmpty() || line.replace || sqlite == line.options.contains(u"--postgres"_s) ||
+        (sqlite && !schema.isEmpty()))
+        return usage();
+    bool yearsOk = true, studentsOk = true;
+    const int years = line.options.value(u"--years"_s, u"2"_s).toInt(&yearsOk);
+    const int students = line.options.value(u"--students"_s, u"600"_s).toInt(&studentsOk);
+    if (!yearsOk || !studentsOk || years < 1 || years > 20 || students < 1 || students > 100000) {
+        QTextStream(stderr) << "--years takes 1 to 20, --students 1 to 100000\n";
+        return 2;
+    }
+    QTextStream err(stderr);
+    // conon.udl names no schema: the program works in the connection's own.
+    if (!schema.isEmpty() && line.options.contains(u"--udl"_s)) {
+        err << "conon.udl names no schema: write it only for a demo in the connection's own schema\n";
+        return 2;
+    }
+    ConnectionSettings settings;
+    if (sqlite) {
+        settings.file = QFileInfo(line.options.value(u"--sqlite"_s)).absoluteFilePath();
+    } else {
+        settings = parseConninfo(line.options.value(u"--postgres"_s));
+        if (!schema.isEmpty())
+            requireIdentifier(schema);
+    }
+    TformDbMain db(settings);
+    db.open();
+    if (!schema.isEmpty())
+        db.setSearchPath(schema);
+    const QString target = sqlite ? settings.file : schema.isEmpty() ? settings.database : schema;
+    if (db.schemaVersion() > 0) {
+        if (const QStringList holding = MigrationOps::tablesHoldingData(db); !holding.isEmpty()) {
+            err << "refusing: " << target << " already holds data (" << holding.join(u", "_s)
+                << "); the demo school goes into a new database only\n";
+            return 1;
+        }
+    }
+    const QDate lastDay = QDate::currentDate().addDays(-1);
+    QTextStream out(stdout);
+    out << "filling " << target << " with a school of " << students << " students over " << years
+        << (years == 1 ? " year" : " years") << " up to " << lastDay.toString(Qt::ISODate) << "\n";
+    out.flush();
+    Transaction tx(db);
+    if (!schema.isEmpty())
+        db.exec(u"create schema if not exists "_s + schema);
+    if (db.schemaVersion() == 0)
+        db.createSchema();
+    else
+        db.upgradeSchema();
+    const DataSize size = DataSize::scaled(years, students);
+    const DataStats stats =
+        SchoolSim::run(db, size, SchoolSim::firstDay(size, lastDay), lastDay, [&](const QDate &day) {
+            if (day.addDays(1).day() == 1 || day == lastDay) {
+                out << "  " << day.toString(u"yyyy-MM"_s) << " done\n";
+                out.flush();
+            }
+        });
+    tx.commit();
+    out << "demo school written: " << stats.students << " students (" << stats.enrolments
+        << " enrolled as they registered), " << stats.bills << " bills, " << stats.bookings << " bookings, "
+        << stats.registeredBookings << " lessons registered, " << stats.taughtSessions << " sessions taught, "
+        << stats.fundMoves << " card movements, " << stats.receipts << " receipts, " << stats.salaryMonths
+        << " months of salaries\n";
+    if (line.options.contains(u"--udl"_s)) {
+        const QString udlPath = QFileInfo(line.options.value(u"--udl"_s)).absoluteFilePath();
+        saveUdl(settings, udlPath);
+        out << "wrote " << udlPath << "\n";
+    }
+    out << "log in as admin with the password 1\n";
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -147,6 +234,8 @@ int main(int argc, char *argv[])
                 return usage();
             return restore(line);
         }
+        if (command == u"demo"_s)
+            return demo(line);
         if (command == u"migrate"_s) {
             if (!line.options.contains(u"--from-udl"_s) || !line.options.contains(u"--to-udl"_s))
                 return usage();
@@ -200,6 +289,9 @@ int main(int argc, char *argv[])
         return 1;
     } catch (const UdlError &e) {
         QTextStream(stderr) << e.reason() << "\n";
+        return 1;
+    } catch (const std::exception &e) {
+        QTextStream(stderr) << e.what() << "\n";
         return 1;
     }
     return 0;

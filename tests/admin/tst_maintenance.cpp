@@ -3,6 +3,7 @@
 #include "admin/migrationops.h"
 #include "admin/tformdatebak.h"
 #include "admin/tformdateclear.h"
+#include "tests/fixtures/admintool.h"
 #include "tests/fixtures/screenkit.h"
 #include "tests/fixtures/scriptedprompts.h"
 #include "tests/fixtures/testdb.h"
@@ -242,30 +243,11 @@ QStringList reservedOnly(const QStringList &rows)
     return kept;
 }
 
-QString adminTool()
-{
-    return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(u"../orvane-admin"_s);
-}
-
 } // namespace
 
 class TestMaintenance : public QObject
 {
     Q_OBJECT
-
-    // Runs orvane-admin in folder on t's database (a PostgreSQL one in its test schema).
-    static QProcess *admin(const TestDb &t, const QString &folder, const QStringList &args)
-    {
-        auto *p = new QProcess;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        if (!t.schema().isEmpty())
-            env.insert(u"PGOPTIONS"_s, u"-c search_path="_s + t.schema());
-        p->setProcessEnvironment(env);
-        p->setWorkingDirectory(folder);
-        p->start(adminTool(), args);
-        p->waitForFinished(120000);
-        return p;
-    }
 
 private Q_SLOTS:
     void initTestCase() { registerAdminScreens(); }
@@ -840,8 +822,8 @@ private Q_SLOTS:
         QTemporaryDir dir;
         saveUdl(t.settings(), dir.filePath(u"conon.udl"_s));
 
-        std::unique_ptr<QProcess> p(
-            admin(t, dir.path(), {u"backup"_s, u"--udl"_s, u"conon.udl"_s, u"--to"_s, u"夜间"_s}));
+        std::unique_ptr<QProcess> p =
+            runAdmin(dir.path(), {u"backup"_s, u"--udl"_s, u"conon.udl"_s, u"--to"_s, u"夜间"_s}, t.schema());
         QCOMPARE(p->exitCode(), 0);
         const QStringList written = MaintenanceOps::backupFiles(dir.filePath(u"夜间"_s));
         QCOMPARE(written.size(), 1);
@@ -850,12 +832,12 @@ private Q_SLOTS:
 
         t.db().exec(u"delete from BMemberList where BMLNO = 2"_s);
         const QStringList restore{u"restore"_s, file, u"--udl"_s, u"conon.udl"_s};
-        p.reset(admin(t, dir.path(), restore));
+        p = runAdmin(dir.path(), restore, t.schema());
         QCOMPARE(p->exitCode(), 1);
         QVERIFY(QString::fromUtf8(p->readAllStandardError())
                     .contains(MaintenanceOps::othersConnected(u"还原数据库"_s)));
         t.db().close();
-        p.reset(admin(t, dir.path(), restore));
+        p = runAdmin(dir.path(), restore, t.schema());
         QCOMPARE(p->exitCode(), 0);
         QVERIFY(QString::fromUtf8(p->readAllStandardOutput()).contains(MaintenanceOps::RestoreDone));
         t.db().open();
@@ -868,8 +850,9 @@ private Q_SLOTS:
         target.file = dir.filePath(u"moved.db"_s);
         saveUdl(target, dir.filePath(u"moved.udl"_s));
         t.db().close();
-        p.reset(admin(t, dir.path(),
-                      {u"migrate"_s, u"--from-udl"_s, u"conon.udl"_s, u"--to-udl"_s, u"moved.udl"_s}));
+        p = runAdmin(dir.path(),
+                     {u"migrate"_s, u"--from-udl"_s, u"conon.udl"_s, u"--to-udl"_s, u"moved.udl"_s},
+                     t.schema());
         const QString out = QString::fromUtf8(p->readAllStandardOutput());
         QCOMPARE(p->exitCode(), 0);
         QVERIFY2(out.contains(u"迁移完成"_s), qPrintable(out));

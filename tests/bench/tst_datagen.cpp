@@ -2,6 +2,7 @@
 #include "data/reserved.h"
 #include "students/accountops.h"
 #include "students/withdrawalops.h"
+#include "tests/fixtures/perbackend.h"
 #include "tests/fixtures/testdb.h"
 
 #include <QHash>
@@ -64,16 +65,8 @@ class TestDatagen : public QObject
 {
     Q_OBJECT
 
-    std::map<QString, std::unique_ptr<School>> m_schools;
-
     // Generated once per backend; the checks only read.
-    School &school(const QString &backend)
-    {
-        std::unique_ptr<School> &s = m_schools[backend];
-        if (!s)
-            s = std::make_unique<School>(backend);
-        return *s;
-    }
+    PerBackend<School> school;
 
 private Q_SLOTS:
     // Every card holds what its journal comes to, summed as the journal screen sums it, and no card

@@ -572,7 +572,8 @@ private Q_SLOTS:
         QCOMPARE(count(t.db(), u"CCashMain"_s), 0);
     }
 
-    // Students of one course at one moment share the live session; a void one is not booked into.
+    // Students of one course at one moment share the live session; a void one is not booked into. Each
+    // enrolment counts in the course's number of students enrolled, as a settled bill's line does.
     void sessionsShared_data() { backendRows(); }
     void sessionsShared()
     {
@@ -588,11 +589,18 @@ private Q_SLOTS:
                    {s.sketch, Tuesday, firstTuesday, s.teacher});
         Registration first{student(s.grade, u"N001"_s),
                            makeEnrolment(s, s.sketch, u"100"_s, u"3"_s, u"1"_s, u"90"_s, u"270"_s), u"x"_s};
+        const auto enrolled = [&] {
+            return t.db()
+                .scalar(u"select BSLSElCount from BServiceList where BSLNO = ?"_s, {s.sketch})
+                .toInt();
+        };
         QVERIFY(save(t.db(), first, true).done);
         QCOMPARE(count(t.db(), u"BServiceCompose"_s), 5);
+        QCOMPARE(enrolled(), 1);
         Registration second{student(s.grade, u"N002"_s, u"李雷"_s), first.enrolment, u"x"_s};
         QVERIFY(save(t.db(), second, true).done);
         QCOMPARE(count(t.db(), u"BServiceCompose"_s), 5);
+        QCOMPARE(enrolled(), 2);
         QCOMPARE(
             t.db().scalar(u"select count(*) from CCashServiceTime where CCTSCNO = ?"_s, {voided}).toInt(), 0);
         QCOMPARE(t.db()

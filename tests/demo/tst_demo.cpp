@@ -1,0 +1,290 @@
+#include "app/login.h"
+#include "data/reserved.h"
+#include "data/schemaupgrade.h"
+#include "demo/schoolsim.h"
+#include "tests/fixtures/admintool.h"
+#include "tests/fixtures/perbackend.h"
+#include "tests/fixtures/testdb.h"
+
+#include <QSqlRecord>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Nine weeks of a small school: two month ends (salaries), the spring term's public classes on sale from
+// 7 February and taught from 7 March.
+const QDate First(2026, 1, 19);
+const QDate Last(2026, 3, 20);
+
+struct School
+{
+    explicit School(const QString &backend)
+        : t(backend), stats(SchoolSim::run(t.db(), DataSize::scaled(1, 60), First, Last))
+    {}
+    TestDb t;
+    DataStats stats;
+};
+
+// Rows of a statement as text, to compare two schools.
+QStringList texts(TformDbMain &db, const QString &sql)
+{
+    QStringList out;
+    for (const QSqlRecord &r : db.rows(sql)) {
+        QStringList fields;
+        for (int i = 0; i < r.count(); ++i)
+            fields << r.value(i).toString();
+        out << fields.join(u'|');
+    }
+    return out;
+}
+
+// What one figure per key comes to on both sides of a ledger, read by one statement of key, stored
+// figure and the parts it is made of (added or, when their column name starts with "less", subtracted).
+struct Ledger
+{
+    int keys = 0;
+    QStringList differing;
+};
+Ledger compare(TformDbMain &db, const QString &sql)
+{
+    Ledger l;
+    for (const QSqlRecord &r : db.rows(sql)) {
+        Money made;
+        for (int i = 2; i < r.count(); ++i) {
+            const Money part = Money::fromVariant(r.value(i));
+            made += r.fieldName(i).startsWith(u"less"_s, Qt::CaseInsensitive) ? -part : part;
+        }
+        const Money stored = Money::fromVariant(r.value(1));
+        if (stored != made)
+            l.differing << u"%1: %2 stored, %3 from its movements"_s.arg(r.value(0).toString(),
+                                                                         stored.format(4), made.format(4));
+        ++l.keys;
+    }
+    return l;
+}
+
+} // namespace
+
+class TestDemo : public QObject
+{
+    Q_OBJECT
+
+    // Simulated once per backend; the checks only read.
+    PerBackend<School> school;
+
+private Q_SLOTS:
+    // Each ledger adds up, figure by figure. Card payments and on-account amounts of settled bills are
+    // taken off a card without a journal row of their own.
+    void ledgersAddUp_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("ledger"); // key, stored figure, its parts (subtracted: "less...")
+        QTest::addColumn<int>("keys");
+        const QList<std::tuple<const char *, QString, int>> ledgers{
+            {"card balance = its journal less its payments",
+             u"select BMLCardNO, BMLCash,"
+             u" (select coalesce(sum(CMFCash), 0) from CMemberFund where CMFMLNO = BMLNO and CMFSort = 0)"
+             u" as deposits,"
+             u" (select coalesce(sum(CMFCash), 0) from CMemberFund where CMFMLNO = BMLNO and CMFSort = 1)"
+             u" as lessWithdrawals,"
+             u" (select coalesce(sum(CCMCardPay + CCMArrear), 0) from CCashMain"
+             u" where CCMMLNO = BMLNO and CCMEnd = 1) as lessPaid"
+             u" from BMemberList where BMLNO <> 1 order by BMLNO"_s,
+             60},
+            {"stock = receipts less consumption less sales",
+             u"select BGLCode, BGLStockpile,"
+             u" (select coalesce(sum(GSDAmount), 0) from GStockDetail where GSDGLNO = BGLNO) as received,"
+             u" (select coalesce(sum(GUSAmount), 0) from GUse where GUSGLNO = BGLNO) as lessUsed,"
+             u" (select coalesce(sum(CCGAmount), 0) from CCashGoods where CCGGLNO = BGLNO and CCGEnd = 1)"
+             u" as lessSold"
+             u" from BGoodsList order by BGLNO"_s,
+             40},
+            {"course line = its lessons",
+             u"select CCSNO, CCSSubtotal,"
+             u" (select coalesce(sum(CCTPrice), 0) from CCashServiceTime where CCTCSNO = CCSNO) as booked"
+             u" from CCashService order by CCSNO"_s,
+             -1},
+            {"enrolled = settled lines",
+             u"select BSLCode, coalesce(BSLSElCount, 0),"
+             u" (select count(*) from CCashService where CCSSLNO = BSLNO and CCSEnd = 1) as settled"
+             u" from BServiceList order by BSLNO"_s,
+             -1},
+        };
+        for (const QString &b : TestDb::backends())
+            for (const auto &[what, ledger, keys] : ledgers)
+                QTest::newRow(qPrintable(b + u": "_s + QLatin1StringView(what))) << b << ledger << keys;
+    }
+    void ledgersAddUp()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, ledger);
+        QFETCH(int, keys);
+        const Ledger l = compare(school(backend).t.db(), ledger);
+        QVERIFY2(l.differing.isEmpty(), qPrintable(l.differing.mid(0, 5).join(u"; "_s)));
+        if (keys >= 0)
+            QCOMPARE(l.keys, keys);
+        else
+            QVERIFY(l.keys > 0);
+    }
+
+    // Every kind of row the school's work writes is there.
+    void everyKindOfRow_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("rows");
+        const QList<std::pair<const char *, QString>> kinds{
+            {"student grades", u"BCardType"_s},
+            {"teacher grades", u"BWorkType"_s},
+            {"course types", u"BServiceType"_s},
+            {"office staff", u"BEmployeeList where BELOffice = 1"_s},
+            {"teachers with their types", u"BEmployeeServiceType"_s},
+            {"weekly slots", u"BEmployeeTime"_s},
+            {"public classes", u"BServiceList where BSLForm = 0"_s},
+            {"small classes", u"BServiceList where BSLForm = 1"_s},
+            {"sessions taught with commission", u"BServiceCompose where BSCEnd = 1 and BSCRate > 0"_s},
+            {"a teacher late with a fine", u"BServiceCompose where BSCAssess = '迟到' and BSCAmerce > 0"_s},
+            {"sessions still to come", u"BServiceCompose where BSCAssess is null"_s},
+            {"cards", u"BMemberList where BMLNO <> 1"_s},
+            {"bills of the walk-in customer", u"CCashMain where CCMMLNO = 1 and CCMEnd = 1"_s},
+            {"bills paid by card", u"CCashMain where CCMCardPay > 0"_s},
+            {"bills paid by bank card", u"CCashMain where CCMBankPay > 0"_s},
+            {"bills rounded off", u"CCashMain where CCMDibs > 0"_s},
+            {"enrolments at registration", u"CCashMain where CCMGoods = 0 and CCMService > 0"_s},
+            {"goods sold by a consultant", u"CCashGoods where CCGELNO <> 1 and CCGRate > 0"_s},
+            {"goods sold several at once", u"CCashGoods where CCGAmount > 1"_s},
+            {"public-class lines", u"CCashService join BServiceList on BSLNO = CCSSLNO where BSLForm = 0"_s},
+            {"small-class lines", u"CCashService join BServiceList on BSLNO = CCSSLNO where BSLForm = 1"_s},
+            {"lessons signed in", u"CCashServiceTime where CCTDutyAssess = '正常'"_s},
+            {"lessons signed in late", u"CCashServiceTime where CCTDutyAssess = '迟到'"_s},
+            {"lessons missed", u"CCashServiceTime where CCTDutyAssess = '旷课'"_s},
+            {"lessons on leave, refunded",
+             u"CCashServiceTime where CCTDutyAssess = '请假' and CCTRefundment > 0"_s},
+            {"lessons given up", u"CCashServiceTime where CCTDutyAssess = '退课'"_s},
+            {"lessons still to come", u"CCashServiceTime where CCTDutyAssess is null"_s},
+            {"recharges", u"CMemberFund where CMFSort = 0 and CMFType = '现金'"_s},
+            {"recharges by bank card", u"CMemberFund where CMFSort = 0 and CMFType = '银行卡'"_s},
+            {"money taken off cards", u"CMemberFund where CMFSort = 1"_s},
+            {"refunds of lessons missed", u"CMemberFund where CMFType = '课程退款' and CMFCTNO > 0"_s},
+            {"refunds of lessons given up", u"CMemberFund where CMFType = '课程退款' and CMFCTNO = 0"_s},
+            {"receipts", u"GStockMain"_s},
+            {"receipts without supplier", u"GStockMain where GSMPLNO is null"_s},
+            {"receipt lines", u"GStockDetail"_s},
+            {"goods used", u"GUse"_s},
+            {"expenses", u"CRunningExpenses"_s},
+            {"office days", u"DDutyRegister where DDROffAssess = '正常'"_s},
+            {"office staff late", u"DDutyRegister where DDROnAssess = '迟到'"_s},
+            {"office staff on leave", u"DDutyRegister where DDROnAssess = '请假'"_s},
+            {"salary entries", u"CSalaryList"_s},
+            {"deductions", u"CSalaryList where CSLCash < 0"_s},
+            {"monthly salaries", u"CSalarySave"_s},
+            {"suppliers", u"BProviderList"_s},
+        };
+        for (const QString &b : TestDb::backends())
+            for (const auto &[what, rows] : kinds)
+                QTest::newRow(qPrintable(b + u": "_s + QLatin1StringView(what))) << b << rows;
+    }
+    void everyKindOfRow()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, rows);
+        QVERIFY(school(backend).t.db().scalar(u"select count(*) from "_s + rows).toInt() > 0);
+    }
+
+    // The counts the simulation reports are what the database holds.
+    void statsAsWritten_data() { backendRows(); }
+    void statsAsWritten()
+    {
+        QFETCH(QString, backend);
+        School &s = school(backend);
+        TformDbMain &db = s.t.db();
+        const auto count = [&](const QString &rows) {
+            return db.scalar(u"select count(*) from "_s + rows).toInt();
+        };
+        QCOMPARE(s.stats.students, 60);
+        QCOMPARE(count(u"BMemberList where BMLNO <> 1"_s), s.stats.students);
+        QCOMPARE(count(u"CCashMain where CCMEnd = 1"_s), s.stats.bills);
+        QCOMPARE(count(u"CCashMain where CCMEnd = 0"_s), 0);
+        QCOMPARE(count(u"CCashMain where CCMGoods = 0"_s), s.stats.enrolments);
+        QCOMPARE(count(u"CCashGoods"_s), s.stats.goodsLines);
+        QCOMPARE(count(u"CCashServiceTime where CCTDutyAssess is not null and CCTDutyAssess <> '退课'"_s),
+                 s.stats.registeredBookings);
+        QCOMPARE(count(u"CCashServiceTime where CCTDutyAssess = '退课'"_s), s.stats.withdrawnLessons);
+        QCOMPARE(count(u"CMemberFund where CMFType = '课程退款' and CMFCTNO = 0"_s),
+                 s.stats.courseWithdrawals);
+        QCOMPARE(count(u"CMemberFund where CMFType = '课程退款' and CMFCTNO > 0"_s), s.stats.refunds);
+        QCOMPARE(count(u"CMemberFund where CMFSort = 1"_s), s.stats.cardWithdrawals);
+        QCOMPARE(count(u"CMemberFund where CMFType <> '课程退款' and CMFSort = 0"_s), s.stats.recharges);
+        QCOMPARE(count(u"BServiceCompose where BSCEnd = 1"_s), s.stats.taughtSessions);
+        // Everything before the last day's end is registered.
+        QCOMPARE(count(u"BServiceCompose where BSCAssess is null and BSCDate <= '2026-03-20'"_s), 0);
+        QCOMPARE(count(u"BEmployeeTime"_s), s.stats.slots);
+        QCOMPARE(count(u"DDutyRegister"_s), s.stats.dutyDays);
+        QCOMPARE(count(u"DDutyRegister where DDROffAssess is null"_s), 0);
+        QCOMPARE(count(u"CSalaryList"_s), s.stats.salaryEntries);
+        QCOMPARE(s.stats.salaryMonths, 2);
+        QCOMPARE(count(u"GStockMain"_s), s.stats.receipts);
+        QCOMPARE(count(u"BGoodsList where BGLStockpile < 0"_s), 0);
+        QCOMPARE(count(u"GUse"_s), s.stats.uses);
+        QCOMPARE(count(u"CRunningExpenses"_s), s.stats.expenses);
+        // The clock is the program's own again.
+        QVERIFY(db.now().date() > Last);
+    }
+
+    // The same size and period give the same school, row for row.
+    void deterministic()
+    {
+        School &first = school(u"sqlite"_s);
+        School again(u"sqlite"_s);
+        for (
+            const QString &sql :
+            {u"select CMFMLNO, CMFCash, CMFType, CMFSort, CMFDate, CMFCTNO, CMFMemo from CMemberFund order by CMFNO"_s,
+             u"select CCMNO, CCMMLNO, CCMGoods, CCMService, CCMCardPay, CCMCashPay, CCMCashTime from "
+             u"CCashMain"
+             u" order by CCMNO"_s,
+             u"select CCTNO, CCTSCNO, CCTDutyAssess, CCTDutyTime from CCashServiceTime order by CCTNO"_s})
+            QCOMPARE(texts(again.t.db(), sql), texts(first.t.db(), sql));
+    }
+
+    // orvane-admin makes a demo school into a new SQLite file with its conon.udl, logged into as admin
+    // with the password 1, and refuses to make one again into the file that now holds it.
+    void adminCommand()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(u"demo.db"_s);
+        const QStringList args{u"demo"_s,       u"--sqlite"_s, u"demo.db"_s, u"--years"_s,  u"1"_s,
+                               u"--students"_s, u"12"_s,       u"--udl"_s,   u"conon.udl"_s};
+        std::unique_ptr<QProcess> p = runAdmin(dir.path(), args, {}, 600000);
+        QVERIFY2(p->exitCode() == 0, p->readAllStandardError().constData());
+        QVERIFY(
+            QString::fromUtf8(p->readAllStandardOutput()).contains(u"demo school written: 12 students"_s));
+        QCOMPARE(readUdl(dir.filePath(u"conon.udl"_s)).file, file);
+
+        const auto holding = [&] {
+            TformDbMain db(readUdl(dir.filePath(u"conon.udl"_s)));
+            db.open();
+            QStringList out{QString::number(db.schemaVersion())};
+            out << texts(db, u"select count(*), max(CMFNO) from CMemberFund"_s)
+                << texts(db, u"select count(*), max(CCMNO), min(CCMCashTime) from CCashMain"_s)
+                << texts(db, u"select count(*) from BMemberList"_s);
+            out << (Login::check(db, u"admin"_s, u"1"_s) ? u"admin/1"_s : u"no login"_s);
+            return out;
+        };
+        const QStringList made = holding();
+        QCOMPARE(made.first(), QString::number(SchemaUpgrade::Current));
+        QCOMPARE(made.at(3), u"13"_s);
+        QCOMPARE(made.last(), u"admin/1"_s);
+        // A year up to yesterday.
+        const QString firstBill = made.at(2).section(u'|', 2);
+        QCOMPARE(readDateTime(firstBill).date().addYears(1), QDate::currentDate());
+
+        p = runAdmin(dir.path(), args, {}, 60000);
+        QCOMPARE(p->exitCode(), 1);
+        QVERIFY(QString::fromUtf8(p->readAllStandardError()).contains(u"already holds data"_s));
+        QCOMPARE(holding(), made);
+    }
+};
+
+QTEST_MAIN(TestDemo)
+#include "tst_demo.moc"
