@@ -79,7 +79,7 @@ private:
     static constexpr qsizetype BlockSize = qsizetype(1) << BlockBits;
     std::vector<std::vector<QVariant>> m_blocks;
     qsizetype m_count = 0;
-    // Row i's values begin at m_order[i] * width: sorting a grid moves row numbers, not its values. A
+    // Row i's values begin at m_order[i] * m_width: sorting a grid moves row numbers, not values. A
     // removed row's values stay until the rows are cleared or read again.
     QList<qsizetype> m_order;
     std::vector<Joined> m_joined;
