@@ -165,8 +165,9 @@ struct Giving
 class Simulation
 {
 public:
-    Simulation(TformDbMain &db, const DataSize &size, const QDate &firstDay, const QDate &lastDay)
-        : m_db(db), m_size(size), m_first(firstDay), m_last(lastDay), m_rng(20250611)
+    Simulation(TformDbMain &db, const DataSize &size, const QDate &firstDay, const QDate &lastDay,
+               SchoolSim::Ending ending)
+        : m_db(db), m_size(size), m_first(firstDay), m_last(lastDay), m_ending(ending), m_rng(20250611)
     {
         m_db.setClock([this] { return m_now; });
     }
@@ -194,7 +195,7 @@ private:
     void receive(const QDate &day, bool opening);
     void consume(const QDate &day);
     void spend(const QDate &day);
-    void officeDay(const QDate &day);
+    void officeDay(const QDate &day, bool leaving);
     void salaryEntries(const QDate &day);
     void openPublicClasses(const QDate &day);
     void openTerm(const QDate &day, const QDate &start, int publicClasses);
@@ -206,6 +207,7 @@ private:
     DataSize m_size;
     QDate m_first;
     QDate m_last;
+    SchoolSim::Ending m_ending;
     QRandomGenerator m_rng;
     QDateTime m_now;
     DataStats m_stats;
@@ -390,6 +392,7 @@ void Simulation::simulate(const QDate &day)
 {
     const int weekday = day.dayOfWeek(); // 1 Monday ... 7 Sunday
     const bool workday = weekday <= 5;
+    const bool open = day == m_last && m_ending == SchoolSim::Ending::Open;
     if (day.day() == 1 && day > m_first) {
         // Last month's salaries, once it is over.
         at(day, QTime(8, 30));
@@ -400,7 +403,7 @@ void Simulation::simulate(const QDate &day)
     }
     openPublicClasses(day);
     if (workday)
-        officeDay(day);
+        officeDay(day, !open);
     salaryEntries(day);
 
     for (int i = m_registering.at(m_first.daysTo(day)); i > 0; --i)
@@ -427,12 +430,15 @@ void Simulation::simulate(const QDate &day)
     if (workday)
         spend(day);
 
-    // The sessions of the day, each with the students booked into it.
-    std::map<std::pair<QString, QDateTime>, QList<QSqlRecord>> booked;
-    for (const QSqlRecord &b : DutyOps::studentDay(m_db, day, DutyOps::DayState::Open))
-        booked[{b.value(u"BSLCode"_s).toString(), readDateTime(b.value(u"BSCTime"_s))}] << b;
-    for (const QSqlRecord &s : TeacherDutyOps::teacherDay(m_db, day, DutyOps::DayState::Open))
-        teach(s, booked[{s.value(u"BSLCode"_s).toString(), readDateTime(s.value(u"BSCTime"_s))}]);
+    // The sessions of the day, each with the students booked into it; on a day left open nobody has
+    // signed in yet.
+    if (!open) {
+        std::map<std::pair<QString, QDateTime>, QList<QSqlRecord>> booked;
+        for (const QSqlRecord &b : DutyOps::studentDay(m_db, day, DutyOps::DayState::Open))
+            booked[{b.value(u"BSLCode"_s).toString(), readDateTime(b.value(u"BSCTime"_s))}] << b;
+        for (const QSqlRecord &s : TeacherDutyOps::teacherDay(m_db, day, DutyOps::DayState::Open))
+            teach(s, booked[{s.value(u"BSLCode"_s).toString(), readDateTime(s.value(u"BSCTime"_s))}]);
+    }
 
     const int bills = std::max(1, m_size.billsPerDay + (weekday >= 6 ? m_size.billsPerDay / 2 : 0) -
                                       draw(m_size.billsPerDay / 3 + 1));
@@ -733,9 +739,9 @@ void Simulation::spend(const QDate &day)
     ++m_stats.expenses;
 }
 
-// The office staff come in the morning and leave in the evening: now and then late or early, one day
-// in forty on leave.
-void Simulation::officeDay(const QDate &day)
+// The office staff come in the morning and, when leaving, leave in the evening: now and then late or
+// early, one day in forty on leave.
+void Simulation::officeDay(const QDate &day, bool leaving)
 {
     for (qint64 e : std::as_const(m_office)) {
         if (oneIn(40)) {
@@ -749,11 +755,13 @@ void Simulation::officeDay(const QDate &day)
         const bool late = oneIn(20);
         at(day, late ? QTime(8, 5 + draw(20)) : QTime(7, 35 + draw(24)));
         require(OfficeDutyOps::signIn(m_db, e, m_now, m_schedule, {}, {}, SchoolSim::OperatorName), "coming");
+        ++m_stats.dutyDays;
+        if (!leaving)
+            continue;
         const bool early = oneIn(25);
         at(day, early ? QTime(16, 30 + draw(25)) : QTime(17, 31 + draw(25)));
         require(OfficeDutyOps::signIn(m_db, e, m_now, m_schedule, {}, {}, SchoolSim::OperatorName),
                 "leaving");
-        ++m_stats.dutyDays;
     }
 }
 
@@ -829,11 +837,11 @@ QDate firstDay(const DataSize &size, const QDate &lastDay)
 }
 
 DataStats run(TformDbMain &db, const DataSize &size, const QDate &firstDay, const QDate &lastDay,
-              const std::function<void(const QDate &)> &progress)
+              const std::function<void(const QDate &)> &progress, Ending ending)
 {
     if (firstDay > lastDay)
         throw std::invalid_argument("SchoolSim::run: the period ends before it begins");
-    Simulation sim(db, size, firstDay, lastDay);
+    Simulation sim(db, size, firstDay, lastDay, ending);
     return sim.run(progress);
 }
 

@@ -71,12 +71,17 @@ inline const QString OperatorName = QStringLiteral("admin");
 // The first day of the years of size that end on lastDay.
 QDate firstDay(const DataSize &size, const QDate &lastDay);
 
+// How the last day is left: lived to its end, or open as the school stands during it, its bills made
+// and settled but nobody signed in to its sessions yet and the office staff come but not left.
+enum class Ending { Closed, Open };
+
 // Fills db (schema created, nothing else in it) with the school of size from firstDay up to and
-// including lastDay, each day in one transaction (joined to the caller's when there is one). progress,
-// when given, is told each day as it is done. Deterministic for a given size and period. The clock is
-// the program's own again afterwards. Throws DbError, and std::runtime_error naming the refusal should
-// an operation refuse what the simulation asked of it.
+// including lastDay, each day in one transaction (joined to the caller's when there is one), the last
+// as ending says. progress, when given, is told each day as it is done. Deterministic for a given size,
+// period and ending; the days before the last are the same either way. The clock is the program's own
+// again afterwards. Throws DbError, and std::runtime_error naming the refusal should an operation
+// refuse what the simulation asked of it.
 DataStats run(TformDbMain &db, const DataSize &size, const QDate &firstDay, const QDate &lastDay,
-              const std::function<void(const QDate &)> &progress = {});
+              const std::function<void(const QDate &)> &progress = {}, Ending ending = Ending::Closed);
 
 } // namespace SchoolSim
