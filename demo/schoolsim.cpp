@@ -25,6 +25,7 @@
 
 #include <QList>
 #include <algorithm>
+#include <array>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -190,6 +191,7 @@ private:
     void recharge(const Student &student, const QString &amount);
     void sell(const QDate &day);
     void teach(const QSqlRecord &session, const QList<QSqlRecord> &bookings);
+    bool missed(QSqlRecord &session, const QList<QSqlRecord> &bookings);
     void giveUp(const QDate &day, const Giving &giving);
     void takeFromCard(const QDate &day);
     void receive(const QDate &day, bool opening);
@@ -227,6 +229,8 @@ private:
     QList<Student> m_students;
     QList<int> m_registering; // students registering on each day, from the first
     std::multimap<QDate, Giving> m_givings;
+    std::set<std::pair<qint64, QDateTime>> m_movedTo; // course and moment of each session moved
+    int m_missed = 0;                                 // sessions teachers did not give
     int m_receipts = 0;
     int m_codes = 0;
 };
@@ -436,8 +440,12 @@ void Simulation::simulate(const QDate &day)
         std::map<std::pair<QString, QDateTime>, QList<QSqlRecord>> booked;
         for (const QSqlRecord &b : DutyOps::studentDay(m_db, day, DutyOps::DayState::Open))
             booked[{b.value(u"BSLCode"_s).toString(), readDateTime(b.value(u"BSCTime"_s))}] << b;
-        for (const QSqlRecord &s : TeacherDutyOps::teacherDay(m_db, day, DutyOps::DayState::Open))
-            teach(s, booked[{s.value(u"BSLCode"_s).toString(), readDateTime(s.value(u"BSCTime"_s))}]);
+        for (QSqlRecord s : TeacherDutyOps::teacherDay(m_db, day, DutyOps::DayState::Open)) {
+            const QList<QSqlRecord> &students =
+                booked[{s.value(u"BSLCode"_s).toString(), readDateTime(s.value(u"BSCTime"_s))}];
+            if (!missed(s, students))
+                teach(s, students);
+        }
     }
 
     const int bills = std::max(1, m_size.billsPerDay + (weekday >= 6 ? m_size.billsPerDay / 2 : 0) -
@@ -653,6 +661,83 @@ void Simulation::teach(const QSqlRecord &session, const QList<QSqlRecord> &booki
     m_now = start.addSecs(60 * LessonMinutes);
     require(TeacherDutyOps::confirm(m_db, no), "session confirmed");
     ++m_stats.taughtSessions;
+}
+
+// One session in 20 its teacher does not give, on leave or absent with a fine, in turn: it is moved to
+// an evening later in the week (and given then), handed to a substitute (of the same speciality when
+// there is one), who gives it as planned, or cancelled, the students booked into it first given that
+// lesson back with its fee. Returns whether the session is not given today; session then names its
+// substitute.
+bool Simulation::missed(QSqlRecord &session, const QList<QSqlRecord> &bookings)
+{
+    if (!oneIn(20))
+        return false;
+    const QDateTime start = readDateTime(session.value(u"BSCTime"_s));
+    const qint64 no = session.value(u"BSCNO"_s).toLongLong();
+    const qint64 teacher = session.value(u"BSCELNO"_s).toLongLong();
+    const int turn = m_missed++;
+    m_now = start.addSecs(-60 * (30 + draw(120)));
+    const bool leave = turn % 2 == 1;
+    TeacherDutyOps::Missed m;
+    m.assess = leave ? DutyOps::OnLeave : DutyOps::AbsentFromWork;
+    m.fineText = leave ? QString() : u"50"_s;
+    m.memo = leave ? u"病假"_s : QString();
+    m.operatorName = SchoolSim::OperatorName;
+    m.shownTime = start;
+    m.shownTeacher = teacher;
+    using TeacherDutyOps::Handling;
+    m.handling = std::array{Handling::Move, Handling::Substitute, Handling::Cancel}.at(turn % 3);
+    ++m_stats.voidSessions;
+    if (m.handling == Handling::Move) {
+        // No lesson of the school begins at 20:30, so only a lesson moved there before is in the way
+        // (the refusal would undo the day); the session is handed over then.
+        m.newDate = start.date().addDays(1 + draw(3));
+        m.newTime = QTime(20, 30);
+        if (m_movedTo.insert({session.value(u"BSCSLNO"_s).toLongLong(), QDateTime(m.newDate, m.newTime)})
+                .second) {
+            require(TeacherDutyOps::registerMissed(m_db, no, m), "session moved");
+            return true;
+        }
+        m.handling = Handling::Substitute;
+    }
+    if (m.handling == Handling::Substitute) {
+        qint64 type = 0;
+        for (const Teacher &t : std::as_const(m_teachers))
+            if (t.no == teacher)
+                type = t.type;
+        QList<qint64> others;
+        QList<qint64> alike;
+        for (const Teacher &t : std::as_const(m_teachers)) {
+            if (t.no != teacher) {
+                others << t.no;
+                if (t.type == type)
+                    alike << t.no;
+            }
+        }
+        const QList<qint64> &from = alike.isEmpty() ? others : alike;
+        if (from.isEmpty())
+            throw std::runtime_error("no substitute: the school has one teacher");
+        m.substitute = from.at(draw(int(from.size())));
+        require(TeacherDutyOps::registerMissed(m_db, no, m), "session handed to a substitute");
+        session.setValue(u"BSCELNO"_s, m.substitute);
+        return false;
+    }
+    for (const QSqlRecord &b : bookings) {
+        WithdrawalOps::Withdrawal w;
+        w.student = b.value(u"CCTMLNO"_s).toLongLong();
+        w.lessons = {b.value(u"CCTNO"_s).toLongLong()};
+        const Money fee =
+            Money::fromVariant(b.value(u"CCTPrice"_s)) - Money::fromVariant(b.value(u"CCTRefundment"_s));
+        w.mode = WithdrawalOps::Mode::Total;
+        w.amount = fee.toString();
+        w.reason = u"课节取消"_s;
+        w.operatorName = SchoolSim::OperatorName;
+        require(WithdrawalOps::withdraw(m_db, w), "lesson of a cancelled session given back");
+        ++m_stats.withdrawnLessons;
+        m_stats.courseWithdrawals += fee.isPositive();
+    }
+    require(TeacherDutyOps::registerMissed(m_db, no, m), "session cancelled");
+    return true;
 }
 
 // The student gives up the lessons of the course still to come, with 60 to 100% of their fees back.

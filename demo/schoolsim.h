@@ -35,7 +35,7 @@ struct DataStats
     int bookings = 0;
     int fundMoves = 0; // journal rows of every kind
     int cardWithdrawals = 0;
-    int courseWithdrawals = 0; // course lines given up part way
+    int courseWithdrawals = 0; // refunds of lines given up part way and of lessons of cancelled sessions
     int withdrawnLessons = 0;
     int registeredBookings = 0;
     int refunds = 0;
@@ -60,9 +60,10 @@ QString personName(QRandomGenerator &rng);
 // enrolling in a small class at once) and recharge their cards, the desk sells goods, public classes and
 // small-class lessons and settles the bills, students and teachers sign in to each session (now and
 // then a student is absent or on leave and gets part of the fee back), sessions are confirmed with
-// their commission, lines are given up part way, money is taken off cards, goods come in and are used,
-// expenses are paid, office staff come and leave, salary entries are made and each month's salaries
-// generated. The program's clock stands at each moment as it is simulated.
+// their commission, now and then a teacher misses a session (it is moved, given by a substitute, or
+// cancelled and its lessons given back), lines are given up part way, money is taken off cards, goods
+// come in and are used, expenses are paid, office staff come and leave, salary entries are made and each
+// month's salaries generated. The program's clock stands at each moment as it is simulated.
 namespace SchoolSim {
 
 // The operator every action is recorded under.

@@ -1,4 +1,5 @@
 #include "app/login.h"
+#include "attendance/dutystatops.h"
 #include "data/reserved.h"
 #include "data/schemaupgrade.h"
 #include "demo/schoolsim.h"
@@ -173,6 +174,18 @@ private Q_SLOTS:
             {"sessions taught with commission", u"BServiceCompose where BSCEnd = 1 and BSCRate > 0"_s},
             {"a teacher late with a fine", u"BServiceCompose where BSCAssess = '迟到' and BSCAmerce > 0"_s},
             {"sessions still to come", u"BServiceCompose where BSCAssess is null"_s},
+            {"sessions moved",
+             u"BServiceCompose v join BServiceCompose s on s.BSCNO = v.BSCFromNO"
+             u" where v.BSCUnuseful = 1 and s.BSCTime <> v.BSCTime and s.BSCELNO = v.BSCELNO"_s},
+            {"sessions given by a substitute",
+             u"BServiceCompose v join BServiceCompose s on s.BSCNO = v.BSCFromNO"
+             u" where v.BSCUnuseful = 1 and s.BSCTime = v.BSCTime and s.BSCELNO <> v.BSCELNO and s.BSCEnd = 1"_s},
+            {"sessions cancelled", u"BServiceCompose where BSCUnuseful = 1 and BSCFromNO = 0"_s},
+            {"lessons of a cancelled session given back",
+             u"CCashServiceTime join BServiceCompose on BSCNO = CCTSCNO"
+             u" where BSCUnuseful = 1 and CCTDutyAssess = '退课'"_s},
+            {"a teacher absent with a fine", u"BServiceCompose where BSCAssess = '旷工' and BSCAmerce > 0"_s},
+            {"a teacher on leave", u"BServiceCompose where BSCAssess = '请假'"_s},
             {"cards", u"BMemberList where BMLNO <> 1"_s},
             {"bills of the walk-in customer", u"CCashMain where CCMMLNO = 1 and CCMEnd = 1"_s},
             {"bills paid by card", u"CCashMain where CCMCardPay > 0"_s},
@@ -245,6 +258,13 @@ private Q_SLOTS:
         QCOMPARE(count(u"CMemberFund where CMFSort = 1"_s), s.stats.cardWithdrawals);
         QCOMPARE(count(u"CMemberFund where CMFType <> '课程退款' and CMFSort = 0"_s), s.stats.recharges);
         QCOMPARE(count(u"BServiceCompose where BSCEnd = 1"_s), s.stats.taughtSessions);
+        QCOMPARE(count(u"BServiceCompose where BSCUnuseful = 1"_s), s.stats.voidSessions);
+        // The cancelled-lessons statistics count every void session of the period.
+        int cancelled = 0;
+        const SqlStatement st = DutyStatOps::cancelledLessons({QString(), First, Last.addDays(1)});
+        for (const QSqlRecord &r : db.rows(st.sql, st.params))
+            cancelled += r.value(u"SL"_s).toInt();
+        QCOMPARE(cancelled, s.stats.voidSessions);
         QCOMPARE(count(u"BEmployeeTime"_s), s.stats.slots);
         QCOMPARE(count(u"DDutyRegister"_s), s.stats.dutyDays);
         QCOMPARE(count(u"CSalaryList"_s), s.stats.salaryEntries);
