@@ -546,7 +546,7 @@ void Simulation::takeFromCard(const QDate &day)
 
 // One bill at the front desk: a student (or now and then the walk-in customer) buys goods, some a
 // public class of the coming term or lessons of a small class, and pays with the card as far as it
-// goes, the rest in cash or by bank card.
+// goes, the rest in cash, by bank card or now and then on account.
 void Simulation::sell(const QDate &day)
 {
     const bool walkIn = m_students.isEmpty() || oneIn(6);
@@ -605,7 +605,10 @@ void Simulation::sell(const QDate &day)
         pay.tick(PaymentCalc::Card);
     const Money rest = -pay.change(); // what the card left to pay
     if (rest.isPositive() || !pay.paid().isPositive()) {
-        if (oneIn(4)) {
+        if (!buyer->isWalkIn() && rest.isPositive() && oneIn(12)) {
+            // On account: the card goes into debt, to be recharged.
+            pay.tick(PaymentCalc::Arrear);
+        } else if (oneIn(4)) {
             pay.tick(PaymentCalc::Bank);
         } else {
             pay.tick(PaymentCalc::Cash);

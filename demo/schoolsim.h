@@ -62,8 +62,9 @@ QString personName(QRandomGenerator &rng);
 // then a student is absent or on leave and gets part of the fee back), sessions are confirmed with
 // their commission, now and then a teacher misses a session (it is moved, given by a substitute, or
 // cancelled and its lessons given back), lines are given up part way, money is taken off cards, goods
-// come in and are used, expenses are paid, office staff come and leave, salary entries are made and each
-// month's salaries generated. The program's clock stands at each moment as it is simulated.
+// come in and are used, expenses are paid, bills are now and then paid on account, office staff come
+// and leave, salary entries are made and each month's salaries generated. The program's clock stands at
+// each moment as it is simulated.
 namespace SchoolSim {
 
 // The operator every action is recorded under.

@@ -191,6 +191,7 @@ private Q_SLOTS:
             {"bills paid by card", u"CCashMain where CCMCardPay > 0"_s},
             {"bills paid by bank card", u"CCashMain where CCMBankPay > 0"_s},
             {"bills rounded off", u"CCashMain where CCMDibs > 0"_s},
+            {"bills on account", u"CCashMain where CCMArrear > 0 and CCMMLNO <> 1"_s},
             {"enrolments at registration", u"CCashMain where CCMGoods = 0 and CCMService > 0"_s},
             {"goods sold by a consultant", u"CCashGoods where CCGELNO <> 1 and CCGRate > 0"_s},
             {"goods sold several at once", u"CCashGoods where CCGAmount > 1"_s},
