@@ -25,6 +25,7 @@
 
 #include <QList>
 #include <algorithm>
+#include <array>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -165,8 +166,9 @@ struct Giving
 class Simulation
 {
 public:
-    Simulation(TformDbMain &db, const DataSize &size, const QDate &firstDay, const QDate &lastDay)
-        : m_db(db), m_size(size), m_first(firstDay), m_last(lastDay), m_rng(20250611)
+    Simulation(TformDbMain &db, const DataSize &size, const QDate &firstDay, const QDate &lastDay,
+               SchoolSim::Ending ending)
+        : m_db(db), m_size(size), m_first(firstDay), m_last(lastDay), m_ending(ending), m_rng(20250611)
     {
         m_db.setClock([this] { return m_now; });
     }
@@ -189,12 +191,13 @@ private:
     void recharge(const Student &student, const QString &amount);
     void sell(const QDate &day);
     void teach(const QSqlRecord &session, const QList<QSqlRecord> &bookings);
+    bool missed(QSqlRecord &session, const QList<QSqlRecord> &bookings);
     void giveUp(const QDate &day, const Giving &giving);
     void takeFromCard(const QDate &day);
     void receive(const QDate &day, bool opening);
     void consume(const QDate &day);
     void spend(const QDate &day);
-    void officeDay(const QDate &day);
+    void officeDay(const QDate &day, bool leaving);
     void salaryEntries(const QDate &day);
     void openPublicClasses(const QDate &day);
     void openTerm(const QDate &day, const QDate &start, int publicClasses);
@@ -206,6 +209,7 @@ private:
     DataSize m_size;
     QDate m_first;
     QDate m_last;
+    SchoolSim::Ending m_ending;
     QRandomGenerator m_rng;
     QDateTime m_now;
     DataStats m_stats;
@@ -225,6 +229,8 @@ private:
     QList<Student> m_students;
     QList<int> m_registering; // students registering on each day, from the first
     std::multimap<QDate, Giving> m_givings;
+    std::set<std::pair<qint64, QDateTime>> m_movedTo; // course and moment of each session moved
+    int m_missed = 0;                                 // sessions teachers did not give
     int m_receipts = 0;
     int m_codes = 0;
 };
@@ -390,6 +396,7 @@ void Simulation::simulate(const QDate &day)
 {
     const int weekday = day.dayOfWeek(); // 1 Monday ... 7 Sunday
     const bool workday = weekday <= 5;
+    const bool open = day == m_last && m_ending == SchoolSim::Ending::Open;
     if (day.day() == 1 && day > m_first) {
         // Last month's salaries, once it is over.
         at(day, QTime(8, 30));
@@ -400,7 +407,7 @@ void Simulation::simulate(const QDate &day)
     }
     openPublicClasses(day);
     if (workday)
-        officeDay(day);
+        officeDay(day, !open);
     salaryEntries(day);
 
     for (int i = m_registering.at(m_first.daysTo(day)); i > 0; --i)
@@ -427,12 +434,19 @@ void Simulation::simulate(const QDate &day)
     if (workday)
         spend(day);
 
-    // The sessions of the day, each with the students booked into it.
-    std::map<std::pair<QString, QDateTime>, QList<QSqlRecord>> booked;
-    for (const QSqlRecord &b : DutyOps::studentDay(m_db, day, DutyOps::DayState::Open))
-        booked[{b.value(u"BSLCode"_s).toString(), readDateTime(b.value(u"BSCTime"_s))}] << b;
-    for (const QSqlRecord &s : TeacherDutyOps::teacherDay(m_db, day, DutyOps::DayState::Open))
-        teach(s, booked[{s.value(u"BSLCode"_s).toString(), readDateTime(s.value(u"BSCTime"_s))}]);
+    // The sessions of the day, each with the students booked into it; on a day left open nobody has
+    // signed in yet.
+    if (!open) {
+        std::map<std::pair<QString, QDateTime>, QList<QSqlRecord>> booked;
+        for (const QSqlRecord &b : DutyOps::studentDay(m_db, day, DutyOps::DayState::Open))
+            booked[{b.value(u"BSLCode"_s).toString(), readDateTime(b.value(u"BSCTime"_s))}] << b;
+        for (QSqlRecord s : TeacherDutyOps::teacherDay(m_db, day, DutyOps::DayState::Open)) {
+            const QList<QSqlRecord> &students =
+                booked[{s.value(u"BSLCode"_s).toString(), readDateTime(s.value(u"BSCTime"_s))}];
+            if (!missed(s, students))
+                teach(s, students);
+        }
+    }
 
     const int bills = std::max(1, m_size.billsPerDay + (weekday >= 6 ? m_size.billsPerDay / 2 : 0) -
                                       draw(m_size.billsPerDay / 3 + 1));
@@ -532,7 +546,7 @@ void Simulation::takeFromCard(const QDate &day)
 
 // One bill at the front desk: a student (or now and then the walk-in customer) buys goods, some a
 // public class of the coming term or lessons of a small class, and pays with the card as far as it
-// goes, the rest in cash or by bank card.
+// goes, the rest in cash, by bank card or now and then on account.
 void Simulation::sell(const QDate &day)
 {
     const bool walkIn = m_students.isEmpty() || oneIn(6);
@@ -591,7 +605,10 @@ void Simulation::sell(const QDate &day)
         pay.tick(PaymentCalc::Card);
     const Money rest = -pay.change(); // what the card left to pay
     if (rest.isPositive() || !pay.paid().isPositive()) {
-        if (oneIn(4)) {
+        if (!buyer->isWalkIn() && rest.isPositive() && oneIn(12)) {
+            // On account: the card goes into debt, to be recharged.
+            pay.tick(PaymentCalc::Arrear);
+        } else if (oneIn(4)) {
             pay.tick(PaymentCalc::Bank);
         } else {
             pay.tick(PaymentCalc::Cash);
@@ -647,6 +664,83 @@ void Simulation::teach(const QSqlRecord &session, const QList<QSqlRecord> &booki
     m_now = start.addSecs(60 * LessonMinutes);
     require(TeacherDutyOps::confirm(m_db, no), "session confirmed");
     ++m_stats.taughtSessions;
+}
+
+// One session in 20 its teacher does not give, on leave or absent with a fine, in turn: it is moved to
+// an evening later in the week (and given then), handed to a substitute (of the same speciality when
+// there is one), who gives it as planned, or cancelled, the students booked into it first given that
+// lesson back with its fee. Returns whether the session is not given today; session then names its
+// substitute.
+bool Simulation::missed(QSqlRecord &session, const QList<QSqlRecord> &bookings)
+{
+    if (!oneIn(20))
+        return false;
+    const QDateTime start = readDateTime(session.value(u"BSCTime"_s));
+    const qint64 no = session.value(u"BSCNO"_s).toLongLong();
+    const qint64 teacher = session.value(u"BSCELNO"_s).toLongLong();
+    const int turn = m_missed++;
+    m_now = start.addSecs(-60 * (30 + draw(120)));
+    const bool leave = turn % 2 == 1;
+    TeacherDutyOps::Missed m;
+    m.assess = leave ? DutyOps::OnLeave : DutyOps::AbsentFromWork;
+    m.fineText = leave ? QString() : u"50"_s;
+    m.memo = leave ? u"病假"_s : QString();
+    m.operatorName = SchoolSim::OperatorName;
+    m.shownTime = start;
+    m.shownTeacher = teacher;
+    using TeacherDutyOps::Handling;
+    m.handling = std::array{Handling::Move, Handling::Substitute, Handling::Cancel}.at(turn % 3);
+    ++m_stats.voidSessions;
+    if (m.handling == Handling::Move) {
+        // No lesson of the school begins at 20:30, so only a lesson moved there before is in the way
+        // (the refusal would undo the day); the session is handed over then.
+        m.newDate = start.date().addDays(1 + draw(3));
+        m.newTime = QTime(20, 30);
+        if (m_movedTo.insert({session.value(u"BSCSLNO"_s).toLongLong(), QDateTime(m.newDate, m.newTime)})
+                .second) {
+            require(TeacherDutyOps::registerMissed(m_db, no, m), "session moved");
+            return true;
+        }
+        m.handling = Handling::Substitute;
+    }
+    if (m.handling == Handling::Substitute) {
+        qint64 type = 0;
+        for (const Teacher &t : std::as_const(m_teachers))
+            if (t.no == teacher)
+                type = t.type;
+        QList<qint64> others;
+        QList<qint64> alike;
+        for (const Teacher &t : std::as_const(m_teachers)) {
+            if (t.no != teacher) {
+                others << t.no;
+                if (t.type == type)
+                    alike << t.no;
+            }
+        }
+        const QList<qint64> &from = alike.isEmpty() ? others : alike;
+        if (from.isEmpty())
+            throw std::runtime_error("no substitute: the school has one teacher");
+        m.substitute = from.at(draw(int(from.size())));
+        require(TeacherDutyOps::registerMissed(m_db, no, m), "session handed to a substitute");
+        session.setValue(u"BSCELNO"_s, m.substitute);
+        return false;
+    }
+    for (const QSqlRecord &b : bookings) {
+        WithdrawalOps::Withdrawal w;
+        w.student = b.value(u"CCTMLNO"_s).toLongLong();
+        w.lessons = {b.value(u"CCTNO"_s).toLongLong()};
+        const Money fee =
+            Money::fromVariant(b.value(u"CCTPrice"_s)) - Money::fromVariant(b.value(u"CCTRefundment"_s));
+        w.mode = WithdrawalOps::Mode::Total;
+        w.amount = fee.toString();
+        w.reason = u"课节取消"_s;
+        w.operatorName = SchoolSim::OperatorName;
+        require(WithdrawalOps::withdraw(m_db, w), "lesson of a cancelled session given back");
+        ++m_stats.withdrawnLessons;
+        m_stats.courseWithdrawals += fee.isPositive();
+    }
+    require(TeacherDutyOps::registerMissed(m_db, no, m), "session cancelled");
+    return true;
 }
 
 // The student gives up the lessons of the course still to come, with 60 to 100% of their fees back.
@@ -733,9 +827,9 @@ void Simulation::spend(const QDate &day)
     ++m_stats.expenses;
 }
 
-// The office staff come in the morning and leave in the evening: now and then late or early, one day
-// in forty on leave.
-void Simulation::officeDay(const QDate &day)
+// The office staff come in the morning and, when leaving, leave in the evening: now and then late or
+// early, one day in forty on leave.
+void Simulation::officeDay(const QDate &day, bool leaving)
 {
     for (qint64 e : std::as_const(m_office)) {
         if (oneIn(40)) {
@@ -749,11 +843,13 @@ void Simulation::officeDay(const QDate &day)
         const bool late = oneIn(20);
         at(day, late ? QTime(8, 5 + draw(20)) : QTime(7, 35 + draw(24)));
         require(OfficeDutyOps::signIn(m_db, e, m_now, m_schedule, {}, {}, SchoolSim::OperatorName), "coming");
+        ++m_stats.dutyDays;
+        if (!leaving)
+            continue;
         const bool early = oneIn(25);
         at(day, early ? QTime(16, 30 + draw(25)) : QTime(17, 31 + draw(25)));
         require(OfficeDutyOps::signIn(m_db, e, m_now, m_schedule, {}, {}, SchoolSim::OperatorName),
                 "leaving");
-        ++m_stats.dutyDays;
     }
 }
 
@@ -829,11 +925,11 @@ QDate firstDay(const DataSize &size, const QDate &lastDay)
 }
 
 DataStats run(TformDbMain &db, const DataSize &size, const QDate &firstDay, const QDate &lastDay,
-              const std::function<void(const QDate &)> &progress)
+              const std::function<void(const QDate &)> &progress, Ending ending)
 {
     if (firstDay > lastDay)
         throw std::invalid_argument("SchoolSim::run: the period ends before it begins");
-    Simulation sim(db, size, firstDay, lastDay);
+    Simulation sim(db, size, firstDay, lastDay, ending);
     return sim.run(progress);
 }
 

@@ -30,7 +30,7 @@ int usage()
            "  orvane-admin migrate --from-udl old.udl --to-udl new.udl\n"
            "  orvane-admin demo (--sqlite FILE | --postgres \"...\" [--schema NAME]) [--years N] [--students "
            "N]"
-           " [--udl PATH]\n";
+           " [--last-day closed|open] [--udl PATH]\n";
     return 2;
 }
 
@@ -128,12 +128,13 @@ int migrate(const CommandLine &line)
 }
 
 // A demo school of --students students (600) over --years years (2) up to yesterday, written through
-// the program's operations into a new database, or an empty one. All of it in one transaction: a
-// failure leaves the target as it was.
+// the program's operations into a new database, or an empty one; yesterday lived to its end, or with
+// --last-day open left as it stood during the day. All of it in one transaction: a failure leaves the
+// target as it was.
 int demo(const CommandLine &line)
 {
-    static const QStringList known{u"--sqlite"_s, u"--postgres"_s, u"--schema"_s,
-                                   u"--years"_s,  u"--students"_s, u"--udl"_s};
+    static const QStringList known{u"--sqlite"_s,   u"--postgres"_s, u"--schema"_s,  u"--years"_s,
+                                   u"--students"_s, u"--udl"_s,      u"--last-day"_s};
     for (auto it = line.options.cbegin(); it != line.options.cend(); ++it)
         if (!known.contains(it.key()))
             return usage();
@@ -149,6 +150,11 @@ int demo(const CommandLine &line)
         QTextStream(stderr) << "--years takes 1 to 20, --students 1 to 100000\n";
         return 2;
     }
+    const QString lastDayState = line.options.value(u"--last-day"_s, u"closed"_s);
+    if (lastDayState != u"closed"_s && lastDayState != u"open"_s)
+        return usage();
+    const SchoolSim::Ending ending =
+        lastDayState == u"open"_s ? SchoolSim::Ending::Open : SchoolSim::Ending::Closed;
     QTextStream err(stderr);
     // conon.udl names no schema: the program works in the connection's own.
     if (!schema.isEmpty() && line.options.contains(u"--udl"_s)) {
@@ -188,13 +194,15 @@ int demo(const CommandLine &line)
     else
         db.upgradeSchema();
     const DataSize size = DataSize::scaled(years, students);
-    const DataStats stats =
-        SchoolSim::run(db, size, SchoolSim::firstDay(size, lastDay), lastDay, [&](const QDate &day) {
+    const DataStats stats = SchoolSim::run(
+        db, size, SchoolSim::firstDay(size, lastDay), lastDay,
+        [&](const QDate &day) {
             if (day.addDays(1).day() == 1 || day == lastDay) {
                 out << "  " << day.toString(u"yyyy-MM"_s) << " done\n";
                 out.flush();
             }
-        });
+        },
+        ending);
     tx.commit();
     out << "demo school written: " << stats.students << " students (" << stats.enrolments
         << " enrolled as they registered), " << stats.bills << " bills, " << stats.bookings << " bookings, "

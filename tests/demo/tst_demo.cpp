@@ -1,4 +1,5 @@
 #include "app/login.h"
+#include "attendance/dutystatops.h"
 #include "data/reserved.h"
 #include "data/schemaupgrade.h"
 #include "demo/schoolsim.h"
@@ -14,18 +15,35 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Nine weeks of a small school: two month ends (salaries), the spring term's public classes on sale from
-// 7 February and taught from 7 March.
+// 7 February and taught from 7 March. The last day is a Wednesday, with lessons.
 const QDate First(2026, 1, 19);
-const QDate Last(2026, 3, 20);
+const QDate Last(2026, 3, 18);
 
 struct School
 {
-    explicit School(const QString &backend)
-        : t(backend), stats(SchoolSim::run(t.db(), DataSize::scaled(1, 60), First, Last))
+    explicit School(const QString &backend, SchoolSim::Ending ending = SchoolSim::Ending::Closed)
+        : t(backend), stats(SchoolSim::run(t.db(), DataSize::scaled(1, 60), First, Last, {}, ending))
     {}
     TestDb t;
     DataStats stats;
 };
+
+// The same school with its last day left open.
+struct OpenSchool : School
+{
+    explicit OpenSchool(const QString &backend) : School(backend, SchoolSim::Ending::Open) {}
+};
+
+// The data of a test run on both schools: columns "backend" and "open", one row per backend and ending.
+void endingRows()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<bool>("open");
+    for (const QString &b : TestDb::backends())
+        for (const bool open : {false, true})
+            QTest::newRow(qPrintable(b + (open ? u": last day open"_s : u": last day closed"_s)))
+                << b << open;
+}
 
 // Rows of a statement as text, to compare two schools.
 QStringList texts(TformDbMain &db, const QString &sql)
@@ -71,8 +89,13 @@ class TestDemo : public QObject
 {
     Q_OBJECT
 
-    // Simulated once per backend; the checks only read.
-    PerBackend<School> school;
+    // Simulated once per backend and ending; the checks only read.
+    PerBackend<School> closedSchool;
+    PerBackend<OpenSchool> openSchool;
+    School &school(const QString &backend, bool open = false)
+    {
+        return open ? openSchool(backend) : closedSchool(backend);
+    }
 
 private Q_SLOTS:
     // Each ledger adds up, figure by figure. Card payments and on-account amounts of settled bills are
@@ -80,6 +103,7 @@ private Q_SLOTS:
     void ledgersAddUp_data()
     {
         QTest::addColumn<QString>("backend");
+        QTest::addColumn<bool>("open");
         QTest::addColumn<QString>("ledger"); // key, stored figure, its parts (subtracted: "less...")
         QTest::addColumn<int>("keys");
         const QList<std::tuple<const char *, QString, int>> ledgers{
@@ -113,15 +137,19 @@ private Q_SLOTS:
              -1},
         };
         for (const QString &b : TestDb::backends())
-            for (const auto &[what, ledger, keys] : ledgers)
-                QTest::newRow(qPrintable(b + u": "_s + QLatin1StringView(what))) << b << ledger << keys;
+            for (const bool open : {false, true})
+                for (const auto &[what, ledger, keys] : ledgers)
+                    QTest::newRow(
+                        qPrintable(b + (open ? u", last day open: "_s : u": "_s) + QLatin1StringView(what)))
+                        << b << open << ledger << keys;
     }
     void ledgersAddUp()
     {
         QFETCH(QString, backend);
+        QFETCH(bool, open);
         QFETCH(QString, ledger);
         QFETCH(int, keys);
-        const Ledger l = compare(school(backend).t.db(), ledger);
+        const Ledger l = compare(school(backend, open).t.db(), ledger);
         QVERIFY2(l.differing.isEmpty(), qPrintable(l.differing.mid(0, 5).join(u"; "_s)));
         if (keys >= 0)
             QCOMPARE(l.keys, keys);
@@ -146,11 +174,24 @@ private Q_SLOTS:
             {"sessions taught with commission", u"BServiceCompose where BSCEnd = 1 and BSCRate > 0"_s},
             {"a teacher late with a fine", u"BServiceCompose where BSCAssess = '迟到' and BSCAmerce > 0"_s},
             {"sessions still to come", u"BServiceCompose where BSCAssess is null"_s},
+            {"sessions moved",
+             u"BServiceCompose v join BServiceCompose s on s.BSCNO = v.BSCFromNO"
+             u" where v.BSCUnuseful = 1 and s.BSCTime <> v.BSCTime and s.BSCELNO = v.BSCELNO"_s},
+            {"sessions given by a substitute",
+             u"BServiceCompose v join BServiceCompose s on s.BSCNO = v.BSCFromNO"
+             u" where v.BSCUnuseful = 1 and s.BSCTime = v.BSCTime and s.BSCELNO <> v.BSCELNO and s.BSCEnd = 1"_s},
+            {"sessions cancelled", u"BServiceCompose where BSCUnuseful = 1 and BSCFromNO = 0"_s},
+            {"lessons of a cancelled session given back",
+             u"CCashServiceTime join BServiceCompose on BSCNO = CCTSCNO"
+             u" where BSCUnuseful = 1 and CCTDutyAssess = '退课'"_s},
+            {"a teacher absent with a fine", u"BServiceCompose where BSCAssess = '旷工' and BSCAmerce > 0"_s},
+            {"a teacher on leave", u"BServiceCompose where BSCAssess = '请假'"_s},
             {"cards", u"BMemberList where BMLNO <> 1"_s},
             {"bills of the walk-in customer", u"CCashMain where CCMMLNO = 1 and CCMEnd = 1"_s},
             {"bills paid by card", u"CCashMain where CCMCardPay > 0"_s},
             {"bills paid by bank card", u"CCashMain where CCMBankPay > 0"_s},
             {"bills rounded off", u"CCashMain where CCMDibs > 0"_s},
+            {"bills on account", u"CCashMain where CCMArrear > 0 and CCMMLNO <> 1"_s},
             {"enrolments at registration", u"CCashMain where CCMGoods = 0 and CCMService > 0"_s},
             {"goods sold by a consultant", u"CCashGoods where CCGELNO <> 1 and CCGRate > 0"_s},
             {"goods sold several at once", u"CCashGoods where CCGAmount > 1"_s},
@@ -193,11 +234,12 @@ private Q_SLOTS:
     }
 
     // The counts the simulation reports are what the database holds.
-    void statsAsWritten_data() { backendRows(); }
+    void statsAsWritten_data() { endingRows(); }
     void statsAsWritten()
     {
         QFETCH(QString, backend);
-        School &s = school(backend);
+        QFETCH(bool, open);
+        School &s = school(backend, open);
         TformDbMain &db = s.t.db();
         const auto count = [&](const QString &rows) {
             return db.scalar(u"select count(*) from "_s + rows).toInt();
@@ -217,11 +259,15 @@ private Q_SLOTS:
         QCOMPARE(count(u"CMemberFund where CMFSort = 1"_s), s.stats.cardWithdrawals);
         QCOMPARE(count(u"CMemberFund where CMFType <> '课程退款' and CMFSort = 0"_s), s.stats.recharges);
         QCOMPARE(count(u"BServiceCompose where BSCEnd = 1"_s), s.stats.taughtSessions);
-        // Everything before the last day's end is registered.
-        QCOMPARE(count(u"BServiceCompose where BSCAssess is null and BSCDate <= '2026-03-20'"_s), 0);
+        QCOMPARE(count(u"BServiceCompose where BSCUnuseful = 1"_s), s.stats.voidSessions);
+        // The cancelled-lessons statistics count every void session of the period.
+        int cancelled = 0;
+        const SqlStatement st = DutyStatOps::cancelledLessons({QString(), First, Last.addDays(1)});
+        for (const QSqlRecord &r : db.rows(st.sql, st.params))
+            cancelled += r.value(u"SL"_s).toInt();
+        QCOMPARE(cancelled, s.stats.voidSessions);
         QCOMPARE(count(u"BEmployeeTime"_s), s.stats.slots);
         QCOMPARE(count(u"DDutyRegister"_s), s.stats.dutyDays);
-        QCOMPARE(count(u"DDutyRegister where DDROffAssess is null"_s), 0);
         QCOMPARE(count(u"CSalaryList"_s), s.stats.salaryEntries);
         QCOMPARE(s.stats.salaryMonths, 2);
         QCOMPARE(count(u"GStockMain"_s), s.stats.receipts);
@@ -232,7 +278,47 @@ private Q_SLOTS:
         QVERIFY(db.now().date() > Last);
     }
 
-    // The same size and period give the same school, row for row.
+    // Before the last day everything is registered. The last day's bills are made and settled either
+    // way; closed, its sessions, bookings and office days are registered too; open, nobody has signed
+    // in to its sessions yet and the office staff who came have not left.
+    void lastDay_data() { endingRows(); }
+    void lastDay()
+    {
+        QFETCH(QString, backend);
+        QFETCH(bool, open);
+        TformDbMain &db = school(backend, open).t.db();
+        const auto count = [&](const QString &rows, const QDate &day) {
+            return db.scalar(u"select count(*) from "_s + rows, {day}).toInt();
+        };
+        const QString openSessions = u"BServiceCompose where BSCAssess is null and BSCDate < ?"_s;
+        const QString leftOpen = u"DDutyRegister where DDROffAssess is null and DDRDate < ?"_s;
+        QCOMPARE(count(openSessions, Last), 0);
+        QCOMPARE(count(leftOpen, Last), 0);
+        QVERIFY(count(u"CCashMain where CCMEnd = 1 and CCMCashTime >= ?"_s, Last) > 0);
+        const int openBookings = count(u"CCashServiceTime join BServiceCompose on BSCNO = CCTSCNO"
+                                       u" where BSCDate = ? and CCTDutyAssess is null"_s,
+                                       Last);
+        const int staying = count(u"DDutyRegister where DDRDate = ? and DDROnTime is not null and"
+                                  u" DDROffTime is null"_s,
+                                  Last);
+        const int office = count(u"BEmployeeList where BELOffice = 1 and BELInDate <= ?"_s, Last);
+        if (open) {
+            QVERIFY(openBookings > 0);
+            QVERIFY(count(openSessions, Last.addDays(1)) > 0);
+            QVERIFY(staying > 0);
+            // Everyone else is on leave, registered in the morning.
+            QCOMPARE(count(u"DDutyRegister where DDRDate = ? and DDROnAssess = '请假'"_s, Last) + staying,
+                     office);
+        } else {
+            QCOMPARE(openBookings, 0);
+            QCOMPARE(count(openSessions, Last.addDays(1)), 0);
+            QCOMPARE(staying, 0);
+            QCOMPARE(count(leftOpen, Last.addDays(1)), 0);
+        }
+    }
+
+    // The same size and period give the same school, row for row; the days before the last are the same
+    // whether it is left open or not.
     void deterministic()
     {
         School &first = school(u"sqlite"_s);
@@ -245,17 +331,32 @@ private Q_SLOTS:
              u" order by CCMNO"_s,
              u"select CCTNO, CCTSCNO, CCTDutyAssess, CCTDutyTime from CCashServiceTime order by CCTNO"_s})
             QCOMPARE(texts(again.t.db(), sql), texts(first.t.db(), sql));
+        School &open = school(u"sqlite"_s, true);
+        for (const QString &sql :
+             {u"select CMFMLNO, CMFCash, CMFType, CMFDate from CMemberFund where CMFDate < '2026-03-18'"
+              u" order by CMFNO"_s,
+              u"select CCTNO, CCTDutyAssess, CCTDutyTime from CCashServiceTime join BServiceCompose"
+              u" on BSCNO = CCTSCNO where BSCDate < '2026-03-18' order by CCTNO"_s,
+              u"select DDRELNO, DDRDate, DDROnTime, DDROffTime from DDutyRegister where DDRDate < "
+              u"'2026-03-18'"
+              u" order by DDRNO"_s})
+            QCOMPARE(texts(open.t.db(), sql), texts(first.t.db(), sql));
     }
 
     // orvane-admin makes a demo school into a new SQLite file with its conon.udl, logged into as admin
-    // with the password 1, and refuses to make one again into the file that now holds it.
+    // with the password 1, and refuses to make one again into the file that now holds it. A last day
+    // neither closed nor open is no command.
     void adminCommand()
     {
         QTemporaryDir dir;
         const QString file = dir.filePath(u"demo.db"_s);
         const QStringList args{u"demo"_s,       u"--sqlite"_s, u"demo.db"_s, u"--years"_s,  u"1"_s,
                                u"--students"_s, u"12"_s,       u"--udl"_s,   u"conon.udl"_s};
-        std::unique_ptr<QProcess> p = runAdmin(dir.path(), args, {}, 600000);
+        std::unique_ptr<QProcess> p =
+            runAdmin(dir.path(), args + QStringList{u"--last-day"_s, u"half"_s}, {}, 60000);
+        QCOMPARE(p->exitCode(), 2);
+        QVERIFY(!QFile::exists(file));
+        p = runAdmin(dir.path(), args, {}, 600000);
         QVERIFY2(p->exitCode() == 0, p->readAllStandardError().constData());
         QVERIFY(
             QString::fromUtf8(p->readAllStandardOutput()).contains(u"demo school written: 12 students"_s));
