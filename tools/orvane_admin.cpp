@@ -12,6 +12,8 @@
 #include <QHash>
 #include <QTextStream>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -84,6 +86,20 @@ std::unique_ptr<TformDbMain> openUdl(const QString &udl, bool upgrade = true)
     return db;
 }
 
+// The database --sqlite FILE or --postgres "..." names; none when neither or both are given.
+std::optional<ConnectionSettings> targetOf(const CommandLine &line)
+{
+    const bool sqlite = line.options.contains(u"--sqlite"_s);
+    if (sqlite == line.options.contains(u"--postgres"_s))
+        return std::nullopt;
+    if (!sqlite)
+        return parseConninfo(line.options.value(u"--postgres"_s));
+    ConnectionSettings settings;
+    settings.provider = ConnectionSettings::SQLite;
+    settings.file = QFileInfo(line.options.value(u"--sqlite"_s)).absoluteFilePath();
+    return settings;
+}
+
 int backup(const CommandLine &line)
 {
     const auto db = openUdl(line.options.value(u"--udl"_s));
@@ -138,11 +154,12 @@ int demo(const CommandLine &line)
     for (auto it = line.options.cbegin(); it != line.options.cend(); ++it)
         if (!known.contains(it.key()))
             return usage();
-    const bool sqlite = line.options.contains(u"--sqlite"_s);
+    const std::optional<ConnectionSettings> target = targetOf(line);
     const QString schema = line.options.value(u"--schema"_s);
-    if (!line.words.isEmpty() || line.replace || sqlite == line.options.contains(u"--postgres"_s) ||
-        (sqlite && !schema.isEmpty()))
+    if (!line.words.isEmpty() || line.replace || !target ||
+        (target->provider == ConnectionSettings::SQLite && !schema.isEmpty()))
         return usage();
+    const bool sqlite = target->provider == ConnectionSettings::SQLite;
     bool yearsOk = true, studentsOk = true;
     const int years = line.options.value(u"--years"_s, u"2"_s).toInt(&yearsOk);
     const int students = line.options.value(u"--students"_s, u"600"_s).toInt(&studentsOk);
@@ -161,29 +178,24 @@ int demo(const CommandLine &line)
         err << "conon.udl names no schema: write it only for a demo in the connection's own schema\n";
         return 2;
     }
-    ConnectionSettings settings;
-    if (sqlite) {
-        settings.file = QFileInfo(line.options.value(u"--sqlite"_s)).absoluteFilePath();
-    } else {
-        settings = parseConninfo(line.options.value(u"--postgres"_s));
-        if (!schema.isEmpty())
-            requireIdentifier(schema);
-    }
+    const ConnectionSettings &settings = *target;
+    if (!schema.isEmpty())
+        requireIdentifier(schema);
     TformDbMain db(settings);
     db.open();
     if (!schema.isEmpty())
         db.setSearchPath(schema);
-    const QString target = sqlite ? settings.file : schema.isEmpty() ? settings.database : schema;
+    const QString where = sqlite ? settings.file : schema.isEmpty() ? settings.database : schema;
     if (db.schemaVersion() > 0) {
         if (const QStringList holding = MigrationOps::tablesHoldingData(db); !holding.isEmpty()) {
-            err << "refusing: " << target << " already holds data (" << holding.join(u", "_s)
+            err << "refusing: " << where << " already holds data (" << holding.join(u", "_s)
                 << "); the demo school goes into a new database only\n";
             return 1;
         }
     }
     const QDate lastDay = QDate::currentDate().addDays(-1);
     QTextStream out(stdout);
-    out << "filling " << target << " with a school of " << students << " students over " << years
+    out << "filling " << where << " with a school of " << students << " students over " << years
         << (years == 1 ? " year" : " years") << " up to " << lastDay.toString(Qt::ISODate) << "\n";
     out.flush();
     Transaction tx(db);
@@ -250,24 +262,15 @@ int main(int argc, char *argv[])
             return migrate(line);
         }
 
-        ConnectionSettings settings;
-        bool haveTarget = false;
         if (!line.words.isEmpty() || line.replace)
             return usage();
-        for (auto it = line.options.cbegin(); it != line.options.cend(); ++it) {
-            if (it.key() == u"--sqlite"_s) {
-                settings.provider = ConnectionSettings::SQLite;
-                settings.file = QFileInfo(it.value()).absoluteFilePath();
-                haveTarget = true;
-            } else if (it.key() == u"--postgres"_s) {
-                settings = parseConninfo(it.value());
-                haveTarget = true;
-            } else if (it.key() != u"--udl"_s) {
+        for (auto it = line.options.cbegin(); it != line.options.cend(); ++it)
+            if (it.key() != u"--sqlite"_s && it.key() != u"--postgres"_s && it.key() != u"--udl"_s)
                 return usage();
-            }
-        }
-        if (!haveTarget || (line.options.contains(u"--sqlite"_s) && line.options.contains(u"--postgres"_s)))
+        const std::optional<ConnectionSettings> target = targetOf(line);
+        if (!target)
             return usage();
+        const ConnectionSettings &settings = *target;
         const QString udlPath = line.options.contains(u"--udl"_s)
                                     ? QFileInfo(line.options.value(u"--udl"_s)).absoluteFilePath()
                                     : QString();
