@@ -6,8 +6,8 @@
 #include "attendance/dutyops.h"
 #include "attendance/officedutyops.h"
 #include "attendance/teacherdutyops.h"
+#include "bench/benchdatabase.h"
 #include "bench/benchkit.h"
-#include "bench/datagen.h"
 #include "staff/salaryops.h"
 
 #include <QCoreApplication>

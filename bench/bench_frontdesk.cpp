@@ -2,8 +2,8 @@
 // a registration with a course, a term's public class, settling a bill, and the timetable queries.
 //   bench_frontdesk [--postgres "host=... port=... dbname=... user=..."] [--years N] [--students N]
 //                   [--bills-per-day N]
+#include "bench/benchdatabase.h"
 #include "bench/benchkit.h"
-#include "bench/datagen.h"
 #include "frontdesk/bookingops.h"
 #include "frontdesk/cashops.h"
 #include "frontdesk/paymentcalc.h"
@@ -19,11 +19,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString cardOf(QRandomGenerator &rng, const DataSize &size)
-{
-    return QString::number(100000 + rng.bounded(size.students));
-}
 
 void must(bool done, const QString &what)
 {
@@ -60,17 +55,16 @@ int main(int argc, char *argv[])
             .toInt();
 
     measure(out, db, floor, u"Swipe: find the buyer by card"_s, 1000, 0,
-            [&] { CashOps::findByCard(db, cardOf(rng, size)); });
+            [&] { CashOps::findByCard(db, bench.anyStudent(rng).card); });
 
     const CashOps::Bill goodsBill =
-        CashOps::openBill(db, *CashOps::findByCard(db, cardOf(rng, size)), cashier);
-    measure(out, db, floor, u"Add a line: one goods line"_s, 300, 1, [&] {
-        must(CashOps::addGoodsLine(db, goodsBill, 1 + rng.bounded(size.goods)).done, u"goods line"_s);
-    });
+        CashOps::openBill(db, *CashOps::findByCard(db, bench.anyStudent(rng).card), cashier);
+    measure(out, db, floor, u"Add a line: one goods line"_s, 300, 1,
+            [&] { must(CashOps::addGoodsLine(db, goodsBill, bench.anyArticle(rng)).done, u"goods line"_s); });
     must(CashOps::cancelBill(db, goodsBill).done, u"cancel"_s);
 
     const CashOps::Bill lessonBill =
-        CashOps::openBill(db, *CashOps::findByCard(db, cardOf(rng, size)), cashier);
+        CashOps::openBill(db, *CashOps::findByCard(db, bench.anyStudent(rng).card), cashier);
     const Outcome lessonLine = CashOps::addSmallCourseLine(db, lessonBill, small);
     must(lessonLine.done, u"small line"_s);
     int lessonDay = 0;
@@ -83,10 +77,10 @@ int main(int argc, char *argv[])
     must(CashOps::cancelBill(db, lessonBill).done, u"cancel"_s);
 
     measure(out, db, floor, u"Recharge: journal row and balance"_s, 300, 1, [&] {
-        const int i = rng.bounded(size.students);
+        const BenchDatabase::Student &s = bench.anyStudent(rng);
         CardFundOps::Movement m;
-        m.student = 2 + i;
-        m.cardNo = QString::number(100000 + i);
+        m.student = s.no;
+        m.cardNo = s.card;
         m.amount = u"100"_s;
         m.kind = u"现金"_s;
         m.operatorName = cashier;
@@ -124,7 +118,7 @@ int main(int argc, char *argv[])
             [&] { registration(lastDay.addDays(70)); });
 
     const CashOps::Bill termBill =
-        CashOps::openBill(db, *CashOps::findByCard(db, cardOf(rng, size)), cashier);
+        CashOps::openBill(db, *CashOps::findByCard(db, bench.anyStudent(rng).card), cashier);
     measure(out, db, floor, u"Public-class line of a term (%1 sessions)"_s.arg(publicSessions), 100, 1,
             [&] { must(CashOps::addPublicCourseLine(db, termBill, publicCourse).done, u"public line"_s); });
     must(CashOps::cancelBill(db, termBill).done, u"cancel"_s);
@@ -134,10 +128,10 @@ int main(int argc, char *argv[])
     measure(
         out, db, floor, u"Settlement of a 5-line bill by cash"_s, 100, 1,
         [&] {
-            const CashOps::Buyer buyer = *CashOps::findByCard(db, cardOf(rng, size));
+            const CashOps::Buyer buyer = *CashOps::findByCard(db, bench.anyStudent(rng).card);
             bill = CashOps::openBill(db, buyer, cashier);
             for (int i = 0; i < 5; ++i)
-                must(CashOps::addGoodsLine(db, *bill, 1 + rng.bounded(size.goods)).done, u"goods line"_s);
+                must(CashOps::addGoodsLine(db, *bill, bench.anyArticle(rng)).done, u"goods line"_s);
             calc.emplace(CashOps::readTotals(db, bill->no).discounted, buyer.balance, false,
                          Money::fromInt(1));
             calc->tick(PaymentCalc::Cash);
@@ -149,7 +143,7 @@ int main(int argc, char *argv[])
     const int days = 365 * size.years;
     measure(out, db, floor, u"Teacher's sessions of one week with bookings"_s, 200, 0, [&] {
         const QDate first = lastDay.addDays(-rng.bounded(days));
-        BookingOps::teacherSessions(db, 2 + rng.bounded(size.staff), first, first.addDays(7));
+        BookingOps::teacherSessions(db, bench.anyTeacher(rng), first, first.addDays(7));
     });
     measure(out, db, floor, u"Teacher timetable of one day, every teacher"_s, 200, 0, [&] {
         const QDate day = lastDay.addDays(-rng.bounded(days));
@@ -162,8 +156,8 @@ int main(int argc, char *argv[])
         db.rows(s.sql, s.params);
     });
     measure(out, db, floor, u"Student timetable of one card over a year"_s, 200, 0, [&] {
-        const BookingOps::Statement s =
-            BookingOps::studentTimetable(lastDay.addYears(-1), lastDay.addDays(1), cardOf(rng, size));
+        const BookingOps::Statement s = BookingOps::studentTimetable(lastDay.addYears(-1), lastDay.addDays(1),
+                                                                     bench.anyStudent(rng).card);
         db.rows(s.sql, s.params);
     });
     out << "peak memory: " << peakRssMiB() << " MiB\n";

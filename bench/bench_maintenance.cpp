@@ -6,8 +6,8 @@
 //                     [--to-postgres "host=... port=... dbname=... user=..."] [sizes as the others]
 #include "admin/maintenanceops.h"
 #include "admin/migrationops.h"
+#include "bench/benchdatabase.h"
 #include "bench/benchkit.h"
-#include "bench/datagen.h"
 #include "data/udl.h"
 
 #include <QCoreApplication>

@@ -3,8 +3,8 @@
 // lessons, 100 yuan); the clock stands at 18:00 of the last generated day.
 //   bench_remind [--postgres "host=... port=... dbname=... user=..."] [--years N] [--students N]
 //                [--bills-per-day N] [--keep FILE-or-SCHEMA]
+#include "bench/benchdatabase.h"
 #include "bench/benchkit.h"
-#include "bench/datagen.h"
 #include "students/remindops.h"
 #include "ui/gridlook.h"
 

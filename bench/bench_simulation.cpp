@@ -5,8 +5,8 @@
 //                    [--years N] [--students N]
 // demo (the default): the demo's size, 2 years and 600 students unless --years and --students say
 // otherwise. benchmark: one year of the benchmarks' school (20,000 students, 300 staff, 165 bills a day).
+#include "bench/benchdatabase.h"
 #include "bench/benchkit.h"
-#include "bench/datagen.h"
 #include "demo/schoolsim.h"
 
 #include <QCoreApplication>
@@ -62,15 +62,7 @@ int main(int argc, char *argv[])
     const double seconds = total.elapsed() / 1000.0;
     const qint64 statements = db.statementCount() - statementsBefore;
     out << "simulated in " << QString::number(seconds, 'f', 1) << " s: " << statements << " statements ("
-        << QString::number(statements / seconds, 'f', 0) << " a second); " << stats.students << " students ("
-        << stats.enrolments << " enrolled at registration), " << stats.recharges << " recharges, "
-        << stats.bills << " bills, " << stats.goodsLines << " goods lines, " << stats.bookings
-        << " bookings, " << stats.registeredBookings << " lessons registered (" << stats.refunds
-        << " refunded), " << stats.courseWithdrawals << " lines given up (" << stats.withdrawnLessons
-        << " lessons), " << stats.cardWithdrawals << " card withdrawals, " << stats.taughtSessions
-        << " sessions taught, " << stats.dutyDays << " office days, " << stats.salaryEntries
-        << " salary entries, " << stats.salaryMonths << " months of salaries, " << stats.receipts
-        << " receipts, " << stats.uses << " own uses, " << stats.expenses << " expenses\n";
+        << QString::number(statements / seconds, 'f', 0) << " a second); " << describe(stats) << "\n";
     out << "peak memory: " << peakRssMiB() << " MiB\n";
     return 0;
 }

@@ -2,8 +2,8 @@
 //   bench_spine [--postgres "host=... port=... dbname=... user=..."] [--years N] [--students N]
 //               [--bills-per-day N]
 #include "app/login.h"
+#include "bench/benchdatabase.h"
 #include "bench/benchkit.h"
-#include "bench/datagen.h"
 #include "students/registrationops.h"
 #include "ui/tformcommlist.h"
 
@@ -27,17 +27,20 @@ int main(int argc, char *argv[])
     const QDate lastDay = bench.lastDay();
     const Floor floor = measureFloor(db, out);
 
-    measure(out, db, floor, u"NewRecordNO on a day of %1 bills + insert"_s.arg(size.billsPerDay), 200, 1,
-            [&] {
-                Transaction tx(db);
-                const QString no = db.NewRecordNO(u"CCashMain"_s, u"CCMNO"_s);
-                db.exec(u"insert into CCashMain (CCMNO, CCMMLNO) values (?, 1)"_s, {no});
-                tx.commit();
-            });
+    // Today's bills as the school left them (the measuring runs add theirs).
+    const QString today = lastDay.toString(u"yyyyMMdd"_s);
+    const qint64 bills = db.scalar(u"select count(*) from CCashMain where CCMNO >= ? and CCMNO < ?"_s,
+                                   {today, lastDay.addDays(1).toString(u"yyyyMMdd"_s)})
+                             .toLongLong();
+    measure(out, db, floor, u"NewRecordNO on a day of %1 bills + insert"_s.arg(bills), 200, 1, [&] {
+        Transaction tx(db);
+        const QString no = db.NewRecordNO(u"CCashMain"_s, u"CCMNO"_s);
+        db.exec(u"insert into CCashMain (CCMNO, CCMMLNO) values (?, 1)"_s, {no});
+        tx.commit();
+    });
     QRandomGenerator rng(7);
     measure(out, db, floor, u"LookupValue student by card number"_s, 1000, 0, [&] {
-        db.LookupValue(u"BMemberList"_s, u"BMLName"_s, u"BMLCardNO"_s,
-                       QString::number(100000 + rng.bounded(size.students)));
+        db.LookupValue(u"BMemberList"_s, u"BMLName"_s, u"BMLCardNO"_s, bench.anyStudent(rng).card);
     });
     measure(out, db, floor, u"Login check"_s, 1000, 0, [&] { Login::check(db, u"admin"_s, u"1"_s); });
     measure(out, db, floor, u"Sessions of one day (half-open range)"_s, 200, 0, [&] {
@@ -47,7 +50,7 @@ int main(int argc, char *argv[])
             {d, d.addDays(1)});
     });
     measure(out, db, floor, u"Bookings of one student"_s, 200, 0, [&] {
-        db.rows(u"select CCTNO from CCashServiceTime where CCTMLNO = ?"_s, {2 + rng.bounded(size.students)});
+        db.rows(u"select CCTNO from CCashServiceTime where CCTMLNO = ?"_s, {bench.anyStudent(rng).no});
     });
 
     measure(out, db, floor, u"Student picker: open with every student"_s, 5, 0, [&] {

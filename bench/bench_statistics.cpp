@@ -4,8 +4,8 @@
 //                    [--bills-per-day N]
 #include "attendance/dutystatops.h"
 #include "attendance/referops.h"
+#include "bench/benchdatabase.h"
 #include "bench/benchkit.h"
-#include "bench/datagen.h"
 #include "staff/commissionops.h"
 #include "ui/gridlook.h"
 

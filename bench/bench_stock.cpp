@@ -4,8 +4,8 @@
 // each tab of the stock records (statement and grid filled).
 //   bench_stock [--postgres "host=... port=... dbname=... user=..."] [--years N] [--students N]
 //               [--bills-per-day N] [--keep FILE-or-SCHEMA]
+#include "bench/benchdatabase.h"
 #include "bench/benchkit.h"
-#include "bench/datagen.h"
 #include "data/reserved.h"
 #include "frontdesk/salesstatops.h"
 #include "inventory/receivingops.h"

@@ -4,8 +4,8 @@
 // 20 lessons with its refund (the lessons opened again, untimed, before each run).
 //   bench_students [--postgres "host=... port=... dbname=... user=..."] [--years N] [--students N]
 //                  [--bills-per-day N] [--keep FILE-or-SCHEMA]
+#include "bench/benchdatabase.h"
 #include "bench/benchkit.h"
-#include "bench/datagen.h"
 #include "data/reserved.h"
 #include "students/accountops.h"
 #include "students/memberops.h"
