@@ -6,6 +6,7 @@
 #include "bench/benchkit.h"
 #include "frontdesk/bookingops.h"
 #include "frontdesk/cashops.h"
+#include "frontdesk/courseops.h"
 #include "frontdesk/paymentcalc.h"
 #include "frontdesk/settlementops.h"
 #include "frontdesk/timetableops.h"
@@ -40,13 +41,43 @@ int main(int argc, char *argv[])
     const Floor floor = measureFloor(db, out);
     const QString cashier = u"收银员"_s;
 
-    // The front desk sells the courses of the coming term: the last generated term, not yet begun.
-    const QList<QSqlRecord> termCourse = db.rows(
-        u"select BSLNO, BSLELNO, BSLType, BSLPrice from BServiceList where BSLForm = ? order by BSLCode desc limit 1"_s,
-        {0});
-    const QList<QSqlRecord> smallCourse = db.rows(
-        u"select BSLNO, BSLELNO, BSLType, BSLPrice from BServiceList where BSLForm = ? order by BSLCode desc limit 1"_s,
-        {1});
+    // The front desk sells the public classes of the coming term. The school puts them on sale four
+    // weeks before the term; before that, one is added here (untimed), as the office would, copying
+    // the last term's latest class: 16 weekly lessons from the first Saturday of March.
+    auto latest = [&](int form) {
+        return db.rows(u"select BSLNO, BSLELNO, BSLType, BSLPrice, BSLRate, BSLRateType from BServiceList"
+                       u" where BSLForm = ? order by BSLCode desc limit 1"_s,
+                       {form});
+    };
+    QList<QSqlRecord> termCourse = latest(0);
+    const qint64 lastTerm = termCourse.first().value(0).toLongLong();
+    if (db.scalar(u"select count(*) from BServiceCompose where BSCSLNO = ? and BSCTime < ?"_s,
+                  {lastTerm, QDateTime(lastDay.addDays(1), QTime(0, 0))})
+            .toInt() > 0) {
+        const QSqlRecord &c = termCourse.first();
+        QDate start(lastDay.year() + 1, 3, 1);
+        while (start.dayOfWeek() != 6)
+            start = start.addDays(1);
+        CourseOps::CourseForm f;
+        f.code = u"P%1001"_s.arg(start.toString(u"yyMM"_s));
+        f.name = u"公共班%1"_s.arg(start.toString(u"yyyy年M月"_s));
+        f.spelling = u"GGB"_s;
+        f.type = c.value(2).toLongLong();
+        f.price = Money::fromVariant(c.value(3)).toString();
+        f.minutes = u"90"_s;
+        f.count = u"30"_s;
+        f.teacher = c.value(1).toLongLong();
+        f.rateKind = c.value(5).toInt();
+        f.rate = Money::fromVariant(c.value(4)).toString();
+        QList<CourseOps::Session> lessons;
+        for (int l = 0; l < 16; ++l)
+            lessons.append({start.addDays(7 * l), QTime(9, 0), u"多功能厅1"_s, {}});
+        const Outcome added = CourseOps::savePublicCourse(db, 0, f, lessons);
+        if (!added.done)
+            qFatal("coming term refused: %s", qPrintable(added.refusal));
+        termCourse = latest(0);
+    }
+    const QList<QSqlRecord> smallCourse = latest(1);
     const qint64 publicCourse = termCourse.first().value(0).toLongLong();
     const qint64 small = smallCourse.first().value(0).toLongLong();
     const int publicSessions =
@@ -87,7 +118,8 @@ int main(int argc, char *argv[])
         must(CardFundOps::apply(db, m).done, u"recharge"_s);
     });
 
-    int serial = 0;
+    // New cards R1, R2, ... go on from those of earlier runs on a kept database.
+    qint64 serial = db.scalar(u"select count(*) from BMemberList where BMLCardNO like 'R%'"_s).toLongLong();
     auto registration = [&](const QDate &start) {
         RegistrationOps::Registration r;
         r.student.cardNo = u"R%1"_s.arg(++serial);
