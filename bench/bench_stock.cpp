@@ -92,10 +92,9 @@ int main(int argc, char *argv[])
     }
 
     GridModel grid;
-    auto fill = [&](const SqlStatement &s) { grid.load(db, s.sql, s.params); };
     int chartRows = 0;
     measure(out, db, floor, u"Turnover over a year (bills, grid and chart)"_s, 10, 0, [&] {
-        fill(SalesStatOps::bills(first, before, QString()));
+        grid.setRows(SalesStatOps::bills(db, first, before, QString()));
         chartRows = int(SalesStatOps::turnover(grid.rows(), first, before).size());
     });
     out << "  bills: " << grid.rowCount() << ", chart steps: " << chartRows << "\n";

@@ -1,7 +1,11 @@
 #include "salesstatops.h"
 
 #include <QMap>
+#include <QStringView>
+
 #include <QSqlField>
+#include <algorithm>
+#include <numeric>
 
 using namespace Qt::StringLiterals;
 
@@ -34,22 +38,45 @@ QList<QSqlRecord> withAverage(QList<QSqlRecord> rows, const QString &divisor)
 
 } // namespace
 
-SqlStatement bills(const QDate &first, const QDate &before, const QString &cardNo)
+RowSet bills(TformDbMain &db, const QDate &first, const QDate &before, const QString &cardNo)
 {
     SqlStatement st;
-    st.sql = u"select a.CCMNO, b.BMLCardNO, b.BMLName, a.CCMGoods, a.CCMService, a.CCMDiscount, a.CCMDibs,"
-             u" a.CCMCardPay, a.CCMCashPay, a.CCMBankPay, a.CCMTokenPay, a.CCMFree, a.CCMArrear,"
-             u" a.CCMCashTime, a.CCMOPName"
-             u" from CCashMain a left join BMemberList b on a.CCMMLNO = b.BMLNO"
-             u" where a.CCMEnd = 1 and a.CCMCashTime >= ? and a.CCMCashTime < ?"_s;
+    st.sql = u"select a.CCMNO, a.CCMMLNO, a.CCMGoods, a.CCMService, a.CCMDiscount, a.CCMDibs, a.CCMCardPay,"
+             u" a.CCMCashPay, a.CCMBankPay, a.CCMTokenPay, a.CCMFree, a.CCMArrear, a.CCMCashTime, a.CCMOPName"
+             u" from CCashMain a where a.CCMEnd = 1 and a.CCMCashTime >= ? and a.CCMCashTime < ?"_s;
     st.params = {first, before};
+    SqlStatement students{u"select BMLNO, BMLCardNO, BMLName from BMemberList"_s, {}};
     if (!cardNo.isEmpty()) {
-        st.sql += u" and b.BMLCardNO = ?"_s;
+        st.sql += u" and a.CCMMLNO in (select BMLNO from BMemberList where BMLCardNO = ?)"_s;
         st.params << cardNo;
+        students.sql += u" where BMLCardNO = ?"_s;
+        students.params << cardNo;
     }
-    // The serial after the day grows past three digits: 1000 comes after 999, not after 099.
-    st.sql += u" order by substr(a.CCMNO, 1, 8), length(a.CCMNO), a.CCMNO"_s;
-    return st;
+    // Read in the order of the settlement index, the students joined in memory and the bill order made
+    // here: sorted in the statement, a year's bills cost SQLite a sort of the wide rows, and joined there
+    // a lookup of the student row per bill.
+    st.sql += u" order by a.CCMCashTime"_s;
+    RowSet rows = db.table(st.sql, st.params);
+    // Students are read after the bills: a student gone meanwhile shows empty, as joined.
+    rows.join({{u"CCMMLNO"_s, db.table(students.sql, students.params)}});
+    // By day and serial: past the 999th bill of a day the serial grows a digit and must still come last.
+    const int noAt = rows.indexOf(u"CCMNO"_s);
+    QList<QString> numbers(rows.size());
+    for (qsizetype r = 0; r < rows.size(); ++r)
+        numbers[r] = rows.at(r, noAt).toString();
+    QList<qsizetype> from(rows.size());
+    std::iota(from.begin(), from.end(), qsizetype(0));
+    std::stable_sort(from.begin(), from.end(), [&numbers](qsizetype a, qsizetype b) {
+        const QString &x = numbers.at(a);
+        const QString &y = numbers.at(b);
+        if (const int day = QStringView(x).left(8).compare(QStringView(y).left(8)); day != 0)
+            return day < 0;
+        if (x.size() != y.size())
+            return x.size() < y.size();
+        return x < y;
+    });
+    rows.reorder(from);
+    return rows;
 }
 
 SqlStatement billGoods(const QString &billNo)

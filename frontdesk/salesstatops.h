@@ -19,9 +19,9 @@ inline const QStringList DepositKinds{QStringLiteral("现金"), QStringLiteral("
 
 // The settled bills of the period, walk-in bills included, only those of cardNo when it is given; by day
 // and serial (serial 1000 of a day after 999). Fields: the bill's amounts and payments as stored,
-// CCMNO, CCMCashTime, CCMOPName, BMLCardNO, BMLName. A bill whose student row is gone stays, without
-// card and name.
-SqlStatement bills(const QDate &first, const QDate &before, const QString &cardNo);
+// CCMNO, CCMMLNO, CCMCashTime, CCMOPName, BMLCardNO, BMLName. A bill whose student row is gone stays,
+// without card and name. Throws DbError.
+RowSet bills(TformDbMain &db, const QDate &first, const QDate &before, const QString &cardNo);
 // The goods lines of a bill (with BGLCode, BGLName, BGLSpecs, BELName) and its course lines (with
 // BSLCode, BSLName), in the order they were added. A line whose article, course or consultant row is
 // gone stays, with those fields empty.

@@ -130,7 +130,7 @@ void TformCashSearch::search()
 {
     const QDate first = periodStart();
     const QDate before = periodEnd();
-    loadGrid(SalesStatOps::bills(first, before, edtCardNo->text().trimmed()));
+    qryTmpA->setRows(SalesStatOps::bills(dbMain(), first, before, edtCardNo->text().trimmed()));
 
     const bool byDay = SalesStatOps::turnoverStep(first, before) == SalesStatOps::Step::Day;
     qryTurnover->setColumns({{u"Period"_s, byDay ? u"日期"_s : u"月份"_s},

@@ -139,11 +139,11 @@ void seedBills(TformDbMain &db)
         addBill(db, bill);
 }
 
-QStringList billNumbers(TformDbMain &db, const SqlStatement &st)
+QStringList billNumbers(const RowSet &bills)
 {
     QStringList out;
-    for (const QSqlRecord &r : db.rows(st.sql, st.params))
-        out << r.value(u"CCMNO"_s).toString();
+    for (qsizetype r = 0; r < bills.size(); ++r)
+        out << bills.value(r, u"CCMNO"_s).toString();
     return out;
 }
 
@@ -256,7 +256,19 @@ void TestSalesStat::billsOfPeriod()
     QFETCH(QStringList, bills);
     TestDb t(backend);
     seedBills(t.db());
-    QCOMPARE(billNumbers(t.db(), SalesStatOps::bills(first, last.addDays(1), card)), bills);
+    const RowSet rows = SalesStatOps::bills(t.db(), first, last.addDays(1), card);
+    QCOMPARE(billNumbers(rows), bills);
+    // Each bill carries its student's card and name; a removed student's bill none.
+    const QHash<QString, QString> students{
+        {u"20240304001"_s, u"1001|张三"_s}, {u"20240305001"_s, u"1001|张三"_s},
+        {u"20240306001"_s, u"|"_s},         {u"202403101000"_s, u"1002|李四"_s},
+        {u"20240310999"_s, u"1001|张三"_s}, {u"20240311001"_s, u"1001|张三"_s}};
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        const QString no = rows.value(r, u"CCMNO"_s).toString();
+        if (students.contains(no))
+            QCOMPARE(rows.value(r, u"BMLCardNO"_s).toString() + u'|' + rows.value(r, u"BMLName"_s).toString(),
+                     students.value(no));
+    }
 }
 
 // The lines of one bill in the order added; a line whose article, course or consultant row is gone
@@ -362,8 +374,8 @@ void TestSalesStat::turnoverByDayOrMonth()
     QFETCH(QStringList, rows);
     TestDb t(backend);
     seedBills(t.db());
-    const SqlStatement st = SalesStatOps::bills(first, last.addDays(1), {});
-    QCOMPARE(texts(SalesStatOps::turnover(t.db().table(st.sql, st.params), first, last.addDays(1)),
+    QCOMPARE(texts(SalesStatOps::turnover(SalesStatOps::bills(t.db(), first, last.addDays(1), {}), first,
+                                          last.addDays(1)),
                    {u"Period"_s, u"Bills"_s, u"Turnover"_s}),
              rows);
 }
