@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSet>
 
 using namespace Qt::StringLiterals;
 
@@ -43,6 +44,14 @@ int main(int argc, char *argv[])
     const Floor floor = measureFloor(db, out);
     const QString clerk = u"考勤员"_s;
     auto clockAt = [&db](const QDateTime &at) { db.setClock([at] { return at; }); };
+
+    // On a kept database, today is made again as the school left it (untimed): the sessions earlier runs
+    // confirmed are unconfirmed and the lessons they registered cancelled, as the desk cancels them.
+    db.exec(u"update BServiceCompose set BSCEnd = 0, BSCRate = 0 where BSCDate = ? and BSCUnuseful = 0"_s,
+            {today});
+    for (const QSqlRecord &r : DutyOps::studentDay(db, today, DutyOps::DayState::Registered))
+        must(DutyOps::cancelRegistration(db, r.value(u"CCTNO"_s).toLongLong(), u"前台"_s),
+             u"cancel registration"_s);
 
     // Today's open bookings: the first half is signed in, the second registered as missed.
     QList<OpenBooking> open;
@@ -109,9 +118,15 @@ int main(int argc, char *argv[])
         QDateTime start;
     };
     QList<TodaySession> sessions;
+    // Not the void copies that earlier runs' moves (below) left on a kept database.
+    QSet<qint64> moved;
+    for (const QSqlRecord &r :
+         db.rows(u"select BSCNO from BServiceCompose where BSCDate = ? and BSCUnuseful = 1"_s, {today}))
+        moved << r.value(0).toLongLong();
     for (const QSqlRecord &r : TeacherDutyOps::teacherDay(db, today, DutyOps::DayState::All))
-        sessions.append({r.value(u"BSCNO"_s).toLongLong(), r.value(u"BSCSLNO"_s).toLongLong(),
-                         r.value(u"BSCELNO"_s).toLongLong(), readDateTime(r.value(u"BSCTime"_s))});
+        if (!moved.contains(r.value(u"BSCNO"_s).toLongLong()))
+            sessions.append({r.value(u"BSCNO"_s).toLongLong(), r.value(u"BSCSLNO"_s).toLongLong(),
+                             r.value(u"BSCELNO"_s).toLongLong(), readDateTime(r.value(u"BSCTime"_s))});
     out << "today: " << sessions.size() << " sessions\n";
     i = 0;
     const TodaySession *teaching = nullptr;
@@ -142,8 +157,10 @@ int main(int argc, char *argv[])
         },
         [&] { must(TeacherDutyOps::confirm(db, confirming->no), u"confirm"_s); });
 
-    // A session added today for one of today's courses (untimed), moved a day further on each run.
+    // A session added today for one of today's courses (untimed), moved a day further on each run, past
+    // the days earlier runs moved theirs to.
     i = 0;
+    const qsizetype earlierMoves = moved.size();
     qint64 moving = 0;
     TeacherDutyOps::Missed move;
     move.assess = DutyOps::OnLeave;
@@ -163,7 +180,7 @@ int main(int argc, char *argv[])
                 db.rows(u"select BSCTime, BSCELNO from BServiceCompose where BSCNO = ?"_s, {moving}).first();
             move.shownTime = readDateTime(row.value(0));
             move.shownTeacher = row.value(1).toLongLong();
-            move.newDate = today.addDays(++i);
+            move.newDate = today.addDays(earlierMoves + ++i);
         },
         [&] { must(TeacherDutyOps::registerMissed(db, moving, move), u"move"_s); });
 
