@@ -272,6 +272,9 @@ void TformDbMain::open()
         if (m_dialect->kind() == Dialect::SQLite) {
             exec(u"PRAGMA journal_mode=WAL"_s);
             exec(u"PRAGMA synchronous=FULL"_s);
+            // The default 2 MiB page cache misses on every report over years of bookings; a connection
+            // lives all day, so a larger one keeps what the last report read.
+            exec(u"PRAGMA cache_size=-32768"_s);
         } else {
             exec(u"SET client_min_messages TO warning"_s);
             if (!m_searchPath.isEmpty())
