@@ -53,7 +53,7 @@ int main(int argc, char *argv[])
             [&] { fill(AccountOps::refundSummary(year)); });
     out << "  rows: " << grid.rowCount() << "\n";
     measure(out, db, floor, u"Lesson analysis as it opens (no dates)"_s, 10, 0,
-            [&] { fill(AccountOps::lessonAnalysis({})); });
+            [&] { fill(AccountOps::lessonAnalysis({}, db.dialect())); });
     out << "  rows: " << grid.rowCount() << "\n";
 
     // A student with a usable card and at least 20 bookings on settled course lines.

@@ -84,6 +84,10 @@ public:
     }
     QString dateOf(const QString &expr) const override { return u"substr("_s + expr + u", 1, 10)"_s; }
     QString monthDayOf(const QString &expr) const override { return u"substr("_s + expr + u", 6, 5)"_s; }
+    QString inKeysOf(const QString &expr, const QString &select) const override
+    {
+        return expr + u" in ("_s + select + u")"_s;
+    }
     DbError::Kind classify(const QSqlError &error) const override
     {
         // Primary result codes are the low byte of the extended ones.
@@ -160,6 +164,11 @@ public:
     }
     QString dateOf(const QString &expr) const override { return u"cast("_s + expr + u" as date)"_s; }
     QString monthDayOf(const QString &expr) const override { return u"to_char("_s + expr + u", 'MM-DD')"_s; }
+    QString inKeysOf(const QString &expr, const QString &select) const override
+    {
+        // The array is read once before the statement, so its length is known when the rows are read.
+        return expr + u" = any(array("_s + select + u"))"_s;
+    }
     DbError::Kind classify(const QSqlError &error) const override
     {
         const QString code = error.nativeErrorCode();

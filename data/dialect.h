@@ -68,6 +68,10 @@ public:
     virtual QString dateOf(const QString &expr) const = 0;
     // Month and day of a date expression as text 'MM-dd' (a birthday in any year); NULL for NULL.
     virtual QString monthDayOf(const QString &expr) const = 0;
+    // "expr in (select)" for a subquery of few keys, written so that the rows of those keys are read
+    // through the index on expr: PostgreSQL takes such a subquery for most of the keys and reads the
+    // whole table instead.
+    virtual QString inKeysOf(const QString &expr, const QString &select) const = 0;
     // What kind of failure the database reported.
     virtual DbError::Kind classify(const QSqlError &error) const = 0;
 };

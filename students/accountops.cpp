@@ -98,7 +98,7 @@ SqlStatement ranking(Ranking page, const QDate &first, const QDate &before, qint
     return st;
 }
 
-SqlStatement lessonAnalysis(const LessonConditions &c)
+SqlStatement lessonAnalysis(const LessonConditions &c, const Dialect &dialect)
 {
     // Each booking falls in one result column: the six results summed in one pass over the bookings.
     SqlStatement st{
@@ -133,7 +133,8 @@ SqlStatement lessonAnalysis(const LessonConditions &c)
         // Only the students with an open lesson, found through the index of the open bookings, have
         // their bookings read: years of finished courses are passed by.
         st.sql +=
-            u" and a.CCTMLNO in (select o.CCTMLNO from CCashServiceTime o where o.CCTDutyAssess is null)"_s;
+            u" and "_s + dialect.inKeysOf(u"a.CCTMLNO"_s, u"select distinct o.CCTMLNO from CCashServiceTime o"
+                                                          u" where o.CCTDutyAssess is null"_s);
     st.sql += u" group by a.CCTMLNO, d.BSLName"_s;
     if (c.unfinished)
         st.sql += u" having sum(case when a.CCTDutyAssess is null then 1 else 0 end) > 0"_s;

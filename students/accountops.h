@@ -57,7 +57,7 @@ struct LessonConditions
 // Per student and course name the bookings of live sessions by result: BMLNO, BMLCardNO, BMLName,
 // BSLName, sumZC (正常), sumCD (迟到), sumQJ (请假), sumKK (旷课), sumTK (退课), sumWS (not registered
 // yet). One pass over the bookings; by card number and course name.
-SqlStatement lessonAnalysis(const LessonConditions &c);
+SqlStatement lessonAnalysis(const LessonConditions &c, const Dialect &dialect);
 
 // Per student the lessons refunded to the card in the period, by the moment of the refund: BMLNO,
 // BMLCardNO, BMLName, sum1; by card number.

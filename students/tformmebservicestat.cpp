@@ -61,5 +61,5 @@ void TformMebServiceStat::search()
     if (chkEnd->isChecked())
         c.before = periodEnd();
     c.unfinished = chk1->isChecked();
-    loadGrid(AccountOps::lessonAnalysis(c));
+    loadGrid(AccountOps::lessonAnalysis(c, dbMain().dialect()));
 }

@@ -454,7 +454,7 @@ private Q_SLOTS:
         if (lastDay)
             c.before = day(lastDay + 1);
         c.unfinished = unfinished;
-        QCOMPARE(lines(s.db, AccountOps::lessonAnalysis(c),
+        QCOMPARE(lines(s.db, AccountOps::lessonAnalysis(c, s.db.dialect()),
                        {u"BMLCardNO"_s, u"BSLName"_s, u"sumZC"_s, u"sumCD"_s, u"sumQJ"_s, u"sumKK"_s,
                         u"sumTK"_s, u"sumWS"_s}),
                  rows);
