@@ -112,7 +112,9 @@ BenchDatabase::BenchDatabase(const QStringList &args, QTextStream &out, Content 
                 throw std::runtime_error(moved.refusal.toStdString());
             out << "copied to PostgreSQL in " << QString::number(copy.elapsed() / 1000.0, 'f', 1) << " s\n";
         }
-        m_db->exec(u"analyze"_s);
+        // A copy of millions of rows is vacuumed at once: otherwise autovacuum sets their visibility in
+        // the middle of the first measurements.
+        m_db->exec(postgres ? u"vacuum analyze"_s : u"analyze"_s);
     }
     out.flush();
     m_db->setClock([evening] { return evening; });
