@@ -114,7 +114,7 @@ BenchDatabase::BenchDatabase(const QStringList &args, QTextStream &out, Content 
         }
         // A copy of millions of rows is vacuumed at once: otherwise autovacuum sets their visibility in
         // the middle of the first measurements.
-        m_db->exec(postgres ? u"vacuum analyze"_s : u"analyze"_s);
+        m_db->exec(u"vacuum analyze"_s);
     }
     out.flush();
     m_db->setClock([evening] { return evening; });

@@ -5,6 +5,8 @@
 #include <QSqlRecord>
 #include <QVariant>
 
+#include <algorithm>
+#include <numeric>
 #include <vector>
 
 class QSqlQuery;
@@ -48,6 +50,15 @@ public:
     void remove(qsizetype row);
     // Row i becomes the row that stood at from[i]; from holds every row once.
     void reorder(const QList<qsizetype> &from);
+    // The rows in the order less(row, row) gives, rows it finds equal in their present order: the
+    // argument reorder() takes.
+    template <typename Less> QList<qsizetype> stableOrder(Less less) const
+    {
+        QList<qsizetype> from(size());
+        std::iota(from.begin(), from.end(), qsizetype(0));
+        std::stable_sort(from.begin(), from.end(), less);
+        return from;
+    }
 
     // A table of few rows joined in memory to many: its first field an integer key, the rest the values
     // it gives. A year's lines that name a few hundred articles and staff take their names from one read

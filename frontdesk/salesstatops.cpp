@@ -1,11 +1,8 @@
 #include "salesstatops.h"
 
 #include <QMap>
-#include <QStringView>
-
 #include <QSqlField>
-#include <algorithm>
-#include <numeric>
+#include <QStringView>
 
 using namespace Qt::StringLiterals;
 
@@ -64,9 +61,7 @@ RowSet bills(TformDbMain &db, const QDate &first, const QDate &before, const QSt
     QList<QString> numbers(rows.size());
     for (qsizetype r = 0; r < rows.size(); ++r)
         numbers[r] = rows.at(r, noAt).toString();
-    QList<qsizetype> from(rows.size());
-    std::iota(from.begin(), from.end(), qsizetype(0));
-    std::stable_sort(from.begin(), from.end(), [&numbers](qsizetype a, qsizetype b) {
+    rows.reorder(rows.stableOrder([&numbers](qsizetype a, qsizetype b) {
         const QString &x = numbers.at(a);
         const QString &y = numbers.at(b);
         if (const int day = QStringView(x).left(8).compare(QStringView(y).left(8)); day != 0)
@@ -74,8 +69,7 @@ RowSet bills(TformDbMain &db, const QDate &first, const QDate &before, const QSt
         if (x.size() != y.size())
             return x.size() < y.size();
         return x < y;
-    });
-    rows.reorder(from);
+    }));
     return rows;
 }
 

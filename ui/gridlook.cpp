@@ -13,7 +13,6 @@
 #include <QTableView>
 #include <QTimer>
 #include <algorithm>
-#include <numeric>
 #include <optional>
 #include <stdexcept>
 
@@ -341,11 +340,9 @@ void GridModel::sort(int column, Qt::SortOrder order)
     const auto less = [&](qsizetype x, qsizetype y) {
         return lessThan(column, m_rows.at(x, at), m_rows.at(y, at));
     };
-    QList<qsizetype> from(m_rows.size()); // from[new row] = old row
-    std::iota(from.begin(), from.end(), 0);
-    std::stable_sort(from.begin(), from.end(), [&](qsizetype x, qsizetype y) {
-        return order == Qt::AscendingOrder ? less(x, y) : less(y, x);
-    });
+    // from[new row] = old row
+    const QList<qsizetype> from = m_rows.stableOrder(
+        [&](qsizetype x, qsizetype y) { return order == Qt::AscendingOrder ? less(x, y) : less(y, x); });
 
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     QList<int> to(m_rows.size()); // to[old row] = new row
