@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include "ui/prompt.h"
+#include "ui/translation.h"
 
 using namespace Qt::StringLiterals;
 
@@ -8,6 +9,7 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
     setApplicationName(u"岚溪艺术学校管理系统"_s);
     setOrganizationName(u"Orvane"_s);
+    loadQtTranslation(*this);
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)
