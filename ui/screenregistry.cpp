@@ -51,6 +51,13 @@ const ScreenRegistry::Entry *ScreenRegistry::find(const QString &screen)
     return it == entries().constEnd() ? nullptr : &it.value();
 }
 
+QStringList ScreenRegistry::names()
+{
+    QStringList all = entries().keys();
+    all.sort();
+    return all;
+}
+
 bool ScreenRegistry::allowed(QWidget *parent, const Right &right)
 {
     return right.group == 0 || HasRight(parent, right.group, right.position);

@@ -3,6 +3,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -71,6 +72,8 @@ void open(const QString &screen, int page = 0, const Opened &then = {}, std::opt
 
 void add(const QString &screen, Entry entry);
 const Entry *find(const QString &screen);
+// Every registered screen and action, in alphabetical order.
+QStringList names();
 // Whether the operator holds right (always, when none is needed); shows the refusal when not.
 bool allowed(QWidget *parent, const Right &right);
 void remove(const QString &screen); // for tests
