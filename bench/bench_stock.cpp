@@ -57,15 +57,25 @@ int main(int argc, char *argv[])
         ++k;
         must(ReceivingOps::storeReceipt(db, r));
     });
-    measure(out, db, floor, u"Goods taken for own use"_s, 200, 1, [&] {
-        ReceivingOps::Consumption c;
-        c.goods = goods.at(k++ % goods.size()).value(0).toLongLong();
-        c.amount = u"1"_s;
-        c.employee = employee;
-        c.date = today;
-        c.operatorName = u"bench"_s;
-        must(ReceivingOps::storeConsumption(db, c));
-    });
+    // The next article that has one to take, found untimed: sales may have left a figure below zero,
+    // and no more than the stock may be taken.
+    qint64 taken = 0;
+    measure(
+        out, db, floor, u"Goods taken for own use"_s, 200, 1,
+        [&] {
+            const QString next = u"select min(BGLNO) from BGoodsList where BGLNO > ? and BGLStockpile >= 1"_s;
+            const QVariant found = db.scalar(next, {taken});
+            taken = (found.isNull() ? db.scalar(next, {0}) : found).toLongLong();
+        },
+        [&] {
+            ReceivingOps::Consumption c;
+            c.goods = taken;
+            c.amount = u"1"_s;
+            c.employee = employee;
+            c.date = today;
+            c.operatorName = u"bench"_s;
+            must(ReceivingOps::storeConsumption(db, c));
+        });
     // The stock counted against is read untimed before each run, as the screen shows it.
     qint64 counted = 0;
     Money shown;
