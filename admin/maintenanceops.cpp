@@ -459,7 +459,7 @@ Source sourceOf(TformDbMain &db)
 
 QString backupFolder(const QString &bakDir)
 {
-    return QDir::current().absoluteFilePath(bakDir.trimmed().isEmpty() ? u"."_s : bakDir.trimmed());
+    return absoluteFileName(bakDir.trimmed().isEmpty() ? u"."_s : bakDir.trimmed(), QDir::currentPath());
 }
 
 QString backupFileName(const QString &folder, const QDateTime &now)

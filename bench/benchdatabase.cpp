@@ -4,7 +4,9 @@
 #include "data/reserved.h"
 #include "data/tformdbmain.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <stdexcept>
 
@@ -95,7 +97,8 @@ BenchDatabase::BenchDatabase(const QStringList &args, QTextStream &out, Content 
         simulate(*m_db, out);
     } else {
         ConnectionSettings lived;
-        lived.file = source.isEmpty() ? m_dir.filePath(u"school.db"_s) : source;
+        lived.file =
+            source.isEmpty() ? m_dir.filePath(u"school.db"_s) : sqliteFile(source, QDir::currentPath());
         {
             TformDbMain from(lived);
             from.open();

@@ -482,6 +482,50 @@ private Q_SLOTS:
         QVERIFY(!screen.isVisible());
     }
 
+    // orvane-admin create writes a data link that names the file it created, also for a name beginning
+    // with ":", and refuses SQLite's in-memory database, which would be gone when it exits.
+    void createNamesItsFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("file"); // relative to the working folder; empty: refused
+        QTest::newRow("plain") << u"x.db"_s << u"x.db"_s;
+        QTest::newRow("colon first") << u":x.db"_s << u":x.db"_s;
+        QTest::newRow("colon first, in a folder") << u"sub/:y.db"_s << u"sub/:y.db"_s;
+        QTest::newRow("dot slash colon") << u"./:z.db"_s << u":z.db"_s;
+        QTest::newRow("in memory") << u":memory:"_s << QString();
+    }
+    void createNamesItsFile()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, file);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath(u"sub/deeper"_s));
+        const QString work = dir.filePath(u"sub/deeper"_s);
+        const QString udl = u"../x.udl"_s;
+        const QString in = name.startsWith(u"sub/"_s) ? u"../../"_s + name : name;
+        std::unique_ptr<QProcess> p = runAdmin(work, {u"create"_s, u"--sqlite"_s, in, u"--udl"_s, udl});
+        const QString out = QString::fromUtf8(p->readAllStandardOutput());
+        const QString err = QString::fromUtf8(p->readAllStandardError());
+        if (file.isEmpty()) {
+            QCOMPARE(p->exitCode(), 1);
+            QVERIFY2(!out.contains(u"database created"_s), qPrintable(out));
+            QVERIFY2(err.contains(u":memory:"_s), qPrintable(err));
+            QVERIFY(!QFileInfo::exists(dir.filePath(u"sub/x.udl"_s)));
+            return;
+        }
+        QCOMPARE(p->exitCode(), 0);
+        QVERIFY2(out.contains(u"database created"_s), qPrintable(out + err));
+        // Not QDir::filePath(), which would take ":x.db" for one of Qt's resources.
+        const QString created = (name.startsWith(u"sub/"_s) ? dir.path() : work) + u'/' + file;
+        QVERIFY2(QFileInfo(created).isFile(), qPrintable(created));
+        // The program reads the link from its own folder and opens the file created.
+        const ConnectionSettings read = readUdl(dir.filePath(u"sub/x.udl"_s));
+        QCOMPARE(read.file, created);
+        TformDbMain db(read);
+        db.open();
+        QVERIFY(db.schemaVersion() > 0);
+    }
+
     // An empty folder, a corrupt file, a truncated backup and a backup of the other kind of database get
     // the screen's messages; the data stays as it was and no safety backup is made.
     void unusableFileRefused_data()
