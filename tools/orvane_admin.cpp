@@ -113,7 +113,7 @@ int backup(const CommandLine &line)
     const MaintenanceOps::Result written = MaintenanceOps::backup(MaintenanceOps::sourceOf(*db), file, true);
     if (!written.done)
         return refused(written, written.detail);
-    print(MaintenanceOps::BackupDone + u' ' + file);
+    print(MaintenanceOps::backupDone(file));
     return 0;
 }
 
