@@ -2,8 +2,6 @@
 // taken for the school's own use and a stocktake correction, each one transaction; then over the last
 // year the turnover (bills statement, grid and chart rows), the two rankings, the profit analysis and
 // each tab of the stock records (statement and grid filled).
-//   bench_stock [--postgres "host=... port=... dbname=... user=..."] [--years N] [--students N]
-//               [--bills-per-day N] [--keep FILE-or-SCHEMA]
 #include "bench/benchdatabase.h"
 #include "bench/benchkit.h"
 #include "data/reserved.h"
@@ -21,7 +19,11 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    BenchDatabase bench(app.arguments().mid(1), out);
+    const BenchArgs args = BenchDatabase::arguments(
+        app.arguments(), u"Stock movements and the sales and stock records on years of data."_s);
+    if (const std::optional<int> code = args.exitCode())
+        return *code;
+    BenchDatabase bench(args, out);
     TformDbMain &db = bench.db();
     const QDate today = bench.lastDay();
     const Floor floor = measureFloor(db, out);
