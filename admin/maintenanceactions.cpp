@@ -33,7 +33,7 @@ void backup(QWidget *parent, TformDbMain &db)
     inBackground(parent, u"正在备份数据库，请稍候……"_s)(
         [&] { written = MaintenanceOps::backup(*source, file, true); });
     if (written.done)
-        Prompt::information(parent, SystemCaption, MaintenanceOps::BackupDone);
+        Prompt::information(parent, SystemCaption, MaintenanceOps::backupDone(written.file));
     else
         Prompt::refusal(parent, written);
 }

@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
@@ -371,6 +372,25 @@ QString restoreSqlite(TformDbMain &db, const QString &file)
     return {};
 }
 
+// Renames from to to in one step. Without replace an existing to is kept (errno EEXIST), also one made
+// after the caller looked; a file system that cannot refuse in the same step is asked first.
+bool moveInto(const QString &from, const QString &to, bool replace)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (replace)
+        return std::rename(source.constData(), target.constData()) == 0;
+    if (renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    if (QFileInfo::exists(to)) {
+        errno = EEXIST;
+        return false;
+    }
+    return std::rename(source.constData(), target.constData()) == 0;
+}
+
 void runJob(const Runner &run, const std::function<void()> &job)
 {
     if (run)
@@ -380,14 +400,23 @@ void runJob(const Runner &run, const std::function<void()> &job)
 }
 
 // The database as it was, before a restore, initialisation or clean-up changes it, under a name of its
-// own that the restore screen lists: "2024-03-05 14时07分33秒还原前备份.zrdb".
+// own that the restore screen lists: "2024-03-05 14时07分33秒还原前备份.zrdb". A second one within the
+// same second (a restore tried again at once) never replaces the first: it becomes "...备份(2).zrdb".
 Result safetyBackup(TformDbMain &db, const QString &folder, const QString &tag, const Runner &run)
 {
     const Source source = sourceOf(db);
-    const QString file = QDir(folder).filePath(db.now().toString(u"yyyy-MM-dd HH时mm分ss秒"_s) + tag +
-                                               u"前备份"_s + Extension);
-    Result saved;
-    runJob(run, [&] { saved = backup(source, file, false); });
+    const QString stem = db.now().toString(u"yyyy-MM-dd HH时mm分ss秒"_s) + tag + u"前备份"_s;
+    Result saved = failed(BackupFailed, u"%1 中没有空闲的文件名"_s.arg(folder));
+    for (int n = 1; n <= 99; ++n) {
+        const QString file =
+            QDir(folder).filePath(stem + (n == 1 ? QString() : u"(%1)"_s.arg(n)) + Extension);
+        if (QFileInfo::exists(file))
+            continue;
+        runJob(run, [&] { saved = backup(source, file, false); });
+        // A file of that name that appeared meanwhile sends it to the next name; any other failure stops.
+        if (saved.done || !QFileInfo::exists(file))
+            break;
+    }
     if (saved.done)
         return saved;
     return failed(u"%1前自动备份数据库没有成功，数据没有改动。\n%2"_s.arg(tag, saved.detail), saved.detail);
@@ -433,6 +462,11 @@ QList<SqlStatement> businessRecords()
 
 } // namespace
 
+QString backupDone(const QString &file)
+{
+    return BackupDone + u"\n备份文件："_s + QDir::toNativeSeparators(file);
+}
+
 QString askRestore(const QString &fileName)
 {
     return u"确定要用备份文件“%1”还原数据库吗？现在的数据将全部被备份文件中的数据替换（还原前会先自动备份）。"_s
@@ -459,7 +493,7 @@ Source sourceOf(TformDbMain &db)
 
 QString backupFolder(const QString &bakDir)
 {
-    return QDir::current().absoluteFilePath(bakDir.trimmed().isEmpty() ? u"."_s : bakDir.trimmed());
+    return absoluteFileName(bakDir.trimmed().isEmpty() ? u"."_s : bakDir.trimmed(), QDir::currentPath());
 }
 
 QString backupFileName(const QString &folder, const QDateTime &now)
@@ -469,7 +503,18 @@ QString backupFileName(const QString &folder, const QDateTime &now)
 
 QStringList backupFiles(const QString &folder)
 {
-    return QDir(folder).entryList({u"*"_s + Extension}, QDir::Files, QDir::Name);
+    // The last written first, the one a restore most likely wants; of two written in the same
+    // millisecond the later name first.
+    QFileInfoList files = QDir(folder).entryInfoList({u"*"_s + Extension}, QDir::Files);
+    std::sort(files.begin(), files.end(), [](const QFileInfo &a, const QFileInfo &b) {
+        const QDateTime ta = a.lastModified();
+        const QDateTime tb = b.lastModified();
+        return ta != tb ? ta > tb : a.fileName() > b.fileName();
+    });
+    QStringList names;
+    for (const QFileInfo &f : std::as_const(files))
+        names << f.fileName();
+    return names;
 }
 
 Result backup(const Source &source, const QString &file, bool replace)
@@ -491,9 +536,8 @@ Result backup(const Source &source, const QString &file, bool replace)
     if (!problem.isEmpty())
         return failed(BackupFailed, problem);
     // Replaces an earlier file of the hour in one step: it is there until the new one is complete.
-    if (std::rename(QFile::encodeName(temporary.fileName()).constData(),
-                    QFile::encodeName(file).constData()) != 0)
-        return failed(BackupFailed, QString::fromLocal8Bit(std::strerror(errno)));
+    if (!moveInto(temporary.fileName(), file, replace))
+        return failed(BackupFailed, u"%1：%2"_s.arg(file, QString::fromLocal8Bit(std::strerror(errno))));
     temporary.setAutoRemove(false);
     return done(file);
 }
@@ -501,14 +545,17 @@ Result backup(const Source &source, const QString &file, bool replace)
 Result restore(TformDbMain &db, const QString &file, const QString &folder, const Runner &run)
 {
     const Source source = sourceOf(db);
-    auto refused = [&](const QString &detail) { return failed(RestoreFailed, detail, RestoreCaption); };
+    // Nothing has changed yet: the operator is told why, not asked to restore again.
+    auto unusable = [&](const QString &detail) {
+        return failed(RestoreRefused + u'\n' + detail, detail, RestoreCaption);
+    };
     if (!QFileInfo(file).isFile())
-        return refused(u"文件 %1 不存在"_s.arg(file));
+        return unusable(u"文件 %1 不存在"_s.arg(file));
     DumpListing listing;
-    const QString unusable = source.kind == Dialect::SQLite ? sqliteFileProblem(file)
-                                                            : postgresFileProblem(db, source, file, &listing);
-    if (!unusable.isEmpty())
-        return refused(unusable);
+    const QString problem = source.kind == Dialect::SQLite ? sqliteFileProblem(file)
+                                                           : postgresFileProblem(db, source, file, &listing);
+    if (!problem.isEmpty())
+        return unusable(problem);
 
     SoleUse alone(db);
     if (!alone.taken())
@@ -516,15 +563,15 @@ Result restore(TformDbMain &db, const QString &file, const QString &folder, cons
     const Result saved = safetyBackup(db, folder, u"还原"_s, run);
     if (!saved.done)
         return saved;
-    QString problem;
+    QString failure;
     if (source.kind == Dialect::SQLite)
-        problem = restoreSqlite(db, file);
+        failure = restoreSqlite(db, file);
     else
-        runJob(run, [&] { problem = restorePostgres(source, file, listing); });
+        runJob(run, [&] { failure = restorePostgres(source, file, listing); });
     alone.release();
     reconnect(db);
-    if (!problem.isEmpty())
-        return refused(problem);
+    if (!failure.isEmpty())
+        return failed(RestoreFailed, failure, RestoreCaption);
     return done(file);
 }
 
@@ -543,6 +590,43 @@ Result initialise(TformDbMain &db, const QString &folder, const Runner &run)
     for (const char *table : {"BProviderList", "BSalaryType", "BServiceType", "BWorkType"})
         statements << SqlStatement{u"delete from "_s + QLatin1StringView(table), {}};
     return wipe(db, u"初始化"_s, folder, run, statements);
+}
+
+CleanCounts cleanCounts(TformDbMain &db, bool keepStudents, bool keepStaff)
+{
+    // A paid lesson not yet taken: a booking of a settled course line that nobody has registered.
+    const QSqlRecord r =
+        db.rows(u"select (select count(*) from CCashMain),"
+                u" (select count(*) from CCashServiceTime inner join CCashService on CCTCSNO = CCSNO"
+                u"  where CCSEnd = 1 and CCTDutyAssess is null),"
+                u" (select count(*) from BServiceList), (select count(*) from BServiceCompose),"
+                u" (select count(*) from BMemberList where BMLNO <> ?),"
+                u" (select count(*) from BEmployeeList where BELNO <> ?)"_s,
+                {Reserved::WalkInStudent, Reserved::NoStaff})
+            .first();
+    CleanCounts c;
+    c.bills = r.value(0).toLongLong();
+    c.lessonsNotTaken = r.value(1).toLongLong();
+    c.courses = r.value(2).toLongLong();
+    c.sessions = r.value(3).toLongLong();
+    c.students = keepStudents ? 0 : r.value(4).toLongLong();
+    c.staff = keepStaff ? 0 : r.value(5).toLongLong();
+    return c;
+}
+
+QString askClean(const CleanCounts &c)
+{
+    QString text = AskClean + u"\n\n将删除：\n账单 %1 张\n已付款还没有上的课 %2 节\n课程 %3 个、课节 %4 节"_s
+                                  .arg(c.bills)
+                                  .arg(c.lessonsNotTaken)
+                                  .arg(c.courses)
+                                  .arg(c.sessions);
+    if (c.students > 0)
+        text += u"\n学员 %1 名"_s.arg(c.students);
+    if (c.staff > 0)
+        text += u"\n员工 %1 名"_s.arg(c.staff);
+    return text +
+           u"\n以及充值、考勤、工资、费用、进货和领用记录。学员卡余额和商品库存不变；清理前会先自动备份数据库。"_s;
 }
 
 Result clean(TformDbMain &db, bool keepStudents, bool keepStaff, const QString &folder, const Runner &run)

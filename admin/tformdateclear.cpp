@@ -60,14 +60,19 @@ TformDateClear::TformDateClear(QWidget *parent, TformDbMain *db)
 
 void TformDateClear::btnSaveClick()
 {
-    if (!Prompt::question(this, MaintenanceOps::CleanCaption, MaintenanceOps::AskClean, true,
-                          Prompt::Icon::Warning))
-        return;
-    const auto cleaned = Prompt::run(this, [&] {
+    const bool keepStudents = CheckBox1->isChecked();
+    const bool keepStaff = CheckBox2->isChecked();
+    // The question says what will go.
+    const auto counts = Prompt::run(this, [&] {
         if (!m_db)
             throw DbError(u"数据库未连接"_s);
-        return MaintenanceOps::clean(*m_db, CheckBox1->isChecked(), CheckBox2->isChecked(),
-                                     MaintenanceActions::folder(),
+        return MaintenanceOps::cleanCounts(*m_db, keepStudents, keepStaff);
+    });
+    if (!counts || !Prompt::question(this, MaintenanceOps::CleanCaption, MaintenanceOps::askClean(*counts),
+                                     true, Prompt::Icon::Warning))
+        return;
+    const auto cleaned = Prompt::run(this, [&] {
+        return MaintenanceOps::clean(*m_db, keepStudents, keepStaff, MaintenanceActions::folder(),
                                      MaintenanceActions::inBackground(this, u"正在备份数据库，请稍候……"_s));
     });
     // The screen stays open.

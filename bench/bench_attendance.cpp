@@ -1,8 +1,6 @@
 // Attendance and payroll on years of data: a student's swipe and sign-in, a missed lesson with a refund,
 // a teacher's sign-in, move and confirmation, an office employee's swipe, a month's salaries and the
 // salaries of a year.
-//   bench_attendance [--postgres "host=... port=... dbname=... user=..."] [--years N] [--students N]
-//                    [--bills-per-day N]
 #include "attendance/dutyops.h"
 #include "attendance/officedutyops.h"
 #include "attendance/teacherdutyops.h"
@@ -38,7 +36,11 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    BenchDatabase bench(app.arguments().mid(1), out);
+    const BenchArgs args =
+        BenchDatabase::arguments(app.arguments(), u"Attendance and payroll on years of data."_s);
+    if (const std::optional<int> code = args.exitCode())
+        return *code;
+    BenchDatabase bench(args, out);
     TformDbMain &db = bench.db();
     const QDate today = bench.lastDay();
     const Floor floor = measureFloor(db, out);

@@ -1,7 +1,5 @@
 // The front desk's actions on years of data: a card swipe, adding a line, booking a lesson, a recharge,
 // a registration with a course, a term's public class, settling a bill, and the timetable queries.
-//   bench_frontdesk [--postgres "host=... port=... dbname=... user=..."] [--years N] [--students N]
-//                   [--bills-per-day N]
 #include "bench/benchdatabase.h"
 #include "bench/benchkit.h"
 #include "frontdesk/bookingops.h"
@@ -33,7 +31,11 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    BenchDatabase bench(app.arguments().mid(1), out);
+    const BenchArgs args =
+        BenchDatabase::arguments(app.arguments(), u"The front desk's actions on years of data."_s);
+    if (const std::optional<int> code = args.exitCode())
+        return *code;
+    BenchDatabase bench(args, out);
     TformDbMain &db = bench.db();
     const DataSize size = bench.size();
     const QDate lastDay = bench.lastDay();

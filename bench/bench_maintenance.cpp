@@ -2,8 +2,6 @@
 // safety backup of the database as it was included), and the whole database migrated to the other kind
 // (a SQLite file when run on PostgreSQL; a new PostgreSQL schema, dropped afterwards, when run on SQLite
 // with --to-postgres). Each is timed once: they take seconds, not milliseconds.
-//   bench_maintenance [--postgres "host=... port=... dbname=... user=..."] [--keep FILE-or-SCHEMA]
-//                     [--to-postgres "host=... port=... dbname=... user=..."] [sizes as the others]
 #include "admin/maintenanceops.h"
 #include "admin/migrationops.h"
 #include "bench/benchdatabase.h"
@@ -44,12 +42,14 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    QStringList args = app.arguments().mid(1);
-    QString toPostgres;
-    if (const qsizetype i = args.indexOf(u"--to-postgres"_s); i >= 0 && i + 1 < args.size()) {
-        toPostgres = args.at(i + 1);
-        args.remove(i, 2);
-    }
+    const BenchArgs args = BenchDatabase::arguments(
+        app.arguments(), u"Database maintenance on years of data: backup, restore and migration."_s,
+        {u"--to-postgres"_s},
+        u"  --to-postgres \"host=... port=... dbname=... user=...\"\n"
+        u"                          on SQLite: migrate into a new PostgreSQL schema there as well\n"_s);
+    if (const std::optional<int> code = args.exitCode())
+        return *code;
+    const QString toPostgres = args.value(u"--to-postgres"_s);
     BenchDatabase bench(args, out);
     TformDbMain &db = bench.db();
     QTemporaryDir dir;

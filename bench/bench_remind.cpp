@@ -1,8 +1,6 @@
 // The day's reminders on years of data, as they open after login: each of the five lists filled into
 // its grid, and the five together as the window reads them. Thresholds are the new database's (2
 // lessons, 100 yuan); the clock stands at 18:00 of the last generated day.
-//   bench_remind [--postgres "host=... port=... dbname=... user=..."] [--years N] [--students N]
-//                [--bills-per-day N] [--keep FILE-or-SCHEMA]
 #include "bench/benchdatabase.h"
 #include "bench/benchkit.h"
 #include "students/remindops.h"
@@ -16,7 +14,11 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    BenchDatabase bench(app.arguments().mid(1), out);
+    const BenchArgs args = BenchDatabase::arguments(
+        app.arguments(), u"The day's reminders on years of data, as they open after login."_s);
+    if (const std::optional<int> code = args.exitCode())
+        return *code;
+    BenchDatabase bench(args, out);
     TformDbMain &db = bench.db();
     const Floor floor = measureFloor(db, out);
     const TIniRecord ini = db.readIniRecord();

@@ -1,10 +1,6 @@
 // The demo school written through the program's operations, as orvane-admin demo writes it (one
 // transaction): how long it takes, and that it grows by the day, not by what is already there (the
 // time of each quarter is printed).
-//   bench_simulation [--postgres "host=... port=... dbname=... user=..."] [--size demo|benchmark]
-//                    [--years N] [--students N]
-// demo (the default): the demo's size, 2 years and 600 students unless --years and --students say
-// otherwise. benchmark: one year of the benchmarks' school (20,000 students, 300 staff, 165 bills a day).
 #include "bench/benchdatabase.h"
 #include "bench/benchkit.h"
 #include "demo/schoolsim.h"
@@ -17,17 +13,28 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    const QStringList args = app.arguments().mid(1);
-    QString kind = u"demo"_s;
-    int years = 2, students = 600;
-    for (int i = 0; i + 1 < args.size(); i += 2) {
-        if (args[i] == u"--size"_s)
-            kind = args[i + 1];
-        else if (args[i] == u"--years"_s)
-            years = args[i + 1].toInt();
-        else if (args[i] == u"--students"_s)
-            students = args[i + 1].toInt();
+    const BenchArgs args(
+        app.arguments().mid(1),
+        u"usage: bench_simulation [options]\n"
+        u"The demo school written through the program's operations, as orvane-admin demo writes it.\n"
+        u"  --postgres \"host=... port=... dbname=... user=...\"\n"
+        u"                          PostgreSQL, in a schema of its own dropped at the end (default:\n"
+        u"                          SQLite in a temporary file)\n"
+        u"  --size demo|benchmark   demo (the default): the demo's size, 2 years and 600 students unless\n"
+        u"                          --years and --students say otherwise; benchmark: one year of the\n"
+        u"                          benchmarks' school (20,000 students, 300 staff, 165 bills a day)\n"
+        u"  --years N  --students N the demo's size\n"
+        u"  --help                  this text\n"_s,
+        {u"--postgres"_s, u"--size"_s, u"--years"_s, u"--students"_s}, {u"--years"_s, u"--students"_s});
+    if (const std::optional<int> code = args.exitCode())
+        return *code;
+    const QString kind = args.value(u"--size"_s, u"demo"_s);
+    if (kind != u"demo"_s && kind != u"benchmark"_s) {
+        QTextStream(stderr) << "--size takes demo or benchmark\n";
+        return 2;
     }
+    const int years = args.number(u"--years"_s, 2);
+    const int students = args.number(u"--students"_s, 600);
     DataSize size;
     if (kind == u"benchmark"_s)
         size.years = 1;

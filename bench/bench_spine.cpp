@@ -1,6 +1,4 @@
 // Start-up and lookup paths on years of data: record numbers, lookups, login, the record picker.
-//   bench_spine [--postgres "host=... port=... dbname=... user=..."] [--years N] [--students N]
-//               [--bills-per-day N]
 #include "app/login.h"
 #include "bench/benchdatabase.h"
 #include "bench/benchkit.h"
@@ -21,7 +19,12 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTextStream out(stdout);
-    BenchDatabase bench(app.arguments().mid(1), out);
+    const BenchArgs args = BenchDatabase::arguments(
+        app.arguments(),
+        u"Start-up and lookup paths on years of data: record numbers, lookups, login, the record picker."_s);
+    if (const std::optional<int> code = args.exitCode())
+        return *code;
+    BenchDatabase bench(args, out);
     TformDbMain &db = bench.db();
     const DataSize size = bench.size();
     const QDate lastDay = bench.lastDay();

@@ -1,7 +1,5 @@
 // The statistics and record screens on years of data: each one's statement run and its grid filled over
 // the last year, the detail grid of the first row, and the consultation desk's slot schedule.
-//   bench_statistics [--postgres "host=... port=... dbname=... user=..."] [--years N] [--students N]
-//                    [--bills-per-day N]
 #include "attendance/dutystatops.h"
 #include "attendance/referops.h"
 #include "bench/benchdatabase.h"
@@ -17,7 +15,11 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    BenchDatabase bench(app.arguments().mid(1), out);
+    const BenchArgs args =
+        BenchDatabase::arguments(app.arguments(), u"The statistics and record screens on years of data."_s);
+    if (const std::optional<int> code = args.exitCode())
+        return *code;
+    BenchDatabase bench(args, out);
     TformDbMain &db = bench.db();
     const QDate today = bench.lastDay();
     const Floor floor = measureFloor(db, out);

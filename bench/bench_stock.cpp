@@ -2,8 +2,6 @@
 // taken for the school's own use and a stocktake correction, each one transaction; then over the last
 // year the turnover (bills statement, grid and chart rows), the two rankings, the profit analysis and
 // each tab of the stock records (statement and grid filled).
-//   bench_stock [--postgres "host=... port=... dbname=... user=..."] [--years N] [--students N]
-//               [--bills-per-day N] [--keep FILE-or-SCHEMA]
 #include "bench/benchdatabase.h"
 #include "bench/benchkit.h"
 #include "data/reserved.h"
@@ -21,7 +19,11 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    BenchDatabase bench(app.arguments().mid(1), out);
+    const BenchArgs args = BenchDatabase::arguments(
+        app.arguments(), u"Stock movements and the sales and stock records on years of data."_s);
+    if (const std::optional<int> code = args.exitCode())
+        return *code;
+    BenchDatabase bench(args, out);
     TformDbMain &db = bench.db();
     const QDate today = bench.lastDay();
     const Floor floor = measureFloor(db, out);
@@ -57,15 +59,25 @@ int main(int argc, char *argv[])
         ++k;
         must(ReceivingOps::storeReceipt(db, r));
     });
-    measure(out, db, floor, u"Goods taken for own use"_s, 200, 1, [&] {
-        ReceivingOps::Consumption c;
-        c.goods = goods.at(k++ % goods.size()).value(0).toLongLong();
-        c.amount = u"1"_s;
-        c.employee = employee;
-        c.date = today;
-        c.operatorName = u"bench"_s;
-        must(ReceivingOps::storeConsumption(db, c));
-    });
+    // The next article that has one to take, found untimed: sales may have left a figure below zero,
+    // and no more than the stock may be taken.
+    qint64 taken = 0;
+    measure(
+        out, db, floor, u"Goods taken for own use"_s, 200, 1,
+        [&] {
+            const QString next = u"select min(BGLNO) from BGoodsList where BGLNO > ? and BGLStockpile >= 1"_s;
+            const QVariant found = db.scalar(next, {taken});
+            taken = (found.isNull() ? db.scalar(next, {0}) : found).toLongLong();
+        },
+        [&] {
+            ReceivingOps::Consumption c;
+            c.goods = taken;
+            c.amount = u"1"_s;
+            c.employee = employee;
+            c.date = today;
+            c.operatorName = u"bench"_s;
+            must(ReceivingOps::storeConsumption(db, c));
+        });
     // The stock counted against is read untimed before each run, as the screen shows it.
     qint64 counted = 0;
     Money shown;

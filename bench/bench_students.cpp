@@ -2,8 +2,6 @@
 // the card movements, the spending ranking's three pages and the refunded lessons over the last year,
 // the lesson analysis as it opens (no dates, students with lessons still open), and a withdrawal of
 // 20 lessons with its refund (the lessons opened again, untimed, before each run).
-//   bench_students [--postgres "host=... port=... dbname=... user=..."] [--years N] [--students N]
-//                  [--bills-per-day N] [--keep FILE-or-SCHEMA]
 #include "bench/benchdatabase.h"
 #include "bench/benchkit.h"
 #include "data/reserved.h"
@@ -20,7 +18,11 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    BenchDatabase bench(app.arguments().mid(1), out);
+    const BenchArgs args = BenchDatabase::arguments(
+        app.arguments(), u"The student register and the students' accounts on years of data."_s);
+    if (const std::optional<int> code = args.exitCode())
+        return *code;
+    BenchDatabase bench(args, out);
     TformDbMain &db = bench.db();
     const QDate today = bench.lastDay();
     const Floor floor = measureFloor(db, out);

@@ -4,7 +4,9 @@
 #include "data/reserved.h"
 #include "data/tformdbmain.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <stdexcept>
 
@@ -38,30 +40,45 @@ QString describe(const DataStats &stats)
            u"%1 receipts, %2 own uses, %3 expenses"_s.arg(stats.receipts).arg(stats.uses).arg(stats.expenses);
 }
 
-BenchDatabase::BenchDatabase(const QStringList &args, QTextStream &out, Content content)
+BenchArgs BenchDatabase::arguments(const QStringList &commandLine, const QString &what,
+                                   const QStringList &known, const QString &ownUsage)
+{
+    const DataSize size;
+    const QString usage =
+        u"usage: %1 [options]\n%2\n"_s.arg(QFileInfo(commandLine.value(0)).fileName(), what) + ownUsage +
+        u"  --postgres \"host=... port=... dbname=... user=...\"\n"
+        u"                          PostgreSQL, in a schema of its own dropped at the end (default:\n"
+        u"                          SQLite in a temporary file)\n"
+        u"  --years N               years of the school (%1)\n"
+        u"  --students N            students (%2)\n"
+        u"  --bills-per-day N       bills a day (%3)\n"
+        u"  --keep FILE-or-SCHEMA   generate once into this SQLite file or PostgreSQL schema, reuse it "
+        u"later\n"
+        u"  --source FILE           PostgreSQL: the SQLite file the school is lived in and copied from\n"
+        u"  --help                  this text\n"_s.arg(size.years)
+            .arg(size.students)
+            .arg(size.billsPerDay);
+    return BenchArgs(commandLine.mid(1), usage,
+                     known + QStringList{u"--postgres"_s, u"--years"_s, u"--students"_s, u"--bills-per-day"_s,
+                                         u"--keep"_s, u"--source"_s},
+                     {u"--years"_s, u"--students"_s, u"--bills-per-day"_s});
+}
+
+BenchDatabase::BenchDatabase(const BenchArgs &args, QTextStream &out, Content content)
 {
     ConnectionSettings settings;
     settings.file = m_dir.filePath(u"bench.db"_s);
-    QString keep;
-    QString source;
-    for (int i = 0; i + 1 < args.size(); i += 2) {
-        if (args[i] == u"--postgres"_s)
-            settings = parseConninfo(args[i + 1]);
-        else if (args[i] == u"--years"_s)
-            m_size.years = args[i + 1].toInt();
-        else if (args[i] == u"--students"_s)
-            m_size.students = args[i + 1].toInt();
-        else if (args[i] == u"--bills-per-day"_s)
-            m_size.billsPerDay = args[i + 1].toInt();
-        else if (args[i] == u"--keep"_s)
-            keep = args[i + 1];
-        else if (args[i] == u"--source"_s)
-            source = args[i + 1];
-    }
+    if (args.has(u"--postgres"_s))
+        settings = parseConninfo(args.value(u"--postgres"_s));
+    m_size.years = args.number(u"--years"_s, m_size.years);
+    m_size.students = args.number(u"--students"_s, m_size.students);
+    m_size.billsPerDay = args.number(u"--bills-per-day"_s, m_size.billsPerDay);
+    QString keep = args.value(u"--keep"_s);
+    const QString source = args.value(u"--source"_s);
     if (content == Content::Schema)
         keep.clear();
     if (!keep.isEmpty() && settings.provider != ConnectionSettings::PostgreSQL)
-        settings.file = keep;
+        settings.file = sqliteFile(keep, QDir::currentPath());
     m_db = std::make_unique<TformDbMain>(settings);
     m_db->open();
     const bool postgres = settings.provider == ConnectionSettings::PostgreSQL;
@@ -95,7 +112,8 @@ BenchDatabase::BenchDatabase(const QStringList &args, QTextStream &out, Content 
         simulate(*m_db, out);
     } else {
         ConnectionSettings lived;
-        lived.file = source.isEmpty() ? m_dir.filePath(u"school.db"_s) : source;
+        lived.file =
+            source.isEmpty() ? m_dir.filePath(u"school.db"_s) : sqliteFile(source, QDir::currentPath());
         {
             TformDbMain from(lived);
             from.open();

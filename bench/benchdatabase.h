@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bench/benchargs.h"
 #include "demo/schoolsim.h"
 
 #include <QDate>
@@ -15,9 +16,7 @@ class TformDbMain;
 // One line of what a simulated school holds, for a benchmark's output.
 QString describe(const DataStats &stats);
 
-// The database a benchmark runs on, chosen by its arguments
-//   [--postgres "host=... port=... dbname=... user=..."] [--years N] [--students N] [--bills-per-day N]
-//   [--keep FILE-or-SCHEMA] [--source FILE]
+// The database a benchmark runs on, chosen by its arguments (Options, explained by usage())
 // SQLite in a temporary file by default; on PostgreSQL a schema of its own, dropped at the end. With
 // --keep the SQLite file or PostgreSQL schema of that name is generated on the first run and kept; later
 // runs reuse it without generating, as the measuring runs left it.
@@ -32,7 +31,12 @@ class BenchDatabase
 {
 public:
     enum class Content { Generated, Schema };
-    BenchDatabase(const QStringList &args, QTextStream &out, Content content = Content::Generated);
+    // The command line of a benchmark program (its name first) that measures what: the options read
+    // here, and its own (known, explained by ownUsage, one line each ending in a line break).
+    static BenchArgs arguments(const QStringList &commandLine, const QString &what,
+                               const QStringList &known = {}, const QString &ownUsage = {});
+
+    BenchDatabase(const BenchArgs &args, QTextStream &out, Content content = Content::Generated);
     ~BenchDatabase();
 
     TformDbMain &db() { return *m_db; }

@@ -110,6 +110,23 @@ QString quoted(const QString &value)
 
 } // namespace
 
+QString absoluteFileName(const QString &name, const QString &baseDir)
+{
+    if (name.startsWith(u'/'))
+        return QDir::cleanPath(name);
+    const QString base = baseDir.startsWith(u'/') ? baseDir : absoluteFileName(baseDir, QDir::currentPath());
+    return QDir::cleanPath(base + u'/' + name);
+}
+
+QString sqliteFile(const QString &name, const QString &baseDir)
+{
+    if (name.isEmpty())
+        throw UdlError(u"没有给出数据库文件"_s);
+    if (name == u":memory:"_s)
+        throw UdlError(u"“:memory:”是只在内存中、程序结束就消失的数据库，请给出数据库文件"_s);
+    return absoluteFileName(name, baseDir);
+}
+
 ConnectionSettings parseUdl(const QByteArray &bytes, const QString &baseDir)
 {
     const QString text = decode(bytes);
@@ -146,7 +163,7 @@ ConnectionSettings parseUdl(const QByteArray &bytes, const QString &baseDir)
         settings.provider = ConnectionSettings::SQLite;
         QString file = source;
         file.replace(u'\\', u'/');
-        settings.file = QFileInfo(QDir(baseDir), file).absoluteFilePath();
+        settings.file = sqliteFile(file, baseDir);
         return settings;
     }
     if (base.compare(u"PostgreSQL"_s, Qt::CaseInsensitive) == 0) {
@@ -175,19 +192,22 @@ ConnectionSettings parseUdl(const QByteArray &bytes, const QString &baseDir)
 
 ConnectionSettings readUdl(const QString &path)
 {
-    QFile file(path);
+    QFile file(absoluteFileName(path, QDir::currentPath()));
     if (!file.exists())
         throw UdlError(u"文件不存在"_s);
     if (!file.open(QIODevice::ReadOnly))
         throw UdlError(u"无法读取文件："_s + file.errorString());
-    return parseUdl(file.readAll(), QFileInfo(path).absolutePath());
+    return parseUdl(file.readAll(), QFileInfo(file.fileName()).path());
 }
 
 QByteArray writeUdl(const ConnectionSettings &settings, const QString &baseDir)
 {
     QString line;
     if (settings.provider == ConnectionSettings::SQLite) {
-        QString file = QDir(baseDir).relativeFilePath(settings.file);
+        QString file = QDir(baseDir).relativeFilePath(sqliteFile(settings.file, baseDir));
+        // ":x.db" would be read back as a name of its own kind; "./:x.db" is the file beside the link.
+        if (file.startsWith(u':'))
+            file.prepend(u"./"_s);
         line = u"Provider=SQLite;Data Source="_s + quoted(file);
     } else {
         QString source = settings.host;
@@ -206,8 +226,9 @@ QByteArray writeUdl(const ConnectionSettings &settings, const QString &baseDir)
 
 void saveUdl(const ConnectionSettings &settings, const QString &path)
 {
-    const QByteArray bytes = writeUdl(settings, QFileInfo(path).absolutePath());
-    QSaveFile file(path);
+    const QString absolute = absoluteFileName(path, QDir::currentPath());
+    const QByteArray bytes = writeUdl(settings, QFileInfo(absolute).path());
+    QSaveFile file(absolute);
     if (!file.open(QIODevice::WriteOnly))
         throw UdlError(u"无法写入 "_s + path + u"："_s + file.errorString());
     // It holds the database password: readable by its owner only, before a byte of it is written.

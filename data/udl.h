@@ -32,6 +32,14 @@ private:
     QByteArray m_what;
 };
 
+// The absolute, clean path of the file name names, a relative name taken from baseDir; a name beginning
+// with ":" is a file like any other (QFileInfo and QDir would take it for one of Qt's resources).
+QString absoluteFileName(const QString &name, const QString &baseDir);
+// The absolute path of the SQLite database file name names, as absoluteFileName(). Throws UdlError for an
+// empty name and for ":memory:", SQLite's database that is gone when it closes: the school's data must
+// outlive the program.
+QString sqliteFile(const QString &name, const QString &baseDir);
+
 // Parses the bytes of a data-link file (UTF-16LE with BOM, or UTF-8). Relative SQLite file names are
 // taken relative to baseDir. Throws UdlError.
 ConnectionSettings parseUdl(const QByteArray &bytes, const QString &baseDir);

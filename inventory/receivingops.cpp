@@ -86,7 +86,9 @@ Outcome storeConsumption(TformDbMain &db, const Consumption &c)
             u"insert into GUse (GUSGLNO, GUSELNO, GUSAmount, GUSOPName, GUSDate, GUSMemo)"
             u" values (?, ?, ?, ?, ?, ?) returning GUSNO"_s,
             {*c.goods, c.employee.value_or(Reserved::NoStaff), *amount, c.operatorName, c.date, c.memo});
-        if (const Outcome lowered = StockOps::adjust(db, {{*c.goods, -*amount}}); !lowered.done)
+        if (const Outcome lowered =
+                StockOps::adjust(db, {{*c.goods, -*amount}}, StockOps::Shortfall::Refused);
+            !lowered.done)
             return lowered;
         tx.commit();
         return Outcome::ok(stored);

@@ -86,7 +86,8 @@ struct Consumption
 
 // Stores the consumption and lowers the article's stock by the quantity. Refused with
 // ConsumptionIncomplete without an article or with a quantity that is not a number above 0; with GoodsGone
-// (StockOps) when the article was deleted meanwhile. The stock may go below zero. Throws DbError.
+// (StockOps) when the article was deleted meanwhile; with StockOps::notEnough() when the stock holds less
+// than the quantity (a stocktake corrects a wrong figure first). Throws DbError.
 Outcome storeConsumption(TformDbMain &db, const Consumption &consumption);
 
 } // namespace ReceivingOps

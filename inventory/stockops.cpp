@@ -19,9 +19,38 @@ SqlStatement stocktakeRows()
             {}};
 }
 
+// One article's change. Refused: a stock that would go below zero stays as it is; the statement's own
+// condition decides, after any other workstation's change of the row has been committed.
+Outcome adjustOne(TformDbMain &db, qint64 goods, Money delta, Shortfall shortfall)
+{
+    const bool guarded = shortfall == Shortfall::Refused && delta.isNegative();
+    QString sql = u"update BGoodsList set BGLStockpile ="
+                  u" round(coalesce(BGLStockpile, 0) + cast(? as numeric), 4) where BGLNO = ?"_s;
+    QVariantList params{delta, goods};
+    if (guarded) {
+        sql += u" and coalesce(BGLStockpile, 0) + cast(? as numeric) >= 0"_s;
+        params << delta;
+    }
+    if (db.exec(sql, params) == 1)
+        return Outcome::ok();
+    const QList<QSqlRecord> now =
+        guarded ? db.rows(u"select BGLName, BGLStockpile from BGoodsList where BGLNO = ?"_s, {goods})
+                : QList<QSqlRecord>();
+    if (now.isEmpty())
+        return Outcome::refused(GoodsGone);
+    return Outcome::refused(
+        notEnough(now.first().value(0).toString(), Money::fromVariant(now.first().value(1)), -delta));
+}
+
 } // namespace
 
-Outcome adjust(TformDbMain &db, const QList<Change> &changes)
+QString notEnough(const QString &name, Money stock, Money wanted)
+{
+    return u"“%1”的库存只有 %2，不够 %3。\n库存数不对时，请先盘点。"_s.arg(name, stock.toString(),
+                                                                           wanted.toString());
+}
+
+Outcome adjust(TformDbMain &db, const QList<Change> &changes, Shortfall shortfall)
 {
     if (!db.inTransaction())
         throw std::logic_error("StockOps::adjust runs inside the caller's transaction");
@@ -31,13 +60,15 @@ Outcome adjust(TformDbMain &db, const QList<Change> &changes)
     if (byGoods.empty())
         return Outcome::ok();
     const auto n = qsizetype(byGoods.size());
-    if (n == 1) {
-        const auto &[goods, delta] = *byGoods.cbegin();
-        const int changed =
-            db.exec(u"update BGoodsList set BGLStockpile ="
-                    u" round(coalesce(BGLStockpile, 0) + cast(? as numeric), 4) where BGLNO = ?"_s,
-                    {delta, goods});
-        return changed == 1 ? Outcome::ok() : Outcome::refused(GoodsGone);
+    if (n == 1)
+        return adjustOne(db, byGoods.cbegin()->first, byGoods.cbegin()->second, shortfall);
+    // Each article's refusal names its own stock: one statement apiece, in key order. These are the
+    // store's few lines, not a till's.
+    if (shortfall == Shortfall::Refused) {
+        for (const auto &[goods, delta] : byGoods)
+            if (const Outcome one = adjustOne(db, goods, delta, shortfall); !one.done)
+                return one;
+        return Outcome::ok();
     }
     QVariantList keys;
     QVariantList params;

@@ -79,7 +79,7 @@ int refused(const Outcome &outcome, const QString &detail = {})
 // A connection as the program opens it: brought up to the current schema.
 std::unique_ptr<TformDbMain> openUdl(const QString &udl, bool upgrade = true)
 {
-    auto db = std::make_unique<TformDbMain>(readUdl(QFileInfo(udl).absoluteFilePath()));
+    auto db = std::make_unique<TformDbMain>(readUdl(udl));
     db->open();
     if (upgrade)
         db->upgradeSchema();
@@ -96,7 +96,7 @@ std::optional<ConnectionSettings> targetOf(const CommandLine &line)
         return parseConninfo(line.options.value(u"--postgres"_s));
     ConnectionSettings settings;
     settings.provider = ConnectionSettings::SQLite;
-    settings.file = QFileInfo(line.options.value(u"--sqlite"_s)).absoluteFilePath();
+    settings.file = sqliteFile(line.options.value(u"--sqlite"_s), QDir::currentPath());
     return settings;
 }
 
@@ -113,7 +113,7 @@ int backup(const CommandLine &line)
     const MaintenanceOps::Result written = MaintenanceOps::backup(MaintenanceOps::sourceOf(*db), file, true);
     if (!written.done)
         return refused(written, written.detail);
-    print(MaintenanceOps::BackupDone + u' ' + file);
+    print(MaintenanceOps::backupDone(file));
     return 0;
 }
 
@@ -122,7 +122,7 @@ int restore(const CommandLine &line)
     const auto db = openUdl(line.options.value(u"--udl"_s));
     const QString folder = MaintenanceOps::backupFolder(db->readIniRecord().BakDir);
     const MaintenanceOps::Result restored =
-        MaintenanceOps::restore(*db, QFileInfo(line.words.at(0)).absoluteFilePath(), folder);
+        MaintenanceOps::restore(*db, absoluteFileName(line.words.at(0), QDir::currentPath()), folder);
     if (!restored.done)
         return refused(restored, restored.detail);
     print(MaintenanceOps::RestoreDone);
@@ -222,7 +222,7 @@ int demo(const CommandLine &line)
         << stats.fundMoves << " card movements, " << stats.receipts << " receipts, " << stats.salaryMonths
         << " months of salaries\n";
     if (line.options.contains(u"--udl"_s)) {
-        const QString udlPath = QFileInfo(line.options.value(u"--udl"_s)).absoluteFilePath();
+        const QString udlPath = absoluteFileName(line.options.value(u"--udl"_s), QDir::currentPath());
         saveUdl(settings, udlPath);
         out << "wrote " << udlPath << "\n";
     }
@@ -272,7 +272,7 @@ int main(int argc, char *argv[])
             return usage();
         const ConnectionSettings &settings = *target;
         const QString udlPath = line.options.contains(u"--udl"_s)
-                                    ? QFileInfo(line.options.value(u"--udl"_s)).absoluteFilePath()
+                                    ? absoluteFileName(line.options.value(u"--udl"_s), QDir::currentPath())
                                     : QString();
         if (command == u"create"_s) {
             if (settings.provider == ConnectionSettings::SQLite && QFileInfo::exists(settings.file)) {

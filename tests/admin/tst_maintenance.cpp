@@ -297,7 +297,7 @@ private Q_SLOTS:
         if (earlier)
             expected << MaintenanceOps::AskReplace;
         if (!earlier || answer)
-            expected << MaintenanceOps::BackupDone;
+            expected << MaintenanceOps::BackupDone + u"\n备份文件："_s + file;
         QCOMPARE(prompts.texts(), expected);
         QCOMPARE(prompts.shown().first().caption, SystemCaption);
         if (earlier)
@@ -482,6 +482,83 @@ private Q_SLOTS:
         QVERIFY(!screen.isVisible());
     }
 
+    // The restore screen lists the last written backup first and chooses it, whatever the names: an
+    // hour's backup written after a safety backup of the same hour, and a day's backup copied in late.
+    void restoreListsTheNewestFirst()
+    {
+        QTemporaryDir dir;
+        IniRecord.BakDir = dir.path();
+        const QDateTime now = QDateTime::currentDateTime();
+        const QList<std::pair<QString, int>> files{{u"2024-03-05 14时08分33秒还原前备份.zrdb"_s, -50},
+                                                   {u"2024-03-05 14时备份.zrdb"_s, -10},
+                                                   {u"2024-03-04 09时备份.zrdb"_s, -30},
+                                                   {u"2024-03-06 08时备份.zrdb"_s, -40}};
+        for (const auto &[name, minutes] : files) {
+            writeBytes(dir.filePath(name), "x");
+            QFile f(dir.filePath(name));
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(now.addSecs(60 * minutes), QFileDevice::FileModificationTime));
+        }
+        const QStringList newestFirst{u"2024-03-05 14时备份.zrdb"_s, u"2024-03-04 09时备份.zrdb"_s,
+                                      u"2024-03-06 08时备份.zrdb"_s,
+                                      u"2024-03-05 14时08分33秒还原前备份.zrdb"_s};
+        QCOMPARE(MaintenanceOps::backupFiles(dir.path()), newestFirst);
+        TformDateBak screen;
+        screen.show();
+        auto *list = child<QListWidget>(screen, u"flbFile"_s);
+        QStringList shown;
+        for (int i = 0; i < list->count(); ++i)
+            shown << list->item(i)->text();
+        QCOMPARE(shown, newestFirst);
+        QCOMPARE(list->currentRow(), 0);
+        QVERIFY(list->currentItem()->isSelected());
+        screen.close();
+    }
+
+    // orvane-admin create writes a data link that names the file it created, also for a name beginning
+    // with ":", and refuses SQLite's in-memory database, which would be gone when it exits.
+    void createNamesItsFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("file"); // relative to the working folder; empty: refused
+        QTest::newRow("plain") << u"x.db"_s << u"x.db"_s;
+        QTest::newRow("colon first") << u":x.db"_s << u":x.db"_s;
+        QTest::newRow("colon first, in a folder") << u"sub/:y.db"_s << u"sub/:y.db"_s;
+        QTest::newRow("dot slash colon") << u"./:z.db"_s << u":z.db"_s;
+        QTest::newRow("in memory") << u":memory:"_s << QString();
+    }
+    void createNamesItsFile()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, file);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath(u"sub/deeper"_s));
+        const QString work = dir.filePath(u"sub/deeper"_s);
+        const QString udl = u"../x.udl"_s;
+        const QString in = name.startsWith(u"sub/"_s) ? u"../../"_s + name : name;
+        std::unique_ptr<QProcess> p = runAdmin(work, {u"create"_s, u"--sqlite"_s, in, u"--udl"_s, udl});
+        const QString out = QString::fromUtf8(p->readAllStandardOutput());
+        const QString err = QString::fromUtf8(p->readAllStandardError());
+        if (file.isEmpty()) {
+            QCOMPARE(p->exitCode(), 1);
+            QVERIFY2(!out.contains(u"database created"_s), qPrintable(out));
+            QVERIFY2(err.contains(u":memory:"_s), qPrintable(err));
+            QVERIFY(!QFileInfo::exists(dir.filePath(u"sub/x.udl"_s)));
+            return;
+        }
+        QCOMPARE(p->exitCode(), 0);
+        QVERIFY2(out.contains(u"database created"_s), qPrintable(out + err));
+        // Not QDir::filePath(), which would take ":x.db" for one of Qt's resources.
+        const QString created = (name.startsWith(u"sub/"_s) ? dir.path() : work) + u'/' + file;
+        QVERIFY2(QFileInfo(created).isFile(), qPrintable(created));
+        // The program reads the link from its own folder and opens the file created.
+        const ConnectionSettings read = readUdl(dir.filePath(u"sub/x.udl"_s));
+        QCOMPARE(read.file, created);
+        TformDbMain db(read);
+        db.open();
+        QVERIFY(db.schemaVersion() > 0);
+    }
+
     // An empty folder, a corrupt file, a truncated backup and a backup of the other kind of database get
     // the screen's messages; the data stays as it was and no safety backup is made.
     void unusableFileRefused_data()
@@ -526,8 +603,13 @@ private Q_SLOTS:
             QCOMPARE(prompts.texts(), QStringList{MaintenanceOps::NothingToRestore});
             QCOMPARE(int(prompts.shown().first().icon), int(Prompt::Icon::Error));
         } else {
-            QCOMPARE(prompts.texts(),
-                     (QStringList{MaintenanceOps::askRestore(HourFile), MaintenanceOps::RestoreFailed}));
+            // Nothing was changed: the operator learns why, and is not told to restore again.
+            QCOMPARE(prompts.texts().size(), 2);
+            QCOMPARE(prompts.texts().first(), MaintenanceOps::askRestore(HourFile));
+            const QString refusal = prompts.texts().last();
+            QVERIFY2(refusal.startsWith(MaintenanceOps::RestoreRefused + u'\n'), qPrintable(refusal));
+            QVERIFY2(refusal.size() > MaintenanceOps::RestoreRefused.size() + 1, qPrintable(refusal));
+            QVERIFY2(!refusal.contains(u"请重新还原"_s), qPrintable(refusal));
             QCOMPARE(prompts.shown().last().caption, u"提示"_s);
         }
         QCOMPARE(snapshot(db), before);
@@ -645,9 +727,10 @@ private Q_SLOTS:
             students->setChecked(keepStudents);
             staff->setChecked(keepStaff);
             press(&screen, u"btnSave"_s);
-            QCOMPARE(prompts.texts(),
-                     (answer ? QStringList{MaintenanceOps::AskClean, MaintenanceOps::CleanDone}
-                             : QStringList{MaintenanceOps::AskClean}));
+            QCOMPARE(prompts.texts().size(), answer ? 2 : 1);
+            QVERIFY(prompts.texts().first().startsWith(MaintenanceOps::AskClean + u"\n"_s));
+            if (answer)
+                QCOMPARE(prompts.texts().last(), MaintenanceOps::CleanDone);
             QCOMPARE(prompts.shown().first().caption, u"提示"_s);
             QVERIFY(screen.isVisible());
             screen.close();
@@ -682,6 +765,110 @@ private Q_SLOTS:
         QCOMPARE(snapshot(db), expected);
         const QString tag = initialise ? u"初始化"_s : u"清理"_s;
         QCOMPARE(entries(dir.path()), QStringList{u"2024-03-05 14时07分33秒"_s + tag + u"前备份.zrdb"_s});
+    }
+
+    // 清理数据库's question counts what goes: every bill (open ones too), the lessons paid for and not
+    // yet registered (not those of an open bill, nor one already attended), the courses and their
+    // sessions, and the students or staff that are not kept. Clean-up then deletes them.
+    void cleanQuestionCounts_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<bool>("keepStudents");
+        QTest::addColumn<bool>("keepStaff");
+        QTest::addColumn<QString>("kept"); // the lines of the students and staff that go
+        for (const QString &b : TestDb::backends()) {
+            QTest::newRow(qPrintable(b + u" keep both"_s)) << b << true << true << QString();
+            QTest::newRow(qPrintable(b + u" keep students"_s)) << b << true << false << u"\n员工 1 名"_s;
+            QTest::newRow(qPrintable(b + u" keep neither"_s))
+                << b << false << false << u"\n学员 2 名\n员工 1 名"_s;
+        }
+    }
+    void cleanQuestionCounts()
+    {
+        QFETCH(QString, backend);
+        QFETCH(bool, keepStudents);
+        QFETCH(bool, keepStaff);
+        QFETCH(QString, kept);
+        School school(backend);
+        TformDbMain &db = school.db();
+        // Beside the school's attended lesson: two paid lessons still to come, and one on an open bill.
+        db.exec(u"insert into BMemberList (BMLCardNO, BMLName) values ('1002', ?)"_s, {u"李四"_s});
+        db.exec(u"insert into BServiceCompose (BSCSLNO, BSCDate, BSCTime, BSCELNO) values (1, ?, ?, 2)"_s,
+                {QDate(2024, 3, 12), QDateTime(QDate(2024, 3, 12), QTime(14, 0))});
+        db.exec(u"insert into CCashMain (CCMNO, CCMMLNO, CCMEnd) values ('20240305002', 3, 0)"_s);
+        db.exec(u"insert into CCashService (CCSCMNO, CCSMLNO, CCSSLNO, CCSAmount, CCSEnd) values"
+                u" ('20240305002', 3, 1, 1, 0)"_s);
+        for (const char *booking :
+             {"('20240305001', 1, 2, 2)", "('20240305001', 1, 2, 1)", "('20240305002', 2, 3, 2)"})
+            db.exec(u"insert into CCashServiceTime (CCTCMNO, CCTCSNO, CCTMLNO, CCTSCNO) values "_s +
+                    QString::fromLatin1(booking));
+
+        ScriptedPrompts prompts;
+        prompts.answers = {true};
+        TformDateClear screen;
+        screen.show();
+        child<QCheckBox>(screen, u"CheckBox1"_s)->setChecked(keepStudents);
+        child<QCheckBox>(screen, u"CheckBox2"_s)->setChecked(keepStaff);
+        press(&screen, u"btnSave"_s);
+        QCOMPARE(prompts.texts(),
+                 (QStringList{u"是否真的要清理数据?  \n\n将删除：\n账单 2 张\n已付款还没有上的课 2 节\n"
+                              u"课程 1 个、课节 2 节"_s +
+                                  kept +
+                                  u"\n以及充值、考勤、工资、费用、进货和领用记录。"
+                                  u"学员卡余额和商品库存不变；清理前会先自动备份数据库。"_s,
+                              MaintenanceOps::CleanDone}));
+        screen.close();
+        for (const char *table : {"CCashMain", "CCashServiceTime", "BServiceList", "BServiceCompose"})
+            QCOMPARE(db.scalar(u"select count(*) from "_s + QString::fromLatin1(table)).toInt(), 0);
+        QCOMPARE(db.scalar(u"select count(*) from BMemberList where BMLNO <> 1"_s).toInt(),
+                 keepStudents ? 2 : 0);
+        QCOMPARE(db.scalar(u"select count(*) from BEmployeeList where BELNO <> 1"_s).toInt(),
+                 keepStaff ? 1 : 0);
+        QCOMPARE(entries(school.dir.path()), QStringList{u"2024-03-05 14时07分33秒清理前备份.zrdb"_s});
+    }
+
+    // A safety backup whose name (to the second) is taken already, by a restore a moment ago or by a
+    // copy of a backup, gets a name of its own; the action runs and the earlier file stays as it was.
+    void safetyBackupTakesAFreeName_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<int>("taken"); // files of that second there already
+        for (const QString &b : TestDb::backends())
+            for (const QString &what : {u"还原"_s, u"初始化"_s, u"清理"_s})
+                for (const int taken : {1, 2})
+                    QTest::newRow(qPrintable(u"%1 %2, %3 taken"_s.arg(b, what).arg(taken)))
+                        << b << what << taken;
+    }
+    void safetyBackupTakesAFreeName()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, what);
+        QFETCH(int, taken);
+        School school(backend);
+        TformDbMain &db = school.db();
+        const QString backup = school.backUp();
+        QVERIFY(!backup.isEmpty());
+        const QString stem = u"2024-03-05 14时07分33秒"_s + what + u"前备份"_s;
+        const QByteArray earlier("a safety backup of this second already");
+        QStringList there;
+        for (int n = 1; n <= taken; ++n) {
+            there << stem + (n == 1 ? QString() : u"(%1)"_s.arg(n)) + u".zrdb"_s;
+            writeBytes(school.dir.filePath(there.last()), earlier);
+        }
+        const QString fresh = stem + u"(%1).zrdb"_s.arg(taken + 1);
+        QStringList expected = there + QStringList{HourFile, fresh};
+
+        const MaintenanceOps::Result r =
+            what == u"还原"_s     ? MaintenanceOps::restore(db, backup, school.dir.path())
+            : what == u"初始化"_s ? MaintenanceOps::initialise(db, school.dir.path())
+                                  : MaintenanceOps::clean(db, true, true, school.dir.path());
+        QVERIFY2(r.done, qPrintable(r.refusal + u" "_s + r.detail));
+        std::sort(expected.begin(), expected.end());
+        QCOMPARE(entries(school.dir.path()), expected);
+        for (const QString &name : std::as_const(there))
+            QCOMPARE(bytesOf(school.dir.filePath(name)), earlier);
+        QVERIFY(bytesOf(school.dir.filePath(fresh)).startsWith(headerOf(backend)));
     }
 
     // A statement refused part way through initialisation or clean-up leaves every table as it was.

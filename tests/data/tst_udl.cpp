@@ -3,6 +3,7 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -224,6 +225,60 @@ private Q_SLOTS:
         lite.file = dir.filePath(u"库"_s + value);
         saveUdl(lite, path);
         QCOMPARE(readUdl(path).file, lite.file);
+    }
+
+    // SQLite file names beginning with ":" are files like any other: each is written so that it reads
+    // back as the same file, from a link in the file's folder or in another one, and a hand-written
+    // link names the file beside it. The in-memory database is no file: refused when written and read.
+    void colonNamesReadBack_data()
+    {
+        QTest::addColumn<QString>("file");    // under the temporary folder
+        QTest::addColumn<QString>("linkDir"); // the link's folder, under the temporary folder
+        QTest::addColumn<QString>("written"); // the Data Source written
+        QTest::newRow("beside the link") << u"a/:x.db"_s << u"a"_s << u"./:x.db"_s;
+        QTest::newRow("below the link") << u"a/b/:x.db"_s << u"a"_s << u"b/:x.db"_s;
+        QTest::newRow("above the link") << u"a/:x.db"_s << u"a/b/c"_s << u"../../:x.db"_s;
+        QTest::newRow("colon folder") << u"a/:b/x.db"_s << u"a"_s << u"./:b/x.db"_s;
+        QTest::newRow("named like memory") << u"a/:memory:"_s << u"a"_s << u"./:memory:"_s;
+    }
+    void colonNamesReadBack()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, linkDir);
+        QFETCH(QString, written);
+        QTemporaryDir dir;
+        ConnectionSettings s;
+        s.file = dir.path() + u'/' + file;
+        const QString base = dir.path() + u'/' + linkDir;
+        const QByteArray bytes = writeUdl(s, base);
+        QCOMPARE(bytes, utf16(oledb(u"Provider=SQLite;Data Source="_s + written)));
+        QCOMPARE(parseUdl(bytes, base).file, s.file);
+        QCOMPARE(sqliteFile(file, dir.path()), s.file);
+    }
+
+    void colonNameByHand()
+    {
+        const ConnectionSettings s =
+            parseUdl(oledb(u"Provider=SQLite;Data Source=:x.db"_s).toUtf8(), u"/srv/school"_s);
+        QCOMPARE(s.file, u"/srv/school/:x.db"_s);
+    }
+
+    void inMemoryRefused()
+    {
+        ConnectionSettings s;
+        s.file = u":memory:"_s;
+        const QList<std::function<void()>> uses{
+            [&] { writeUdl(s, u"/srv"_s); },
+            [] { parseUdl(oledb(u"Provider=SQLite;Data Source=:memory:"_s).toUtf8(), u"/srv"_s); },
+            [] { sqliteFile(u":memory:"_s, u"/srv"_s); }};
+        for (const auto &use : uses) {
+            try {
+                use();
+                QFAIL("an in-memory database was taken for a file");
+            } catch (const UdlError &e) {
+                QVERIFY2(e.reason().contains(u":memory:"_s), qPrintable(e.reason()));
+            }
+        }
     }
 
     void hostWithColonsKeepsItsPort_data()

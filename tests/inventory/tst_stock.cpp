@@ -5,6 +5,7 @@
 #include "inventory/tformgondspd.h"
 #include "inventory/tformgoodsin.h"
 #include "inventory/tformgoodsuse.h"
+#include "tests/fixtures/race.h"
 #include "tests/fixtures/screenkit.h"
 #include "tests/fixtures/scriptedprompts.h"
 #include "tests/fixtures/testdb.h"
@@ -327,45 +328,65 @@ private Q_SLOTS:
         QCOMPARE(stocks(db), (QStringList{u"10"_s, u"9"_s, u"100"_s}));
     }
 
-    // Consumption: a quantity above 0 is stored and taken off the stock, which may go below zero; no
-    // employee is stored as the staff member nobody.
+    // Consumption: a quantity above 0 and no more than the stock holds is stored and taken off the
+    // stock; no employee is stored as the staff member nobody. Taking more is refused, naming the
+    // stock, also when the figure is below zero already (a stocktake corrects it first).
     void consumption_data()
     {
         QTest::addColumn<QString>("backend");
         QTest::addColumn<bool>("article");
+        QTest::addColumn<QString>("before"); // stock of G01
         QTest::addColumn<QString>("amount");
         QTest::addColumn<bool>("byEmployee");
-        QTest::addColumn<QString>("stock"); // of G01 afterwards; empty: refused
+        QTest::addColumn<QString>("refusal"); // empty: stored
+        QTest::addColumn<QString>("stock");   // of G01 afterwards
+        const QString incomplete = ConsumptionIncomplete;
+        const QString advice = u"\n库存数不对时，请先盘点。"_s;
         for (const QString &b : TestDb::backends()) {
-            caseRow(b, "0") << b << true << u"0"_s << true << QString();
-            caseRow(b, "0.") << b << true << u"0."_s << true << QString();
-            caseRow(b, "0.0") << b << true << u"0.0"_s << true << QString();
-            caseRow(b, "empty") << b << true << QString() << true << QString();
-            caseRow(b, "no article") << b << false << u"1"_s << true << QString();
-            caseRow(b, "0.5 without employee") << b << true << u"0.5"_s << false << u"4.5"_s;
-            caseRow(b, "2 by an employee") << b << true << u"2"_s << true << u"3"_s;
-            caseRow(b, "more than in stock") << b << true << u"7"_s << true << u"-2"_s;
+            caseRow(b, "0") << b << true << u"5"_s << u"0"_s << true << incomplete << u"5"_s;
+            caseRow(b, "0.") << b << true << u"5"_s << u"0."_s << true << incomplete << u"5"_s;
+            caseRow(b, "0.0") << b << true << u"5"_s << u"0.0"_s << true << incomplete << u"5"_s;
+            caseRow(b, "empty") << b << true << u"5"_s << QString() << true << incomplete << u"5"_s;
+            caseRow(b, "no article") << b << false << u"5"_s << u"1"_s << true << incomplete << u"5"_s;
+            caseRow(b, "0.5 without employee")
+                << b << true << u"5"_s << u"0.5"_s << false << QString() << u"4.5"_s;
+            caseRow(b, "2 by an employee") << b << true << u"5"_s << u"2"_s << true << QString() << u"3"_s;
+            caseRow(b, "all of the stock")
+                << b << true << u"0.3"_s << u"0.3"_s << true << QString() << u"0"_s;
+            caseRow(b, "more than in stock") << b << true << u"5"_s << u"7"_s << true
+                                             << u"“水彩颜料”的库存只有 5，不够 7。"_s + advice << u"5"_s;
+            caseRow(b, "99999 of 451") << b << true << u"451"_s << u"99999"_s << true
+                                       << u"“水彩颜料”的库存只有 451，不够 99999。"_s + advice << u"451"_s;
+            caseRow(b, "a fen over") << b << true << u"2.5"_s << u"2.5001"_s << true
+                                     << u"“水彩颜料”的库存只有 2.5，不够 2.5001。"_s + advice << u"2.5"_s;
+            caseRow(b, "stock below zero") << b << true << u"-2"_s << u"1"_s << true
+                                           << u"“水彩颜料”的库存只有 -2，不够 1。"_s + advice << u"-2"_s;
         }
     }
     void consumption()
     {
         QFETCH(QString, backend);
         QFETCH(bool, article);
+        QFETCH(QString, before);
         QFETCH(QString, amount);
         QFETCH(bool, byEmployee);
+        QFETCH(QString, refusal);
         QFETCH(QString, stock);
         Seeded t(backend);
         TformDbMain &db = t.db();
+        db.exec(u"update BGoodsList set BGLStockpile = ? where BGLCode = 'G01'"_s, {money(before)});
         Consumption c{std::nullopt, amount, std::nullopt, QDate(2024, 3, 4), u"自用"_s, u"admin"_s};
         if (article)
             c.goods = goods(db, u"G01"_s);
         if (byEmployee)
             c.employee = employee(db);
         const Outcome stored = storeConsumption(db, c);
-        if (stock.isEmpty()) {
-            QCOMPARE(stored.refusal, ConsumptionIncomplete);
+        QCOMPARE(stocks(db), (QStringList{stock, u"8"_s, u"100"_s}));
+        if (!refusal.isEmpty()) {
+            QVERIFY(!stored.done);
+            QCOMPARE(stored.refusal, refusal);
             QCOMPARE(count(db, u"GUse"_s), 0);
-            QCOMPARE(stocks(db).first(), u"5"_s);
+            QVERIFY(!db.inTransaction());
             return;
         }
         QVERIFY2(stored.done, qPrintable(stored.refusal));
@@ -376,7 +397,37 @@ private Q_SLOTS:
         QCOMPARE(readDate(u.value(u"GUSDate"_s)), QDate(2024, 3, 4));
         QCOMPARE(u.value(u"GUSOPName"_s).toString(), u"admin"_s);
         QCOMPARE(u.value(u"GUSMemo"_s).toString(), u"自用"_s);
-        QCOMPARE(stocks(db), (QStringList{stock, u"8"_s, u"100"_s}));
+    }
+
+    // Two workstations take from the last 5 of an article: the other takes 4 and holds its transaction
+    // open while this one asks for 3. This one waits for it and is refused over the 1 left; the stock
+    // never goes below zero.
+    void lastItemsTakenOnce_data() { backendRows(); }
+    void lastItemsTakenOnce()
+    {
+        QFETCH(QString, backend);
+        Seeded t(backend);
+        TformDbMain &db = t.db();
+        const qint64 g01 = goods(db, u"G01"_s);
+        Outcome ours;
+        bool sawUsWaiting = false;
+        const QString otherError = raceAgainst(
+            t,
+            [&](TformDbMain &other) {
+                if (!storeConsumption(other, {g01, u"4"_s, std::nullopt, Today, QString(), u"b"_s}).done)
+                    throw DbError(u"the other workstation was refused"_s);
+            },
+            [&] {
+                ours = storeConsumption(db, {g01, u"3"_s, std::nullopt, Today, QString(), u"a"_s});
+            },
+            &sawUsWaiting);
+        QCOMPARE(otherError, QString());
+        QVERIFY(sawUsWaiting);
+        QVERIFY(!ours.done);
+        QCOMPARE(ours.refusal, u"“水彩颜料”的库存只有 1，不够 3。\n库存数不对时，请先盘点。"_s);
+        QCOMPARE(stocks(db).first(), u"1"_s);
+        QCOMPARE(db.scalar(u"select GUSOPName from GUse"_s).toString(), u"b"_s);
+        QCOMPARE(count(db, u"GUse"_s), 1);
     }
 
     // An article deleted on another workstation after it was picked: nothing of the store is written,
@@ -565,6 +616,15 @@ private Q_SLOTS:
         retype(&f, u"GUSAmount"_s, u"0."_s);
         press(&f, u"btnSave"_s);
         QCOMPARE(prompts.texts(), QStringList{ConsumptionIncomplete});
+        prompts.clear();
+        // More than the 5 in stock: the stock is named and the entry stays for a correction.
+        retype(&f, u"GUSAmount"_s, u"99999"_s);
+        press(&f, u"btnSave"_s);
+        QCOMPARE(prompts.texts(),
+                 QStringList{u"“水彩颜料”的库存只有 5，不够 99999。\n库存数不对时，请先盘点。"_s});
+        QCOMPARE(prompts.shown().first().icon, Prompt::Icon::Warning);
+        QCOMPARE(child<QLineEdit>(&f, u"edtCP"_s)->text(), u"水彩颜料"_s);
+        QCOMPARE(count(db, u"GUse"_s), 0);
         prompts.clear();
         retype(&f, u"GUSAmount"_s, u"0.5"_s);
         child<QPlainTextEdit>(&f, u"GUSMemo"_s)->setPlainText(u"自用"_s);
