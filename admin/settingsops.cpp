@@ -18,10 +18,7 @@ std::optional<Money> readAmount(const QString &text)
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return Money();
-    const std::optional<Money> amount = Money::parse(trimmed);
-    if (!amount || amount->isNegative())
-        return std::nullopt;
-    return amount;
+    return Money::typed(trimmed).amount;
 }
 
 QString save(TformDbMain &db, const TIniRecord &v)

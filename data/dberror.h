@@ -16,8 +16,11 @@ public:
         Conflict,
         // The connection to the server broke; the server rolled back what was not committed.
         ConnectionLost,
-        // Another program holds the SQLite write lock.
+        // Another workstation holds the lock (SQLite's write lock, a row or table on PostgreSQL) longer
+        // than a write waits.
         Busy,
+        // A read ran longer than reads may run.
+        TimedOut,
     };
 
     explicit DbError(QString message, QString statement = {}, Kind kind = Kind::Other);

@@ -176,6 +176,12 @@ public:
             return DbError::Kind::UniqueViolation;
         if (code == u"40P01"_s || code == u"40001"_s)
             return DbError::Kind::Conflict;
+        // lock_timeout ran out.
+        if (code == u"55P03"_s)
+            return DbError::Kind::Busy;
+        // statement_timeout ran out (or the statement was cancelled).
+        if (code == u"57014"_s)
+            return DbError::Kind::TimedOut;
         // Connection exceptions (class 08) and the server shutting the backend down (57P01..57P03).
         if (code.startsWith(u"08"_s) || code.startsWith(u"57P0"_s))
             return DbError::Kind::ConnectionLost;

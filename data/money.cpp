@@ -176,6 +176,45 @@ std::optional<Money> Money::parse(QStringView text)
     return fromUnits(result.units);
 }
 
+TypedAmount Money::typed(QStringView text, Sign sign)
+{
+    const QStringView s = text.trimmed();
+    const ParseResult result = parseText(s);
+    if (result.status == ParseStatus::NotANumber)
+        return {std::nullopt, notANumber()};
+    if (result.status == ParseStatus::OutOfRange)
+        return {std::nullopt, outOfLimit()};
+    const Money amount = fromUnits(result.units);
+    if (sign == Sign::NotNegative && amount.isNegative())
+        return {std::nullopt, negative()};
+    if (!amount.isWithinLimit())
+        return {std::nullopt, outOfLimit()};
+    // Judged on the digits typed, not the value: "0.00001" is finer than a fen although it rounds to 0.
+    if (const qsizetype point = s.indexOf(u'.'); point >= 0) {
+        QStringView decimals = s.mid(point + 1);
+        while (decimals.endsWith(u'0'))
+            decimals.chop(1);
+        if (decimals.size() > 2)
+            return {std::nullopt, finerThanFen()};
+    }
+    return {amount, {}};
+}
+
+QString Money::notANumber()
+{
+    return u"金额不是有效的数字"_s;
+}
+
+QString Money::negative()
+{
+    return u"金额不能为负数"_s;
+}
+
+QString Money::finerThanFen()
+{
+    return u"金额最多只能有两位小数（精确到分）"_s;
+}
+
 Money Money::fromVariant(const QVariant &value)
 {
     if (!value.isValid() || value.isNull())

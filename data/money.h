@@ -8,6 +8,8 @@
 #include <optional>
 #include <stdexcept>
 
+struct TypedAmount;
+
 // Exact amount: ten-thousandths of a yuan in an int64.
 //
 // Every rounding is to the nearest, ties to the even last digit, symmetric for negative amounts.
@@ -32,6 +34,17 @@ public:
     // a lone "." or sign, any other character (including group separators and non-ASCII digits), exponent
     // forms, and values beyond the int64 range (also when only the rounding carries them past it).
     static std::optional<Money> parse(QStringView text);
+
+    // An amount a person typed into a money box: a plain decimal to the fen (trailing zeros aside), not
+    // negative unless the box takes money back, within Limit. The amount, or what is wrong with it as the
+    // operator is told. Empty text is no amount either; callers that read it as 0 check it first. Rates
+    // and quantities are not amounts: they keep parse().
+    enum class Sign { NotNegative, Any };
+    static TypedAmount typed(QStringView text, Sign sign = Sign::NotNegative);
+    // The refusals typed() gives.
+    static QString notANumber();
+    static QString negative();
+    static QString finerThanFen();
 
     // Database values: null/invalid -> 0; integer types exact; QString/QByteArray through parse;
     // double/float through the shortest decimal text that reads back as the same double, then parse, so
@@ -102,6 +115,13 @@ private:
 };
 
 Q_DECLARE_METATYPE(Money)
+
+// What Money::typed() makes of a text: the amount, or what is wrong with it.
+struct TypedAmount
+{
+    std::optional<Money> amount;
+    QString refusal;
+};
 
 constexpr Money Money::fromUnits(qint64 tenThousandths)
 {

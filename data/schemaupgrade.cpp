@@ -85,6 +85,33 @@ create index ix_CCashServiceTime_Open on CCashServiceTime (CCTMLNO, CCTDutyAsses
 alter table ini add column RemindTimes {int} NOT NULL DEFAULT 2;
 alter table ini add column RemindCash {money} NOT NULL DEFAULT 100;
 )"_s},
+        {7,
+         // Registration wrote its course bill with the lessons bought as the course value but took the
+         // free ones off as discount, so goods + courses - discount fell short of what was paid by the
+         // value of the free lessons. Only registration gives lessons free: a settled bill with such a
+         // line whose course value is still that of the lessons bought gets the free ones added. Nor did
+         // registration count its bill among the card's purchases. Such a bill is the student's first
+         // (the student was written with it), settled, with course lines and no goods; settlement counts
+         // every other bill, so a card counting fewer purchases than its settled bills and opening with
+         // such a bill was registered that way. A card whose count is otherwise out of step (bills
+         // cleared away, the walk-in customer) is left as it is.
+         uR"(
+update CCashMain set CCMService = round(CCMService
+        + (select sum(CCSPrice * CCSPresent) from CCashService where CCSCMNO = CCMNO), 4)
+    where CCMEnd = 1
+    and exists (select 1 from CCashService where CCSCMNO = CCMNO and CCSPresent > 0)
+    and round(CCMService, 4) = (select round(sum(CCSPrice * CCSAmount), 4) from CCashService
+        where CCSCMNO = CCMNO);
+update BMemberList set BMLTimes = coalesce(BMLTimes, 0) + 1
+    where BMLNO <> 1
+    and coalesce(BMLTimes, 0) < (select count(*) from CCashMain where CCMMLNO = BMemberList.BMLNO
+        and CCMEnd = 1)
+    and exists (select 1 from CCashMain r where r.CCMMLNO = BMemberList.BMLNO and r.CCMEnd = 1
+        and r.CCMGoods = 0
+        and r.CCMNO = (select min(f.CCMNO) from CCashMain f where f.CCMMLNO = BMemberList.BMLNO)
+        and exists (select 1 from CCashService where CCSCMNO = r.CCMNO)
+        and not exists (select 1 from CCashGoods where CCGCMNO = r.CCMNO));
+)"_s},
     };
     return list;
 }

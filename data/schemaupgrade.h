@@ -6,7 +6,7 @@ class TformDbMain;
 // from the version before it to its own; a new database takes every step.
 namespace SchemaUpgrade {
 
-inline constexpr int Current = 6;
+inline constexpr int Current = 7;
 
 // Inside the caller's transaction: the steps after version `from` up to `to`, and the version stored.
 void run(TformDbMain &db, int from, int to = Current);

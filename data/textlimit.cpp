@@ -12,8 +12,20 @@ QString refusal(std::initializer_list<Field> fields)
     for (const Field &f : fields) {
         if (f.text.size() > f.limit)
             return u"%1太长，最多 %2 个字"_s.arg(f.caption).arg(f.limit);
+        if (!isStorable(f.text))
+            return f.caption + unstorable();
     }
     return {};
+}
+
+bool isStorable(QStringView text)
+{
+    return !text.contains(QChar(u'\0')) && text.isValidUtf16();
+}
+
+QString unstorable()
+{
+    return u"中含有无法保存的控制字符或残缺字符，请删除后重新输入。"_s;
 }
 
 int ofColumn(const QString &column)

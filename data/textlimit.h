@@ -24,8 +24,14 @@ struct Field
     int limit = 0;
 };
 
-// "<caption>太长，最多 N 个字" for the first text longer than its limit; empty when all fit.
+// "<caption>太长，最多 N 个字" for the first text longer than its limit, or the refusal of the first text
+// no database can store; empty when all fit.
 QString refusal(std::initializer_list<Field> fields);
+
+// False for a text with a NUL character (PostgreSQL refuses it) or a lone surrogate (no UTF-8 form).
+bool isStorable(QStringView text);
+// What is wrong with such a text, after the caption of its box.
+QString unstorable();
 
 // The limit of a text column by its name (BGLName: Name, BELPhoneCode: Phone ...), as the operations
 // check it, so that a box named after its column takes no more than its save accepts. Memo for a text

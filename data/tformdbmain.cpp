@@ -1,6 +1,7 @@
 #include "tformdbmain.h"
 
 #include "data/schemaupgrade.h"
+#include "data/textlimit.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -68,9 +69,8 @@ void requireStorableText(const QVariant &value, const QString &sql)
 {
     if (value.metaType().id() != QMetaType::QString)
         return;
-    const QString text = value.toString();
-    if (text.contains(QChar(u'\0')) || !QStringView(text).isValidUtf16())
-        throw DbError(u"输入的文字中含有无法保存的控制字符或残缺字符，请删除后重新输入。"_s, sql);
+    if (!TextLimit::isStorable(value.toString()))
+        throw DbError(u"输入的文字"_s + TextLimit::unstorable(), sql);
 }
 
 bool isRead(const QString &sql)
@@ -84,6 +84,7 @@ const QString LostNotSaved = u"与数据库服务器的连接中断，此操作�
 const QString LostAtCommit = u"保存时与数据库服务器的连接中断，无法确认此操作是否已保存，请查看后再试。"_s;
 const QString LostMaybe = u"与数据库服务器的连接中断过，已重新连接；此操作可能没有保存，请查看后再试。"_s;
 const QString Conflicted = u"其他工作站正在同时修改相同的数据，此操作没有保存，请重试。"_s;
+const QString ReadTooLong = u"读取数据的时间过长，已停止，请稍后重试。"_s;
 
 int toFlag(const QVariant &v)
 {
@@ -277,6 +278,7 @@ void TformDbMain::open()
             exec(u"PRAGMA cache_size=-32768"_s);
         } else {
             exec(u"SET client_min_messages TO warning"_s);
+            applyWaits();
             if (!m_searchPath.isEmpty())
                 exec(u"set search_path to "_s + m_searchPath);
         }
@@ -285,6 +287,50 @@ void TformDbMain::open()
         m_db.close();
         throw;
     }
+}
+
+void TformDbMain::setWriteWait(int milliseconds)
+{
+    m_writeWaitMs = milliseconds;
+    if (m_db.isOpen())
+        applyWaits();
+}
+
+void TformDbMain::applyWaits()
+{
+    // SQLite waits in run(), a step at a time. The server waits itself: no longer than a write may wait
+    // for a lock, and a read no longer than twice that; a write transaction lifts the read's bound for
+    // its own statements (see begin()).
+    if (m_dialect->kind() != Dialect::PostgreSQL)
+        return;
+    exec(u"SET lock_timeout = %1"_s.arg(m_writeWaitMs));
+    exec(u"SET statement_timeout = %1"_s.arg(2 * qint64(m_writeWaitMs)));
+}
+
+void TformDbMain::endLockWait()
+{
+    m_lockWaitSpent = false;
+    if (!m_lockWaited.isValid())
+        return;
+    m_lockWaited.invalidate();
+    if (m_waitIndicator)
+        m_waitIndicator(false);
+}
+
+void TformDbMain::dropDeadConnection()
+{
+    auto stale = std::exchange(m_prepared, {});
+    auto spent = std::exchange(m_spent, {});
+    m_db.close();
+    if (m_dialect->kind() == Dialect::PostgreSQL) {
+        // Each cached statement would ask the dead session to free it and warn when it cannot, once per
+        // statement. Without their driver they ask nothing: it goes first, under a name of its own.
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+        m_name = u"cntMain%1"_s.arg(g_connections.fetchAndAddRelaxed(1));
+    }
+    stale.clear();
+    spent.clear();
 }
 
 void TformDbMain::setSearchPath(const QString &schema)
@@ -402,10 +448,9 @@ void TformDbMain::releaseSoleUse()
 void TformDbMain::reopen()
 {
     // Called between actions or while one begins; the old transaction died with the connection.
-    m_prepared.clear();
     m_txLocks.clear();
     m_failed = false;
-    m_db.close();
+    dropDeadConnection();
     try {
         open();
     } catch (const DbError &e) {
@@ -457,6 +502,8 @@ void TformDbMain::fail(const QSqlQuery &query, const QString &sql) const
     const DbError::Kind kind = m_dialect->classify(err);
     if (kind == DbError::Kind::Busy)
         message = OtherWriter;
+    else if (kind == DbError::Kind::TimedOut)
+        message = ReadTooLong;
     throw DbError(message, sql, kind);
 }
 
@@ -493,7 +540,11 @@ std::shared_ptr<QSqlQuery> TformDbMain::runOnce(const QString &sql, const QVaria
     for (int i = 0; i < params.size(); ++i)
         q->bindValue(i, bindable(params.at(i)));
     if (!q->exec()) {
-        m_prepared.remove(sql);
+        // A statement that failed stays prepared. Freeing it now would be refused inside the failed
+        // transaction, or by a server that is gone, and warn each time: one of its own is freed when the
+        // transaction has ended, or with its connection.
+        if (!cache && (m_depth > 0 || m_dialect->classify(q->lastError()) == DbError::Kind::ConnectionLost))
+            m_spent.append(q);
         fail(*q, sql);
     }
     return q;
@@ -519,7 +570,10 @@ std::shared_ptr<QSqlQuery> TformDbMain::run(const QString &sql, const QVariantLi
                 m_waitIndicator(false);
             return q;
         } catch (const DbError &e) {
-            if (e.kind() == DbError::Kind::Busy && standalone) {
+            // The server waited the whole wait already.
+            if (e.kind() == DbError::Kind::Busy && m_dialect->kind() == Dialect::PostgreSQL && standalone)
+                m_lockWaitSpent = true;
+            if (e.kind() == DbError::Kind::Busy && standalone && m_dialect->kind() == Dialect::SQLite) {
                 if (!waited.isValid()) {
                     waited.start();
                     if (m_waitIndicator)
@@ -595,8 +649,15 @@ void TformDbMain::begin()
     m_wrote = false;
     m_commitLost = false;
     m_beginning = true;
+    QString start = m_dialect->beginWrite();
+    if (m_dialect->kind() == Dialect::PostgreSQL) {
+        // Sent with the BEGIN, in its round trip. A write takes as long as it needs; a lock held
+        // elsewhere is waited for whole, or in steps inside an action, which runs again after each.
+        const int lockWait = m_inAction ? std::min(LockWaitStepMs, m_writeWaitMs) : m_writeWaitMs;
+        start += u"; SET LOCAL statement_timeout = 0; SET LOCAL lock_timeout = %1"_s.arg(lockWait);
+    }
     try {
-        exec(m_dialect->beginWrite());
+        exec(start);
     } catch (...) {
         m_beginning = false;
         m_depth = 0;
@@ -648,6 +709,19 @@ void TformDbMain::rollback()
 bool TformDbMain::recover(const DbError &error, int attempt)
 {
     switch (error.kind()) {
+    case DbError::Kind::Busy:
+        // SQLite waited in run() already, as did the server for a statement outside a transaction.
+        if (m_dialect->kind() != Dialect::PostgreSQL || m_lockWaitSpent)
+            return false;
+        if (!m_lockWaited.isValid()) {
+            m_lockWaited.start();
+            if (m_waitIndicator)
+                m_waitIndicator(true);
+        }
+        if (m_lockWaited.elapsed() + std::min(LockWaitStepMs, m_writeWaitMs) <= m_writeWaitMs)
+            return true;
+        endLockWait();
+        throw DbError(OtherWriter, error.statement(), DbError::Kind::Busy);
     case DbError::Kind::Conflict:
         if (attempt >= ActionAttempts)
             throw DbError(Conflicted, error.statement(), DbError::Kind::Conflict);
@@ -761,6 +835,8 @@ bool TformDbMain::tryLockForTransaction(const QString &name)
 
 void TformDbMain::releaseTransactionLocks()
 {
+    // The transaction is over: statements that failed in it can be freed now.
+    m_spent.clear();
     // The server lets go of transaction locks itself.
     if (m_dialect->tryTransactionLock().isEmpty())
         for (auto it = m_txLocks.cbegin(); it != m_txLocks.cend(); ++it)

@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QSet>
@@ -136,8 +137,9 @@ public:
 
     // Runs f as one user action. When it is the outermost action and failed because another
     // workstation's transaction deadlocked with it, or because the connection broke before it wrote
-    // anything, the whole of f runs again (a few times at most). f must hold its statements in a
-    // Transaction of its own.
+    // anything, the whole of f runs again (a few times at most). On PostgreSQL a row or table another
+    // workstation holds is waited for in short steps, f running again after each, while the wait
+    // indicator shows, up to the write wait. f must hold its statements in a Transaction of its own.
     template <class F> auto action(F &&f) -> decltype(f());
 
     // A column of another table that points at a row (a goods line at its goods, say).
@@ -175,12 +177,16 @@ public:
     QDate today() const { return now().date(); }
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
-    // SQLite: how long a write waits for another program's write lock before it is refused, and what
-    // shows the operator that it waits (called with true when the wait starts, false when it ends).
-    void setWriteWait(int milliseconds) { m_writeWaitMs = milliseconds; }
+    // How long a statement waits for a lock another workstation holds (SQLite's write lock; a row, a
+    // table or a record-number counter on PostgreSQL) before it is refused with a Busy error, and what
+    // shows the operator that it waits (called with true when the wait starts, false when it ends). On
+    // PostgreSQL a read outside a write transaction is also cancelled when it runs past twice the wait.
+    void setWriteWait(int milliseconds);
     void setWaitIndicator(std::function<void(bool)> indicator) { m_waitIndicator = std::move(indicator); }
 
     static constexpr int ActionAttempts = 5;
+    // PostgreSQL: one step of an action's wait for a lock held elsewhere.
+    static constexpr int LockWaitStepMs = 500;
 
 private:
     friend class Transaction;
@@ -197,6 +203,12 @@ private:
     void releaseTransactionLocks();
     // Before an action runs again after a failure; false when it must not run again.
     bool recover(const DbError &error, int attempt);
+    // The session's lock and statement timeouts on PostgreSQL.
+    void applyWaits();
+    // The wait of an action for a lock is over (the indicator is told).
+    void endLockWait();
+    // A connection whose server session is gone: its prepared statements went with it.
+    void dropDeadConnection();
     QString lockFile(const QString &name) const;
     void takeConnectionLock();
     // tellServer: let go of it on a connection that stays open (it goes with the session otherwise).
@@ -217,9 +229,13 @@ private:
     std::function<QDateTime()> m_clock;
     QString m_searchPath;
     QHash<QString, std::shared_ptr<QSqlQuery>> m_prepared;
+    QList<std::shared_ptr<QSqlQuery>> m_spent; // failed statements of their own, freed later
     qint64 m_statements = 0;
     int m_writeWaitMs = 15000;
     std::function<void(bool)> m_waitIndicator;
+    bool m_inAction = false;
+    bool m_lockWaitSpent = false;    // the server waited the whole wait for a statement of the action
+    QElapsedTimer m_lockWaited;      // the running action's wait for a lock held elsewhere
     QHash<QString, int> m_heldLocks; // name -> lock file descriptor (SQLite) or 0
     QHash<QString, int> m_txLocks;   // taken for the open transaction only
     QString m_connectionKey;         // PostgreSQL: key of the connection lock held
@@ -229,14 +245,31 @@ private:
 
 template <class F> auto TformDbMain::action(F &&f) -> decltype(f())
 {
-    if (inTransaction())
+    if (inTransaction() || m_inAction)
         return f();
-    for (int attempt = 1;; ++attempt) {
+    struct Scope
+    {
+        TformDbMain &db;
+        explicit Scope(TformDbMain &d) : db(d)
+        {
+            db.m_inAction = true;
+            db.m_lockWaitSpent = false;
+        }
+        ~Scope()
+        {
+            db.m_inAction = false;
+            db.endLockWait();
+        }
+    } scope(*this);
+    for (int attempt = 1;;) {
         try {
             return f();
         } catch (const DbError &e) {
             if (!recover(e, attempt))
                 throw;
+            // Waiting for a lock is no failure: the attempts are for conflicts and lost connections.
+            if (e.kind() != DbError::Kind::Busy)
+                ++attempt;
         }
     }
 }

@@ -45,7 +45,7 @@ QLineEdit *cashRateEdit(const QString &name, QWidget *parent)
     auto *e = new QLineEdit(u"100"_s, parent);
     e->setObjectName(name);
     e->setMaximumWidth(70);
-    DecimalFilter::attach(e);
+    DecimalFilter::attach(e, DecimalFilter::Kind::Number);
     return e;
 }
 

@@ -35,7 +35,7 @@ std::optional<Values> readForm(const CourseForm &form, bool countRequired)
     if (form.rateKind < 0 || form.rateKind > 2)
         return std::nullopt;
     Values v;
-    const auto price = Money::parse(form.price);
+    const auto price = Money::typed(form.price).amount;
     const auto rate = Money::parse(form.rate);
     bool minutesOk = false;
     v.minutes = form.minutes.trimmed().toInt(&minutesOk);

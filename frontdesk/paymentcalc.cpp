@@ -97,6 +97,9 @@ QString PaymentCalc::edit(Kind kind, const QString &text)
     // An amount beyond the limit is not taken; the edit keeps what it held.
     if (const std::optional<Money> typed = Money::parse(text); typed && !typed->isWithinLimit())
         return Money::outOfLimit();
+    // Paid to the fen: a finer amount is not taken either.
+    if (const TypedAmount typed = Money::typed(text); typed.refusal == Money::finerThanFen())
+        return typed.refusal;
     m_text[kind] = text;
     if (kind == Dibs)
         return checkDibs();

@@ -56,7 +56,7 @@ TformCourseBase::TformCourseBase(QWidget *parent) : TformInheritBase(parent)
     BSLMemo->setMaxLength(TextLimit::Memo);
 
     DecimalFilter::attach(BSLPrice);
-    DecimalFilter::attach(BSLRate);
+    DecimalFilter::attach(BSLRate, DecimalFilter::Kind::Number);
     const QRegularExpression digits(u"[0-9]*"_s);
     BSLCount->setValidator(new QRegularExpressionValidator(digits, BSLCount));
     BSLLong->setValidator(new QRegularExpressionValidator(digits, BSLLong));

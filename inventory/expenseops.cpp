@@ -17,11 +17,12 @@ Outcome save(TformDbMain &db, const QVariant &key, const Expense &expense, const
     auto refused = [](const QString &text) { return Outcome::refused(text, Caption); };
     if (expense.amount.trimmed().isEmpty() || expense.handler <= 0 || expense.handler == Reserved::NoStaff)
         return refused(MissingAmountOrHandler);
-    const std::optional<Money> amount = Money::parse(expense.amount);
-    if (!amount || amount->isNegative())
-        return refused(AmountNotANumber);
-    if (!amount->isWithinLimit())
-        return refused(Money::outOfLimit());
+    const TypedAmount typed = Money::typed(expense.amount);
+    const std::optional<Money> amount = typed.amount;
+    if (!amount)
+        return refused(typed.refusal == Money::finerThanFen() || typed.refusal == Money::outOfLimit()
+                           ? typed.refusal
+                           : AmountNotANumber);
     if (const QString tooLong = TextLimit::refusal(
             {{u"费用类别"_s, expense.type, TextLimit::Name}, {u"备注"_s, expense.memo, TextLimit::Memo}});
         !tooLong.isEmpty())

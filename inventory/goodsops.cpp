@@ -84,10 +84,15 @@ Outcome saveGoods(TformDbMain &db, const QVariant &key, const Goods &goods)
         goods.rate.isEmpty())
         return Outcome::refused(u"名称、类型、价格、提成不能为空！  "_s);
     QVariantList amounts;
-    for (const QString &text : {goods.price, goods.priceIn, goods.rate}) {
+    for (const QString *field : {&goods.price, &goods.priceIn, &goods.rate}) {
+        const QString &text = *field;
         const std::optional<Money> amount = Money::parse(text);
         if (!amount)
             return Outcome::refused(u"“%1”不是数字"_s.arg(text));
+        // Prices are paid to the fen; the commission may be a rate.
+        if (const TypedAmount price = Money::typed(text);
+            field != &goods.rate && price.refusal == Money::finerThanFen())
+            return Outcome::refused(u"“%1”："_s.arg(text) + price.refusal);
         if (!amount->isWithinLimit())
             return Outcome::refused(Money::outOfLimit());
         amounts << amount->toVariant();

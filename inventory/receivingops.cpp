@@ -18,6 +18,8 @@ Outcome ReceiptLines::add(qint64 goods, const QString &code, const QString &name
     const std::optional<Money> a = Money::parse(amount);
     if (!p || !a || p->isNegative() || a->isNegative())
         return Outcome::refused(LineIncomplete);
+    if (const TypedAmount typed = Money::typed(price); !typed.amount)
+        return Outcome::refused(u"进价"_s + typed.refusal);
     const Money subtotal = p->mul(*a);
     for (const Money m : {*p, *a, subtotal, total() + subtotal})
         if (!m.isWithinLimit())

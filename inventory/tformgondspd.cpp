@@ -69,7 +69,7 @@ TformGondsPD::TformGondsPD(QWidget *parent, TformDbMain *db)
     lblKuCun->setText(u"0"_s);
     edtEdit = named<QLineEdit>(u"edtEdit"_s, this);
     edtEdit->setText(u"0"_s);
-    DecimalFilter::attach(edtEdit);
+    DecimalFilter::attach(edtEdit, DecimalFilter::Kind::Number);
     btnEdit = namedButton(u"btnEdit"_s, u"修 改"_s, this);
     btnBack = namedButton(u"btnBack"_s, u"返 回"_s, this);
     auto *bottom = new QHBoxLayout;

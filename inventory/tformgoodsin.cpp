@@ -66,7 +66,7 @@ TformGoodsIn::TformGoodsIn(QWidget *parent, TformDbMain *db)
     GSDPrice = named<QLineEdit>(u"GSDPrice"_s, box);
     DecimalFilter::attach(GSDPrice);
     GSDAmount = named<QLineEdit>(u"GSDAmount"_s, box);
-    DecimalFilter::attach(GSDAmount);
+    DecimalFilter::attach(GSDAmount, DecimalFilter::Kind::Number);
     btnAdd = namedButton(u"btnAdd"_s, u"新增商品"_s, box);
     btnDel = namedButton(u"btnDel"_s, u"删除商品"_s, box);
     lvItem = named<QTableWidget>(u"lvItem"_s, box);

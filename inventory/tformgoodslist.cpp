@@ -43,8 +43,9 @@ TformGoodsList::TformGoodsList(QWidget *parent) : TformInheritBase(parent)
     BGLRateType->setMinimumWidth(16);
     BGLSpelling = named<QLineEdit>(u"BGLSpelling"_s, gbUserFile);
     BGLMemo = named<QLineEdit>(u"BGLMemo"_s, gbUserFile);
-    for (QLineEdit *e : {BGLPrice, BGLPriceIn, BGLRate})
+    for (QLineEdit *e : {BGLPrice, BGLPriceIn})
         DecimalFilter::attach(e);
+    DecimalFilter::attach(BGLRate, DecimalFilter::Kind::Number);
     BGLCode->setMaxLength(TextLimit::Code);
     for (QLineEdit *e : {BGLName, BGLSpecs, BGLSpelling})
         e->setMaxLength(TextLimit::Name);

@@ -34,7 +34,7 @@ TformGoodsUse::TformGoodsUse(QWidget *parent, TformDbMain *db)
     edtCP = named<QLineEdit>(u"edtCP"_s, box);
     btnSPMC = namedButton(u"btnSPMC"_s, u"…"_s, box);
     GUSAmount = named<QLineEdit>(u"GUSAmount"_s, box);
-    DecimalFilter::attach(GUSAmount);
+    DecimalFilter::attach(GUSAmount, DecimalFilter::Kind::Number);
     edtYG = named<QLineEdit>(u"edtYG"_s, box);
     Button1 = namedButton(u"Button1"_s, u"…"_s, box);
     GUSDate = namedDate(u"GUSDate"_s, box);

@@ -57,11 +57,10 @@ Outcome save(TformDbMain &db, const QVariant &key, const Employee &e, const QLis
 {
     if (e.name.trimmed().isEmpty() || e.laborage.trimmed().isEmpty())
         return Outcome::refused(MissingNameOrSalary);
-    const auto laborage = Money::parse(e.laborage);
-    if (!laborage || laborage->isNegative())
-        return Outcome::refused(MissingNameOrSalary);
-    if (!laborage->isWithinLimit())
-        return Outcome::refused(Money::outOfLimit());
+    const TypedAmount typed = Money::typed(e.laborage);
+    const std::optional<Money> laborage = typed.amount;
+    if (!laborage)
+        return Outcome::refused(u"基本工资"_s + typed.refusal);
     using TextLimit::Field;
     if (const QString tooLong = TextLimit::refusal({Field{u"员工工号"_s, e.code, TextLimit::Code},
                                                     {u"员工姓名"_s, e.name, TextLimit::Name},

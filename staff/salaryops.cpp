@@ -40,11 +40,10 @@ Outcome saveEntry(TformDbMain &db, const QVariant &key, const Entry &entry, cons
     if (entry.amount.trimmed().isEmpty() || entry.employee <= 0)
         return refused(MissingAmountOrEmployee);
     // The box keeps one leading minus, but a pasted "5-3" or a lone "-" must not reach the table.
-    const std::optional<Money> amount = Money::parse(entry.amount);
+    const TypedAmount typed = Money::typed(entry.amount, Money::Sign::Any);
+    const std::optional<Money> amount = typed.amount;
     if (!amount)
-        return refused(AmountNotANumber);
-    if (!amount->isWithinLimit())
-        return refused(Money::outOfLimit());
+        return refused(typed.refusal == Money::notANumber() ? AmountNotANumber : typed.refusal);
     if (const QString tooLong = TextLimit::refusal(
             {{u"工资类别"_s, entry.type, TextLimit::Name}, {u"备注"_s, entry.memo, TextLimit::Memo}});
         !tooLong.isEmpty())

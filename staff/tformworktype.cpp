@@ -43,7 +43,7 @@ TformWorkType::TformWorkType(QWidget *parent) : TformInheritBase(parent)
     BWTName->setObjectName(u"BWTName"_s);
     BWTRate = new QLineEdit(gbUserFile);
     BWTRate->setObjectName(u"BWTRate"_s);
-    DecimalFilter::attach(BWTRate);
+    DecimalFilter::attach(BWTRate, DecimalFilter::Kind::Number);
     BWTRateTyp = new QLabel(gbUserFile);
     BWTRateTyp->setObjectName(u"BWTRateTyp"_s);
     cbbRateType = new QComboBox(gbUserFile);

@@ -72,7 +72,8 @@ Moved move(TformDbMain &db, const Movement &m);
 Moved apply(TformDbMain &db, const Movement &m)
 {
     try {
-        return move(db, m);
+        // As one action: a card another workstation is changing is waited for with the busy cursor.
+        return db.action([&] { return move(db, m); });
     } catch (const std::overflow_error &) {
         // A stored balance beyond any amount; the transaction was rolled back on the way out.
         Moved out;
@@ -86,14 +87,19 @@ namespace {
 Moved move(TformDbMain &db, const Movement &m)
 {
     Moved out;
-    const std::optional<Money> amount = Money::parse(m.amount);
+    const TypedAmount typed = Money::typed(m.amount);
+    const std::optional<Money> amount = typed.amount;
     // A movement of nothing is no movement: "0.00" and "0." are refused as well as "0".
-    if (m.cardNo.trimmed().isEmpty() || m.student == 0 || !amount || !amount->isPositive()) {
+    if (m.cardNo.trimmed().isEmpty() || m.student == 0 || m.amount.trimmed().isEmpty() ||
+        (amount && amount->isZero())) {
         out.refusal = texts(m.direction).refusal;
         return out;
     }
-    if (!amount->isWithinLimit()) {
-        out.refusal = Money::outOfLimit();
+    if (!amount) {
+        out.refusal = typed.refusal == Money::outOfLimit()
+                          ? typed.refusal
+                          : (m.direction == Direction::Withdraw ? u"取款失败,"_s : u"充值失败,"_s) +
+                                typed.refusal + u"！  "_s;
         return out;
     }
     out.refusal = TextLimit::refusal({{u"备注"_s, m.memo, TextLimit::Memo}});

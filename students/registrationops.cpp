@@ -98,6 +98,11 @@ Money CourseAmounts::listValue() const
     return m_price * m_bought;
 }
 
+Money CourseAmounts::value() const
+{
+    return m_price * lessons();
+}
+
 Money CourseAmounts::due() const
 {
     return listValue().percent(m_rate);
@@ -105,7 +110,9 @@ Money CourseAmounts::due() const
 
 Money CourseAmounts::discount() const
 {
-    return listValue().percent(Money::fromInt(100) - m_rate) + m_price * m_free;
+    // The grade's discount and the free lessons together; taken as the difference so that the bill adds
+    // up to the fen fraction whatever the rounding of the rate.
+    return value() - due();
 }
 
 std::optional<Money> CourseAmounts::average() const
@@ -238,10 +245,7 @@ std::optional<Money> Enrolment::receivedAmount() const
 {
     if (received.trimmed().isEmpty())
         return std::nullopt;
-    const std::optional<Money> m = Money::parse(received);
-    if (!m || m->isNegative())
-        return std::nullopt;
-    return m;
+    return Money::typed(received).amount;
 }
 
 QString tooLong(const Student &s)
@@ -289,6 +293,9 @@ QString refusalText(Refusal refusal, const Registration &registration)
         return TextCardUsed;
     case Refusal::AmountOutOfLimit:
         return Money::outOfLimit();
+    case Refusal::AmountInvalid:
+        return registration.enrolment ? u"实收"_s + Money::typed(registration.enrolment->received).refusal
+                                      : QString();
     }
     return {};
 }
@@ -309,6 +316,9 @@ Refusal check(const Registration &registration)
         return Refusal::PasswordMismatch;
     if (const auto &e = registration.enrolment) {
         const CourseAmounts a = e->amounts();
+        if (!e->received.trimmed().isEmpty() && !e->receivedAmount())
+            return Money::typed(e->received).refusal == Money::outOfLimit() ? Refusal::AmountOutOfLimit
+                                                                            : Refusal::AmountInvalid;
         if (e->course.no == 0 || e->bought.trimmed().isEmpty() || e->free.trimmed().isEmpty() ||
             e->slots.isEmpty() || !e->receivedAmount() || !a.isValid() || a.lessons() == 0)
             return Refusal::CourseIncomplete;
@@ -318,7 +328,7 @@ Refusal check(const Registration &registration)
         for (const Lesson &l : lessons)
             if (!l.moment().isValid())
                 return Refusal::CourseIncomplete;
-        for (const Money m : {*e->receivedAmount(), a.listValue(), a.due(), a.discount()})
+        for (const Money m : {*e->receivedAmount(), a.value(), a.due(), a.discount()})
             if (!m.isWithinLimit())
                 return Refusal::AmountOutOfLimit;
     }
@@ -364,12 +374,15 @@ QString rowMarks(qsizetype rows, int columns)
     return row.repeated(rows).chopped(2);
 }
 
-qint64 insertStudent(TformDbMain &db, const Student &s, const QString &cardNo)
+// purchases: the settled bills written with the student, counted as settlement counts its bills.
+qint64 insertStudent(TformDbMain &db, const Student &s, const QString &cardNo, int purchases)
 {
-    QString columns = u"BMLCardNO, BMLpassword, BMLBeginDate, BMLEndDate, BMPhoto"_s;
-    QVariantList values{cardNo, s.password.trimmed(), s.beginDate,
-                        s.beginDate, // the last consumption, which payment advances later
-                        s.photo.isEmpty() ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(s.photo)};
+    QString columns = u"BMLCardNO, BMLpassword, BMLBeginDate, BMLEndDate, BMLTimes, BMPhoto"_s;
+    QVariantList values{
+        cardNo,      s.password.trimmed(),
+        s.beginDate,
+        s.beginDate, // the last consumption, which payment advances later
+        purchases,   s.photo.isEmpty() ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(s.photo)};
     // Without a ticked birthday the column keeps the database's default.
     for (const auto &[column, value] : studentColumns(s)) {
         columns += u", "_s + column;
@@ -392,8 +405,7 @@ QString insertEnrolment(TformDbMain &db, qint64 student, const Enrolment &e, con
     db.exec(
         u"insert into CCashMain (CCMNO, CCMMLNO, CCMGoods, CCMService, CCMDiscount, CCMCashPay, CCMBankPay,"
         u" CCMArrear, CCMCashTime, CCMEnd, CCMOPName) values (?, ?, 0, ?, ?, ?, ?, ?, ?, 1, ?)"_s,
-        {bill, student, a.listValue(), a.discount(), pay.cash(), pay.bank(), pay.arrears(), now,
-         operatorName});
+        {bill, student, a.value(), a.discount(), pay.cash(), pay.bank(), pay.arrears(), now, operatorName});
     const qint64 line =
         db.scalar(u"insert into CCashService (CCSCMNO, CCSMLNO, CCSSLNO, CCSPrice, CCSAmount, CCSPresent,"
                   u" CCSDiscount, CCSSubtotal, CCSDate, CCSEnd) values (?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"
@@ -482,7 +494,8 @@ Registered save(TformDbMain &db, const Registration &registration, bool acceptAr
         Transaction tx(db);
         if (CardNumber::taken(db, cardNo))
             return refused(Refusal::CardUsed);
-        const qint64 student = insertStudent(db, registration.student, cardNo);
+        const qint64 student =
+            insertStudent(db, registration.student, cardNo, registration.enrolment ? 1 : 0);
         out.key = student;
         if (registration.enrolment)
             out.bill = insertEnrolment(db, student, *registration.enrolment, registration.operatorName);

@@ -59,9 +59,12 @@ public:
     int lessons() const { return m_bought + m_free; }
     Money rate() const { return m_rate; }
 
-    Money listValue() const; // price × bought, the bill's course value
+    Money listValue() const; // price × bought, what the lessons bought cost at full price
+    Money value() const;     // price × every lesson booked, free ones included: the bill's course value
     Money due() const;       // listValue × rate / 100, what the student pays
-    Money discount() const;  // the grade's discount plus the value of the free lessons
+    // What the bill takes off its course value: the grade's discount plus the value of the free lessons,
+    // so that value - discount is exactly what is due.
+    Money discount() const;
     // due / lessons, two decimals; none without lessons.
     std::optional<Money> average() const;
     // edtSum: shortest decimal text; edtAvg: "0.00", empty without lessons.
@@ -208,6 +211,7 @@ enum class Refusal {
     ArrearsDeclined,  // received less than due and the operator did not agree to arrears
     CardUsed,         // empty and focus the card box
     AmountOutOfLimit, // the amount received or the course's amounts beyond Money::Limit
+    AmountInvalid,    // the amount received is no amount to the fen (the text says what is wrong)
 };
 // The first text of the student beyond its limit, as the operator is told; empty when all fit.
 QString tooLong(const Student &student);

@@ -31,8 +31,8 @@ TformCardType::TformCardType(QWidget *parent) : TformInheritBase(parent)
     BCTMemo = edit(u"BCTMemo"_s);
     BCTName->setMaxLength(TextLimit::Name);
     BCTMemo->setMaxLength(TextLimit::Memo);
-    DecimalFilter::attach(BCTGoodsRate);
-    DecimalFilter::attach(BCTServiceRate);
+    DecimalFilter::attach(BCTGoodsRate, DecimalFilter::Kind::Number);
+    DecimalFilter::attach(BCTServiceRate, DecimalFilter::Kind::Number);
 
     auto percent = [this](QLineEdit *rate) {
         auto *row = new QHBoxLayout;

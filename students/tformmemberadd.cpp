@@ -177,10 +177,10 @@ void TformMemberAdd::buildCoursePage()
     btnService->setFixedWidth(32);
     edtPrice = makeEdit(box, u"edtPrice"_s, true);
     edtCount = makeEdit(box, u"edtCount"_s);
-    DecimalFilter::attach(edtCount);
+    DecimalFilter::attach(edtCount, DecimalFilter::Kind::Number);
     edtPresent = makeEdit(box, u"edtPresent"_s);
     edtPresent->setText(u"0"_s);
-    DecimalFilter::attach(edtPresent);
+    DecimalFilter::attach(edtPresent, DecimalFilter::Kind::Number);
     edtSum = makeEdit(box, u"edtSum"_s, true);
     edtAvg = makeEdit(box, u"edtAvg"_s, true);
     dtpBegin = makeDate(box, u"dtpBegin"_s, u"yyyy-MM-dd"_s);

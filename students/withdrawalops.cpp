@@ -22,6 +22,11 @@ Distribution distribute(Mode mode, const QString &amount, int lessons)
     }
     Money typed;
     if (mode != Mode::None && !amount.trimmed().isEmpty()) {
+        // A refund is paid to the fen.
+        if (const TypedAmount t = Money::typed(amount); t.refusal == Money::finerThanFen()) {
+            d.refusal = u"退款"_s + t.refusal;
+            return d;
+        }
         const std::optional<Money> parsed = Money::parse(amount);
         if (!parsed || parsed->isNegative()) {
             d.refusal = TextNotAnAmount;

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QValidator>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -13,14 +14,17 @@ namespace {
 class WholeTextGuard : public QValidator
 {
 public:
-    WholeTextGuard(DecimalFilter::Mode mode, QObject *parent) : QValidator(parent), m_mode(mode) {}
+    WholeTextGuard(DecimalFilter::Mode mode, DecimalFilter::Kind kind, QObject *parent)
+        : QValidator(parent), m_mode(mode), m_kind(kind)
+    {}
     State validate(QString &input, int &) const override
     {
-        return DecimalFilter::isAcceptable(input, m_mode) ? Acceptable : Invalid;
+        return DecimalFilter::isAcceptable(input, m_mode, m_kind) ? Acceptable : Invalid;
     }
 
 private:
     DecimalFilter::Mode m_mode;
+    DecimalFilter::Kind m_kind;
 };
 
 bool isAsciiDigit(QChar c)
@@ -28,25 +32,32 @@ bool isAsciiDigit(QChar c)
     return c >= u'0' && c <= u'9';
 }
 
+// Digits behind the point of an amount: a fen is the smallest sum that changes hands.
+constexpr qsizetype AmountDecimals = 2;
+
 } // namespace
 
-DecimalFilter::DecimalFilter(QLineEdit *edit, Mode mode) : QObject(edit), m_edit(edit), m_mode(mode)
+DecimalFilter::DecimalFilter(QLineEdit *edit, Mode mode, Kind kind)
+    : QObject(edit), m_edit(edit), m_mode(mode), m_kind(kind)
 {
     setObjectName(u"decimalFilter"_s);
 }
 
-DecimalFilter *DecimalFilter::attach(QLineEdit *edit, Mode mode)
+DecimalFilter *DecimalFilter::attach(QLineEdit *edit, Mode mode, Kind kind)
 {
     if (auto *existing = edit->findChild<DecimalFilter *>(QString(), Qt::FindDirectChildrenOnly))
         return existing;
-    auto *filter = new DecimalFilter(edit, mode);
+    auto *filter = new DecimalFilter(edit, mode, kind);
     edit->installEventFilter(filter);
-    edit->setValidator(new WholeTextGuard(mode, filter));
+    edit->setValidator(new WholeTextGuard(mode, kind, filter));
     return filter;
 }
 
-bool DecimalFilter::isAcceptable(QStringView text, Mode mode)
+bool DecimalFilter::isAcceptable(QStringView text, Mode mode, Kind kind)
 {
+    if (const qsizetype point = text.indexOf(u'.');
+        kind == Kind::Amount && point >= 0 && text.size() - point - 1 > AmountDecimals)
+        return false;
     if (mode == Mode::Signed && text.startsWith(u'-'))
         text = text.mid(1);
     bool point = false;
@@ -109,6 +120,8 @@ bool DecimalFilter::typed(QChar key, bool backspace)
         m_edit->setCursorPosition(caret + 1);
         return true;
     }
+    if ((key == u'.' || isAsciiDigit(key)) && !isAcceptable(withKey(key), m_mode, m_kind))
+        return true;
     if (key == u'.') {
         if (text.contains(u'.'))
             return true;
@@ -133,4 +146,15 @@ bool DecimalFilter::typed(QChar key, bool backspace)
         return false;
     }
     return true;
+}
+
+QString DecimalFilter::withKey(QChar key) const
+{
+    QString text = m_edit->text();
+    if (m_edit->hasSelectedText())
+        return text.replace(m_edit->selectionStart(), m_edit->selectedText().size(), key);
+    // A digit typed in front of the minus goes behind it (keepBehindSign()).
+    const int caret = m_mode == Mode::Signed && text.startsWith(u'-') ? std::max(m_edit->cursorPosition(), 1)
+                                                                      : m_edit->cursorPosition();
+    return text.insert(caret, key);
 }

@@ -1,5 +1,6 @@
 #include "data/schemaupgrade.h"
 #include "data/tformdbmain.h"
+#include "students/cardfundops.h"
 #include "tests/fixtures/testdb.h"
 
 #include <QtTest>
@@ -16,6 +17,20 @@ private:
     static void addOperator(TformDbMain &db, const QString &name)
     {
         db.exec(u"insert into BOperator (BOPName, BOPPass) values (?, '1')"_s, {name});
+    }
+    static qint64 addCard(TformDbMain &db, const QString &cardNo, int purchases)
+    {
+        return db
+            .scalar(u"insert into BMemberList (BMLCardNO, BMLName, BMLCash, BMLTimes) values (?, ?, 100, ?)"
+                    u" returning BMLNO"_s,
+                    {cardNo, QString(u"学员"_s + cardNo), purchases})
+            .toLongLong();
+    }
+    static QStringList s_messages;
+    static void captureMessage(QtMsgType type, const QMessageLogContext &, const QString &text)
+    {
+        if (type == QtWarningMsg)
+            s_messages << text;
     }
 
 private Q_SLOTS:
@@ -177,6 +192,202 @@ private Q_SLOTS:
         QCOMPARE(operators(db), 2);
     }
 
+    // A registration with free lessons stored its course bill with the lessons bought as the course value
+    // and the free ones in the discount, so the bill fell short of what was paid; nor did it count as a
+    // purchase of the card. The upgrade repairs such bills and counts, and nothing else.
+    void upgradeRepairsRegistrationBills_data() { backendRows(); }
+    void upgradeRepairsRegistrationBills()
+    {
+        QFETCH(QString, backend);
+        TestDb t(backend, false);
+        TformDbMain &db = t.db();
+        db.createSchema(SchemaUpgrade::Current - 1);
+        struct Bill
+        {
+            QString service, discount, paid;     // as stored
+            int price = 0, bought = 0, free = 0; // the course line; none without lessons
+            bool goods = false;                  // a goods line of 50
+            QString serviceAfter;
+        };
+        struct Card
+        {
+            const char *what;
+            int purchases; // BMLTimes as stored
+            QList<Bill> bills;
+            int purchasesAfter;
+        };
+        const QList<Card> cards{
+            {"registered with 2 free lessons, then bought once",
+             1,
+             {{u"1000"_s, u"300"_s, u"900"_s, 100, 10, 2, false, u"1200"_s},
+              {u"0"_s, u"0"_s, u"50"_s, 0, 0, 0, true, u"0"_s}},
+             2},
+            {"registered without free lessons",
+             0,
+             {{u"500"_s, u"50"_s, u"450"_s, 50, 10, 0, false, u"500"_s}},
+             1},
+            {"registered without a course, a course bought at the till",
+             1,
+             {{u"200"_s, u"0"_s, u"200"_s, 100, 2, 0, false, u"200"_s}},
+             1},
+            {"bills cleared away: the count is more than the bills",
+             5,
+             {{u"1000"_s, u"300"_s, u"900"_s, 100, 10, 2, false, u"1200"_s}},
+             5},
+            {"a bill written the new way stays as it is",
+             1,
+             {{u"1200"_s, u"300"_s, u"900"_s, 100, 10, 2, false, u"1200"_s}},
+             1},
+        };
+        QList<qint64> students;
+        QStringList bills;
+        int serial = 0;
+        for (const Card &c : cards) {
+            const qint64 student = addCard(db, u"C%1"_s.arg(students.size() + 1), c.purchases);
+            students << student;
+            for (const Bill &b : c.bills) {
+                const QString no = u"20240301%1"_s.arg(++serial, 3, 10, QChar(u'0'));
+                bills << no;
+                db.exec(
+                    u"insert into CCashMain (CCMNO, CCMMLNO, CCMGoods, CCMService, CCMDiscount, CCMCashPay,"
+                    u" CCMCashTime, CCMEnd) values (?, ?, ?, ?, ?, ?, '2024-03-01 10:00:00', 1)"_s,
+                    {no, student, b.goods ? 50 : 0, *Money::parse(b.service), *Money::parse(b.discount),
+                     *Money::parse(b.paid)});
+                if (b.bought + b.free > 0)
+                    db.exec(
+                        u"insert into CCashService (CCSCMNO, CCSMLNO, CCSSLNO, CCSPrice, CCSAmount,"
+                        u" CCSPresent, CCSDiscount, CCSSubtotal, CCSEnd) values (?, ?, 1, ?, ?, ?, 100, ?, 1)"_s,
+                        {no, student, b.price, b.bought, b.free, *Money::parse(b.paid)});
+                if (b.goods)
+                    db.exec(u"insert into CCashGoods (CCGCMNO, CCGMLNO, CCGGLNO, CCGPrice, CCGAmount,"
+                            u" CCGSubtotal, CCGEnd) values (?, ?, 1, 50, 1, 50, 1)"_s,
+                            {no, student});
+            }
+        }
+        // The walk-in customer's settled sales are counted apart.
+        db.exec(u"insert into CCashMain (CCMNO, CCMMLNO, CCMService, CCMCashPay, CCMEnd) values"
+                u" ('20240301900', 1, 80, 80, 1)"_s);
+        db.exec(u"insert into CCashService (CCSCMNO, CCSMLNO, CCSSLNO, CCSPrice, CCSAmount, CCSEnd)"
+                u" values ('20240301900', 1, 1, 80, 1, 1)"_s);
+
+        db.upgradeSchema();
+
+        qsizetype at = 0;
+        for (qsizetype i = 0; i < cards.size(); ++i) {
+            const Card &c = cards.at(i);
+            QVERIFY2(
+                db.scalar(u"select BMLTimes from BMemberList where BMLNO = ?"_s, {students.at(i)}).toInt() ==
+                    c.purchasesAfter,
+                c.what);
+            for (const Bill &b : c.bills) {
+                const QSqlRecord r =
+                    db.rows(
+                          u"select CCMGoods, CCMService, CCMDiscount, CCMCashPay from CCashMain where CCMNO = ?"_s,
+                          {bills.at(at++)})
+                        .first();
+                const auto m = [&r](int i) { return Money::fromVariant(r.value(i)); };
+                QVERIFY2(m(1) == *Money::parse(b.serviceAfter), c.what);
+                // Every bill adds up again.
+                QVERIFY2(m(0) + m(1) - m(2) == m(3), c.what);
+            }
+        }
+        QCOMPARE(db.scalar(u"select BMLTimes from BMemberList where BMLNO = 1"_s).toInt(), 0);
+    }
+
+    // Another workstation's open transaction holds what an action needs: the action waits no longer than
+    // the write wait, shows that it waits, is refused with the message SQLite gives, and writes nothing;
+    // once the other is done the same action goes through. A read waits no longer either.
+    void lockHeldElsewhereBoundsTheWait_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("held"); // what the other workstation holds
+        for (const QString &b : TestDb::backends()) {
+            QTest::addRow("%s: the card's row, by a recharge", qPrintable(b)) << b << u"row"_s;
+            // SQLite readers never wait for a writer.
+            if (b == u"postgres"_s)
+                QTest::addRow("%s: the whole table, by a read", qPrintable(b)) << b << u"table"_s;
+        }
+    }
+    void lockHeldElsewhereBoundsTheWait()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, held);
+        TestDb t(backend);
+        TformDbMain &db = t.db();
+        const qint64 card = addCard(db, u"C100"_s, 0);
+        auto other = t.connectAgain();
+        QList<bool> shown;
+        db.setWaitIndicator([&](bool waiting) { shown << waiting; });
+        db.setWriteWait(1200);
+        const CardFundOps::Movement recharge{
+            CardFundOps::Direction::Recharge, card, u"C100"_s, u"50"_s, u"现金"_s, {}, u"收银"_s};
+        {
+            Transaction tx(*other);
+            if (held == u"row")
+                other->exec(u"update BMemberList set BMLCash = BMLCash where BMLNO = ?"_s, {card});
+            else
+                other->exec(u"lock table BMemberList in access exclusive mode"_s);
+            try {
+                if (held == u"row")
+                    CardFundOps::apply(db, recharge);
+                else
+                    db.rows(u"select BMLCash from BMemberList where BMLNO = ?"_s, {card});
+                QFAIL("went past another workstation's lock");
+            } catch (const DbError &e) {
+                QCOMPARE(e.kind(), DbError::Kind::Busy);
+                QCOMPARE(e.message(), u"另一个工作站正在写入数据，请稍后重试。"_s);
+            }
+            QVERIFY(!db.inTransaction());
+            if (held == u"row")
+                QCOMPARE(shown, (QList<bool>{true, false}));
+            tx.commit();
+        }
+        QCOMPARE(db.scalar(u"select count(*) from CMemberFund"_s).toInt(), 0);
+        QCOMPARE(Money::fromVariant(db.scalar(u"select BMLCash from BMemberList where BMLNO = ?"_s, {card})),
+                 Money::fromInt(100));
+        const CardFundOps::Moved moved = CardFundOps::apply(db, recharge);
+        QVERIFY2(moved.done, qPrintable(moved.refusal));
+        QCOMPARE(moved.after, Money::fromInt(150));
+    }
+
+    // After the server dropped the connection, the statements prepared on it are gone with it: the
+    // reconnect does not ask the server to free each of them and warn when it cannot.
+    void reconnectFreesNoDeadStatements()
+    {
+        if (!TestDb::backends().contains(u"postgres"_s))
+            QSKIP("no PostgreSQL server named");
+        TestDb t(u"postgres"_s);
+        TformDbMain &db = t.db();
+        auto admin = t.connectAgain();
+        for (const QString &name : {u"一"_s, u"二"_s, u"三"_s, u"四"_s})
+            addOperator(db, name);
+        for (const QString &column : {u"BOPName"_s, u"BOPPass"_s, u"BOPNO"_s})
+            QCOMPARE(db.LookupValue(u"BOperator"_s, column, u"BOPName"_s, u"一"_s).isEmpty(), false);
+        const qint64 pid = db.scalar(u"select pg_backend_pid()"_s).toLongLong();
+        admin->scalar(u"select pg_terminate_backend(?)"_s, {pid});
+        for (int i = 0;
+             i < 200 &&
+             admin->scalar(u"select count(*) from pg_stat_activity where pid = ?"_s, {pid}).toInt() > 0;
+             ++i)
+            QTest::qWait(10);
+
+        s_messages.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
+        int found = 0;
+        try {
+            found = operators(db);
+        } catch (...) {
+            qInstallMessageHandler(previous);
+            throw;
+        }
+        qInstallMessageHandler(previous);
+        QCOMPARE(found, 5);
+        QCOMPARE(s_messages, QStringList());
+        // The new connection prepares and reuses its statements as before.
+        QCOMPARE(db.LookupValue(u"BOperator"_s, u"BOPName"_s, u"BOPName"_s, u"二"_s), u"二"_s);
+        QCOMPARE(db.LookupValue(u"BOperator"_s, u"BOPName"_s, u"BOPName"_s, u"三"_s), u"三"_s);
+    }
+
     // A database made by the first version of the program is brought up to date on opening and works
     // as a new one; a database of a newer program is refused.
     void upgradesEarlierRefusesNewer_data() { backendRows(); }
@@ -209,6 +420,8 @@ private Q_SLOTS:
         }
     }
 };
+
+QStringList TestConnection::s_messages;
 
 QTEST_GUILESS_MAIN(TestConnection)
 #include "tst_connection.moc"

@@ -38,6 +38,8 @@ class TestMoney : public QObject
 private Q_SLOTS:
     void parse_data();
     void parse();
+    void typed_data();
+    void typed();
     void toStringRoundTrip_data();
     void toStringRoundTrip();
     void format_data();
@@ -594,6 +596,40 @@ void TestMoney::limit()
     QFETCH(bool, within);
     QCOMPARE(money(amount).isWithinLimit(), within);
     QCOMPARE(Money::outOfLimit(), u"金额超出范围，最大 99999999.99"_s);
+}
+
+// An amount a person typed: to the fen, not negative unless the box takes money back, within the limit;
+// each refusal says what is wrong.
+void TestMoney::typed_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("signedBox");
+    QTest::addColumn<QString>("amount"); // empty: refused
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("to the fen") << u"12.34"_s << false << u"12.34"_s << QString();
+    QTest::newRow("trailing zeros are no finer") << u" 12.500 "_s << false << u"12.5"_s << QString();
+    QTest::newRow("a ten-thousandth") << u"0.0001"_s << false << QString() << Money::finerThanFen();
+    QTest::newRow("finer than rounding keeps") << u"0.00001"_s << false << QString() << Money::finerThanFen();
+    QTest::newRow("negative") << u"-1"_s << false << QString() << Money::negative();
+    QTest::newRow("negative where money goes back") << u"-1.5"_s << true << u"-1.5"_s << QString();
+    QTest::newRow("no number") << u"abc"_s << false << QString() << Money::notANumber();
+    QTest::newRow("empty") << u""_s << false << QString() << Money::notANumber();
+    QTest::newRow("the limit") << u"99999999.99"_s << false << u"99999999.99"_s << QString();
+    QTest::newRow("a fen past the limit") << u"100000000"_s << false << QString() << Money::outOfLimit();
+    QTest::newRow("past any range") << u"99999999999999999999999"_s << false << QString()
+                                    << Money::outOfLimit();
+}
+
+void TestMoney::typed()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, signedBox);
+    QFETCH(QString, amount);
+    const TypedAmount t = Money::typed(text, signedBox ? Money::Sign::Any : Money::Sign::NotNegative);
+    QCOMPARE(t.amount.has_value(), !amount.isEmpty());
+    if (t.amount)
+        QCOMPARE(t.amount->toString(), amount);
+    QTEST(t.refusal, "refusal");
 }
 
 QTEST_APPLESS_MAIN(TestMoney)

@@ -72,6 +72,45 @@ private Q_SLOTS:
     // A till of the shared login keeps selling while another opens the cashier again and again, which
     // clears the bills that login left open: every settled bill stays whole.
     void sharedLoginKeepsSalesWhole_data() { backendRows(); }
+    // Another workstation keeps a transaction open on the buyer's card (its recharge, say): a sale waits
+    // no longer than the write wait, then is refused with the message SQLite gives, and leaves no settled
+    // bill and no charge behind; once the other is done the sale goes through.
+    void saleWaitsBoundedForAnOpenTransaction_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("held");
+        for (const QString &b : TestDb::backends()) {
+            QTest::addRow("%s: the buyer's card", qPrintable(b)) << b << u"card"_s;
+            QTest::addRow("%s: the article's stock", qPrintable(b)) << b << u"stock"_s;
+        }
+    }
+    void saleWaitsBoundedForAnOpenTransaction()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, held);
+        TestDb t(backend);
+        seed(t.db());
+        Till seller(t), other(t);
+        seller.db->setWriteWait(1000);
+        const auto settled = [&t] {
+            return count(t.db(), u"select count(*) from CCashMain where CCMEnd = 1"_s);
+        };
+        const QVariant balance = t.db().scalar(u"select BMLCash from BMemberList where BMLCardNO = '1001'"_s);
+        {
+            Transaction tx(*other.db);
+            if (held == u"card")
+                other.db->exec(u"update BMemberList set BMLCash = BMLCash where BMLCardNO = '1001'"_s);
+            else
+                other.db->exec(u"update BGoodsList set BGLStockpile = BGLStockpile where BGLCode = 'G01'"_s);
+            QCOMPARE(sell(*seller.db, {u"G01"_s}, false), u"另一个工作站正在写入数据，请稍后重试。"_s);
+            tx.commit();
+        }
+        QCOMPARE(settled(), 0);
+        QCOMPARE(t.db().scalar(u"select BMLCash from BMemberList where BMLCardNO = '1001'"_s), balance);
+        QCOMPARE(sell(*seller.db, {u"G01"_s}, false), QString());
+        QCOMPARE(settled(), 1);
+    }
+
     void sharedLoginKeepsSalesWhole()
     {
         QFETCH(QString, backend);

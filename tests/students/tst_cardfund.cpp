@@ -195,6 +195,25 @@ private Q_SLOTS:
                 << b << int(Direction::Recharge) << u"922337203685477"_s << u"C100"_s << Money::outOfLimit();
             QTest::newRow(qPrintable(b + u": card disabled since it was verified"_s))
                 << b << int(Direction::Recharge) << u"10"_s << u"lost"_s << TextNoCard;
+            // The operator is told what is wrong with the amount, not that it is empty or zero.
+            QTest::newRow(qPrintable(b + u": negative amount"_s))
+                << b << int(Direction::Recharge) << u"-1"_s << u"C100"_s << u"充值失败,金额不能为负数！  "_s;
+            QTest::newRow(qPrintable(b + u": amount that is no number"_s))
+                << b << int(Direction::Recharge) << u"abc"_s << u"C100"_s
+                << u"充值失败,金额不是有效的数字！  "_s;
+            QTest::newRow(qPrintable(b + u": recharge finer than a fen"_s))
+                << b << int(Direction::Recharge) << u"0.0001"_s << u"C100"_s
+                << u"充值失败,金额最多只能有两位小数（精确到分）！  "_s;
+            QTest::newRow(qPrintable(b + u": withdrawal finer than a fen"_s))
+                << b << int(Direction::Withdraw) << u"10.005"_s << u"C100"_s
+                << u"取款失败,金额最多只能有两位小数（精确到分）！  "_s;
+            // A remark no database can store is a refusal like any other, not a database failure.
+            QTest::newRow(qPrintable(b + u": remark with a NUL"_s))
+                << b << int(Direction::Recharge) << u"10"_s << u"nul memo"_s
+                << u"备注中含有无法保存的控制字符或残缺字符，请删除后重新输入。"_s;
+            QTest::newRow(qPrintable(b + u": remark with a lone surrogate"_s))
+                << b << int(Direction::Recharge) << u"10"_s << u"surrogate memo"_s
+                << u"备注中含有无法保存的控制字符或残缺字符，请删除后重新输入。"_s;
         }
     }
     void refusals()
@@ -209,6 +228,10 @@ private Q_SLOTS:
         Movement m = movement(Direction(direction), s.student, amount);
         if (card == u"lost")
             t.db().exec(u"update BMemberList set BMLUse = 0 where BMLNO = ?"_s, {s.student});
+        else if (card == u"nul memo")
+            m.memo = u"现金\0充值"_s;
+        else if (card == u"surrogate memo")
+            m.memo = u"现金"_s + QChar(0xD83D);
         else
             m.cardNo = card;
         const Moved out = apply(t.db(), m);

@@ -199,30 +199,31 @@ private Q_SLOTS:
         QTest::addColumn<QString>("sum");
         QTest::addColumn<QString>("average");
         QTest::addColumn<QString>("listValue");
+        QTest::addColumn<QString>("value"); // every lesson booked, the bill's course value
         QTest::addColumn<QString>("discount");
         QTest::addColumn<QStringList>("prices");
         QTest::newRow("10 at 100, rate 90, 2 free")
-            << u"100"_s << u"10"_s << u"2"_s << u"90"_s << u"900"_s << u"75.00"_s << u"1000"_s << u"300"_s
-            << repeated(u"75"_s, 12);
+            << u"100"_s << u"10"_s << u"2"_s << u"90"_s << u"900"_s << u"75.00"_s << u"1000"_s << u"1200"_s
+            << u"300"_s << repeated(u"75"_s, 12);
         QTest::newRow("2 at 50, 1 free: the first lesson carries the remainder")
-            << u"50"_s << u"2"_s << u"1"_s << u"100"_s << u"100"_s << u"33.33"_s << u"100"_s << u"50"_s
-            << QStringList{u"33.34"_s, u"33.33"_s, u"33.33"_s};
+            << u"50"_s << u"2"_s << u"1"_s << u"100"_s << u"100"_s << u"33.33"_s << u"100"_s << u"150"_s
+            << u"50"_s << QStringList{u"33.34"_s, u"33.33"_s, u"33.33"_s};
         QTest::newRow("average rounded up: the first lesson is the lower one")
-            << u"200"_s << u"1"_s << u"2"_s << u"100"_s << u"200"_s << u"66.67"_s << u"200"_s << u"400"_s
-            << QStringList{u"66.66"_s, u"66.67"_s, u"66.67"_s};
+            << u"200"_s << u"1"_s << u"2"_s << u"100"_s << u"200"_s << u"66.67"_s << u"200"_s << u"600"_s
+            << u"400"_s << QStringList{u"66.66"_s, u"66.67"_s, u"66.67"_s};
         QTest::newRow("no grade rate counts as full price")
-            << u"40"_s << u"3."_s << u""_s << u""_s << u"120"_s << u"40.00"_s << u"120"_s << u"0"_s
-            << repeated(u"40"_s, 3);
+            << u"40"_s << u"3."_s << u""_s << u""_s << u"120"_s << u"40.00"_s << u"120"_s << u"120"_s
+            << u"0"_s << repeated(u"40"_s, 3);
         QTest::newRow("rate with decimals keeps four places in the sum")
             << u"33.33"_s << u"3"_s << u"0"_s << u"85.5"_s << u"85.4914"_s << u"28.50"_s << u"99.99"_s
-            << u"14.4986"_s << QStringList{u"28.4914"_s, u"28.5"_s, u"28.5"_s};
+            << u"99.99"_s << u"14.4986"_s << QStringList{u"28.4914"_s, u"28.5"_s, u"28.5"_s};
         QTest::newRow("free lessons only") << u"100"_s << u"0"_s << u"2"_s << u"90"_s << u"0"_s << u"0.00"_s
-                                           << u"0"_s << u"200"_s << repeated(u"0"_s, 2);
+                                           << u"0"_s << u"200"_s << u"200"_s << repeated(u"0"_s, 2);
         // 0.75 over 100 lessons averages 0.01 once rounded; the remainder would make the first lesson
         // negative, so the amount is spread a cent at a time instead.
         QTest::newRow("tiny amount over many lessons never books a negative lesson")
-            << u"0.75"_s << u"1"_s << u"99"_s << u"100"_s << u"0.75"_s << u"0.01"_s << u"0.75"_s << u"74.25"_s
-            << repeated(u"0.01"_s, 75) + repeated(u"0"_s, 25);
+            << u"0.75"_s << u"1"_s << u"99"_s << u"100"_s << u"0.75"_s << u"0.01"_s << u"0.75"_s << u"75"_s
+            << u"74.25"_s << repeated(u"0.01"_s, 75) + repeated(u"0"_s, 25);
     }
     void amounts()
     {
@@ -235,7 +236,10 @@ private Q_SLOTS:
         QTEST(a.sumText(), "sum");
         QTEST(a.averageText(), "average");
         QTEST(a.listValue().toString(), "listValue");
+        QTEST(a.value().toString(), "value");
         QTEST(a.discount().toString(), "discount");
+        // The bill adds up: course value less discount is what is due.
+        QCOMPARE(a.value() - a.discount(), a.due());
         const QList<Money> prices = a.lessonPrices();
         QTEST(texts(prices), "prices");
         Money total;
@@ -406,6 +410,10 @@ private Q_SLOTS:
         QTest::newRow("amount received a fen beyond")
             << u"received beyond"_s << int(Refusal::AmountOutOfLimit);
         QTest::newRow("course fee beyond the limit") << u"fee beyond"_s << int(Refusal::AmountOutOfLimit);
+        QTest::newRow("amount received negative") << u"received -1"_s << int(Refusal::AmountInvalid);
+        QTest::newRow("amount received no number") << u"received abc"_s << int(Refusal::AmountInvalid);
+        QTest::newRow("amount received finer than a fen")
+            << u"received 0.001"_s << int(Refusal::AmountInvalid);
     }
     void refusals()
     {
@@ -437,11 +445,16 @@ private Q_SLOTS:
             e.received = u"99999999.99"_s;
         else if (what == u"received beyond")
             e.received = u"100000000"_s;
+        else if (what.startsWith(u"received "_s))
+            e.received = what.mid(9);
         else if (what == u"fee beyond")
             e.course.price =
                 *Money::parse(u"10000000"); // ten lessons at 90 %: 90000000 due, 100000000 listed
         QFETCH(int, refusal);
         QCOMPARE(int(check(r)), refusal);
+        // The operator is told what is wrong with the amount, not that the course is incomplete.
+        if (refusal == int(Refusal::AmountInvalid))
+            QCOMPARE(refusalText(Refusal::AmountInvalid, r), u"实收"_s + Money::typed(e.received).refusal);
     }
 
     // The bill, its course line, the sessions and one booking per lesson, all together.
@@ -460,19 +473,19 @@ private Q_SLOTS:
         for (const QString &b : TestDb::backends()) {
             QTest::newRow(qPrintable(b + u": 10 at 100, rate 90, 2 free, paid exactly"_s))
                 << b << false << u"10"_s << u"2"_s << false << u"900"_s << 0
-                << QStringList{u"1000"_s, u"300"_s, u"900"_s, u"0"_s, u"0"_s} << u"900"_s
+                << QStringList{u"1200"_s, u"300"_s, u"900"_s, u"0"_s, u"0"_s} << u"900"_s
                 << repeated(u"75"_s, 12);
             QTest::newRow(qPrintable(b + u": 2 at 50, 1 free, bank card"_s))
                 << b << true << u"2"_s << u"1"_s << true << u"100"_s << 1
-                << QStringList{u"100"_s, u"50"_s, u"0"_s, u"100"_s, u"0"_s} << u"100"_s
+                << QStringList{u"150"_s, u"50"_s, u"0"_s, u"100"_s, u"0"_s} << u"100"_s
                 << QStringList{u"33.34"_s, u"33.33"_s, u"33.33"_s};
             QTest::newRow(qPrintable(b + u": received above the amount due books the amount due"_s))
                 << b << false << u"10"_s << u"2"_s << false << u"1000"_s << 0
-                << QStringList{u"1000"_s, u"300"_s, u"900"_s, u"0"_s, u"0"_s} << u"900"_s
+                << QStringList{u"1200"_s, u"300"_s, u"900"_s, u"0"_s, u"0"_s} << u"900"_s
                 << repeated(u"75"_s, 12);
             QTest::newRow(qPrintable(b + u": received below the amount due leaves arrears"_s))
                 << b << false << u"10"_s << u"2"_s << false << u"800"_s << 0
-                << QStringList{u"1000"_s, u"300"_s, u"800"_s, u"0"_s, u"100"_s} << u"900"_s
+                << QStringList{u"1200"_s, u"300"_s, u"800"_s, u"0"_s, u"100"_s} << u"900"_s
                 << repeated(u"75"_s, 12);
         }
     }
@@ -509,6 +522,8 @@ private Q_SLOTS:
         QCOMPARE(bill.value(u"CCMEnd"_s).toInt(), 1);
         QCOMPARE(bill.value(u"CCMOPName"_s).toString(), u"张会计"_s);
         QCOMPARE(readDateTime(bill.value(u"CCMCashTime"_s)), QDateTime(Today, QTime(10, 30)));
+        // The settled bill is the card's first purchase, counted as settlement counts its bills.
+        QCOMPARE(t.db().scalar(u"select BMLTimes from BMemberList where BMLNO = ?"_s, {out.key}).toInt(), 1);
 
         const QSqlRecord line = t.db().rows(u"select * from CCashService"_s).value(0);
         QCOMPARE(line.value(u"CCSCMNO"_s).toString(), out.bill);
@@ -517,6 +532,10 @@ private Q_SLOTS:
         QCOMPARE(line.value(u"CCSPresent"_s).toString(), r.enrolment->free);
         QCOMPARE(money(line.value(u"CCSDiscount"_s)).toString(), r.enrolment->rate);
         QTEST(money(line.value(u"CCSSubtotal"_s)).toString(), "subtotal");
+        // Goods + courses - discount is what the bill charged, as the statistics add it up.
+        QCOMPARE(money(bill.value(u"CCMGoods"_s)) + money(bill.value(u"CCMService"_s)) -
+                     money(bill.value(u"CCMDiscount"_s)),
+                 money(line.value(u"CCSSubtotal"_s)));
         QCOMPARE(line.value(u"CCSEnd"_s).toInt(), 1);
 
         // One booking per lesson, in time order, each in its own new session of the course's teacher.

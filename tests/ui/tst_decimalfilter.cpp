@@ -8,6 +8,7 @@
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(DecimalFilter::Mode)
+Q_DECLARE_METATYPE(DecimalFilter::Kind)
 
 namespace {
 
@@ -16,6 +17,7 @@ constexpr QChar Backspace = u'\b';
 constexpr QChar Home = u'\x02';
 constexpr QChar Delete = u'\x7f';
 constexpr QChar SelectAll = u'\x01';
+constexpr QChar Right = u'\x03';
 
 void press(QLineEdit *edit, const QString &keys)
 {
@@ -26,6 +28,8 @@ void press(QLineEdit *edit, const QString &keys)
             QTest::keyClick(edit, Qt::Key_Home);
         else if (k == Delete)
             QTest::keyClick(edit, Qt::Key_Delete);
+        else if (k == Right)
+            QTest::keyClick(edit, Qt::Key_Right);
         else if (k == SelectAll)
             QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
         else {
@@ -48,6 +52,8 @@ private Q_SLOTS:
     void otherWaysIn_data();
     void otherWaysIn();
     void readOnlyBoxIsLeftAlone();
+    void amountsStopAtTheFen_data();
+    void amountsStopAtTheFen();
 };
 
 void TestDecimalFilter::keystrokes_data()
@@ -168,6 +174,49 @@ void TestDecimalFilter::readOnlyBoxIsLeftAlone()
     // Attaching twice keeps one filter with the first kind.
     QCOMPARE(DecimalFilter::attach(&edit, DecimalFilter::Mode::Signed), DecimalFilter::attach(&edit));
     QCOMPARE(DecimalFilter::attach(&edit)->mode(), DecimalFilter::Mode::Unsigned);
+}
+
+// A money box takes no digit finer than a fen, wherever the caret stands; a rate or quantity box takes
+// every decimal. Pasted text is judged the same way.
+void TestDecimalFilter::amountsStopAtTheFen_data()
+{
+    QTest::addColumn<DecimalFilter::Kind>("kind");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("expected");
+    const auto A = DecimalFilter::Kind::Amount;
+    const auto N = DecimalFilter::Kind::Number;
+    const QString home(Home);
+    QTest::newRow("amount: a ten-thousandth typed") << A << u""_s << u"0.0001"_s << u""_s << u"0.00"_s;
+    QTest::newRow("amount: third decimal dropped") << A << u""_s << u"12.345"_s << u""_s << u"12.34"_s;
+    QTest::newRow("amount: digits before the point still go in")
+        << A << u"12.50"_s << home + u"3"_s << u""_s << u"312.50"_s;
+    QTest::newRow("amount: a point that leaves three decimals dropped")
+        << A << u"1234"_s << home + QString(Right) + u"."_s << u""_s << u"1234"_s;
+    QTest::newRow("amount: finer paste refused") << A << u""_s << u""_s << u"0.001"_s << u""_s;
+    QTest::newRow("amount: paste to the fen kept") << A << u""_s << u""_s << u"0.01"_s << u"0.01"_s;
+    QTest::newRow("number: four decimals typed") << N << u""_s << u"0.0001"_s << u""_s << u"0.0001"_s;
+    QTest::newRow("number: finer paste kept") << N << u""_s << u""_s << u"2.125"_s << u"2.125"_s;
+}
+
+void TestDecimalFilter::amountsStopAtTheFen()
+{
+    QFETCH(DecimalFilter::Kind, kind);
+    QFETCH(QString, start);
+    QFETCH(QString, keys);
+    QFETCH(QString, pasted);
+    QFETCH(QString, expected);
+    QLineEdit edit;
+    DecimalFilter::attach(&edit, kind);
+    edit.setText(start);
+    press(&edit, keys);
+    if (!pasted.isEmpty()) {
+        edit.end(false);
+        QApplication::clipboard()->setText(pasted);
+        QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+    }
+    QCOMPARE(edit.text(), expected);
 }
 
 QTEST_MAIN(TestDecimalFilter)
