@@ -105,6 +105,7 @@ TformMemberAdd::TformMemberAdd(QWidget *parent, TformDbMain *db)
     m_student->setPhoto(Photo::readFile(Photo::defaultPath()));
     fillGrades(BMLCTNO, m_db);
     resize(960, 620);
+    askBeforeDiscarding();
 }
 
 TformMemberAdd::~TformMemberAdd() = default;
@@ -254,6 +255,12 @@ void TformMemberAdd::showEvent(QShowEvent *event)
         PageControl1->setCurrentWidget(TabSheet1);
         m_student->nameBox()->setFocus();
     }
+}
+
+QVariantList TformMemberAdd::entered() const
+{
+    // The photo shows in no box.
+    return TformInheritAdd::entered() << photoBytes();
 }
 
 void TformMemberAdd::BMLCTNOChange()
