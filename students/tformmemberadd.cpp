@@ -43,12 +43,9 @@ QLineEdit *makeEdit(QWidget *parent, const QString &name, bool readOnly = false)
     return e;
 }
 
-QDateEdit *makeDate(QWidget *parent, const QString &name, const QString &format)
+QDateEdit *makeDate(QWidget *parent, const QString &name)
 {
-    auto *d = new QDateEdit(parent);
-    d->setObjectName(name);
-    d->setDisplayFormat(format);
-    d->setCalendarPopup(true);
+    auto *d = namedDate(name, parent);
     d->setMinimumDate(QDate(1900, 1, 1));
     return d;
 }
@@ -140,7 +137,7 @@ void TformMemberAdd::buildStudentPage()
     BMLCTNO->setObjectName(u"BMLCTNO"_s);
     BCTGoodsRate = makeEdit(box, u"BCTGoodsRate"_s, true);
     BCTServiceRate = makeEdit(box, u"BCTServiceRate"_s, true);
-    BMLBeginDate = makeDate(box, u"BMLBeginDate"_s, u"yyyy-MM-dd"_s);
+    BMLBeginDate = makeDate(box, u"BMLBeginDate"_s);
     auto *card = new QGridLayout(GroupBox2);
     int row = 0;
     for (const auto &[text, w] :
@@ -184,7 +181,7 @@ void TformMemberAdd::buildCoursePage()
     DecimalFilter::attach(edtPresent);
     edtSum = makeEdit(box, u"edtSum"_s, true);
     edtAvg = makeEdit(box, u"edtAvg"_s, true);
-    dtpBegin = makeDate(box, u"dtpBegin"_s, u"yyyy-MM-dd"_s);
+    dtpBegin = makeDate(box, u"dtpBegin"_s);
     edtTime = new QPlainTextEdit(box);
     edtTime->setObjectName(u"edtTime"_s);
     edtTime->setReadOnly(true);

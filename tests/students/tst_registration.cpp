@@ -1027,6 +1027,21 @@ private Q_SLOTS:
         QCOMPARE(printed.count(u"\n二\n"_s) + printed.count(u"\n五\n"_s), 12);
     }
 
+    // A day reads the same in every picker: the birthday as the card's date, year first in full.
+    void datesInOneForm()
+    {
+        TestDb t(u"sqlite"_s);
+        TformMemberAdd screen(nullptr, &t.db());
+        const QDate day(2026, 12, 13);
+        QStringList shown;
+        for (const QString &picker : {u"BMLBirthday"_s, u"BMLBeginDate"_s, u"dtpBegin"_s}) {
+            auto *d = child<QDateEdit>(&screen, picker);
+            d->setDate(day);
+            shown << d->text();
+        }
+        QCOMPARE(shown, QStringList(3, u"2026-12-13"_s));
+    }
+
     // Leaving with Escape or "返回" after entering something asks first, No by default; No keeps what
     // was entered, Yes throws it away. Nothing entered: it closes without asking.
     void discardAsks_data()
