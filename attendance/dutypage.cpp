@@ -36,9 +36,7 @@ DutyPage::DutyPage(TformDbMain &db, const Setup &setup, QWidget *parent)
 {
     const Names &n = setup.names;
     auto *list = new QGroupBox(setup.listGroup, this);
-    m_day = named<QDateEdit>(n.day, list);
-    m_day->setCalendarPopup(true);
-    m_day->setDisplayFormat(u"yyyy-MM-dd"_s);
+    m_day = namedDate(n.day, list);
     m_day->setDate(db.today());
     m_filter = named<QLineEdit>(n.filter, list);
     m_state = named<QComboBox>(n.state, list);
@@ -93,9 +91,11 @@ DutyPage::DutyPage(TformDbMain &db, const Setup &setup, QWidget *parent)
 
     m_side = new QVBoxLayout;
     m_side->addWidget(sign);
+    m_columns = new QHBoxLayout;
+    m_columns->addLayout(m_side);
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(list, 1);
-    layout->addLayout(m_side);
+    layout->addLayout(m_columns);
 
     m_filter->setValidator(nullptr);
     connect(m_filter, &QLineEdit::textChanged, this, &DutyPage::filterTextChanged);
@@ -122,6 +122,15 @@ QPushButton *DutyPage::button(const QString &caption, const QString &name)
     // The screen is a dialog: Enter must not press whichever button it takes for the default.
     b->setAutoDefault(false);
     return b;
+}
+
+QVBoxLayout *DutyPage::secondColumn()
+{
+    if (!m_second) {
+        m_second = new QVBoxLayout;
+        m_columns->addLayout(m_second);
+    }
+    return m_second;
 }
 
 QLineEdit *DutyPage::amountBox(const QString &name, QWidget *parent)

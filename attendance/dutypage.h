@@ -14,6 +14,7 @@ class QComboBox;
 class QDateEdit;
 class QGridLayout;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -94,6 +95,9 @@ protected:
     QGridLayout *signLayout() const { return m_signLayout; }
     // The column beside the list for the tab's own groups.
     QVBoxLayout *sideColumn() const { return m_side; }
+    // A second such column to the right of it, for a tab whose groups are too high for one column at
+    // 1366x768.
+    QVBoxLayout *secondColumn();
 
     // "撤消签到": back to idle, the filter box and state as they are.
     void endPending();
@@ -144,6 +148,8 @@ private:
     QLabel *m_assess;
     QGridLayout *m_signLayout;
     QVBoxLayout *m_side;
+    QHBoxLayout *m_columns;
+    QVBoxLayout *m_second = nullptr;
     QPushButton *m_special = nullptr;
     QLineEdit *m_signFine = nullptr;
     QPlainTextEdit *m_signMemo = nullptr;

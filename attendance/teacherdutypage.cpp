@@ -91,9 +91,7 @@ TeacherDutyPage::TeacherDutyPage(TformDbMain &db, QWidget *parent) : DutyPage(db
     m_handling->addButton(substitute, int(TeacherDutyOps::Handling::Substitute));
     m_handling->addButton(cancel, int(TeacherDutyOps::Handling::Cancel));
     move->setChecked(true);
-    m_newDate = named<QDateEdit>(u"dtpNewDate"_s, special);
-    m_newDate->setCalendarPopup(true);
-    m_newDate->setDisplayFormat(u"yyyy-MM-dd"_s);
+    m_newDate = namedDate(u"dtpNewDate"_s, special);
     m_newDate->setDate(db.today());
     m_newTime = named<QTimeEdit>(u"dtpNewTime"_s, special);
     m_newTime->setDisplayFormat(u"HH:mm:ss"_s);
@@ -118,7 +116,10 @@ TeacherDutyPage::TeacherDutyPage(TformDbMain &db, QWidget *parent) : DutyPage(db
     addAmountAndMemo(grid, special, m_missedFine, m_missedMemo);
     grid->addLayout(options, grid->rowCount(), 0, 1, 2);
     grid->addWidget(m_register, grid->rowCount(), 1);
-    sideColumn()->addWidget(special);
+    // Beside the sign-in rather than under it: the three groups one above the other would push the
+    // confirmation below the foot of a 768-pixel screen.
+    secondColumn()->addWidget(special);
+    secondColumn()->addStretch();
 
     auto *done = new QGroupBox(u"授课完毕确认"_s, this);
     auto *doneLayout = new QVBoxLayout(done);

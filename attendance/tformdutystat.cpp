@@ -24,7 +24,7 @@ TformDutyStat::TformDutyStat(QWidget *parent)
               {{u"BSCDate"_s, u"上课日期"_s},
                {u"BSCAssess"_s, u"考勤评定"_s},
                {u"BSCAmerce"_s, u"罚款金额"_s, GridMask::Fixed2},
-               {u"BSCOPName"_s, u"备注"_s}},
+               {u"BSCMemo"_s, u"备注"_s}},
               DutyStatOps::teachingDuty);
     addDetail(u"dbgOffice"_s, u"行政考勤记录"_s,
               {{u"DDRDate"_s, u"上班日期"_s},

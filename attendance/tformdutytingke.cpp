@@ -22,6 +22,6 @@ TformDutyTingKe::TformDutyTingKe(QWidget *parent)
               {{u"BSLName"_s, u"课程名称"_s},
                {u"BSCDate"_s, u"上课日期"_s},
                {u"BSCAssess"_s, u"考勤评定"_s},
-               {u"BSCOPName"_s, u"备注"_s}},
+               {u"BSCMemo"_s, u"备注"_s}},
               DutyStatOps::cancelledSessions);
 }

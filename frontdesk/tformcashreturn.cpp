@@ -125,11 +125,14 @@ TformCashReturn::TformCashReturn(QWidget *parent, TformDbMain *db)
             &TformCashReturn::chooseLine);
     connect(RadioButton1, &QRadioButton::toggled, this, &TformCashReturn::modeChange);
     connect(RadioButton2, &QRadioButton::toggled, this, &TformCashReturn::modeChange);
-    connect(m_lessons, &QStandardItemModel::itemChanged, this, [this](QStandardItem *item) {
-        if (item->column() == ColRefundable && item->isCheckable()) {
-            const QSignalBlocker block(m_lessons);
-            item->setText(item->checkState() == Qt::Checked ? Tick : QString());
-        }
+    // The tick's mark follows its box; the view must hear of both, so no signal is blocked here (the
+    // second change finds the mark already right).
+    connect(m_lessons, &QStandardItemModel::itemChanged, this, [](QStandardItem *item) {
+        if (item->column() != ColRefundable || !item->isCheckable())
+            return;
+        const QString mark = item->checkState() == Qt::Checked ? Tick : QString();
+        if (item->text() != mark)
+            item->setText(mark);
     });
     connect(btnSave, &QPushButton::clicked, this, &TformCashReturn::btnSaveClick);
     resize(900, 560);
@@ -196,7 +199,6 @@ void TformCashReturn::loadLessons()
     const auto found = Prompt::run(this, [&] { return lessons(*m_db, m_student, m_course); });
     if (!found)
         return;
-    const QSignalBlocker block(m_lessons);
     for (const Lesson &l : *found) {
         auto *refundable = new QStandardItem(l.open ? Tick : QString());
         refundable->setEditable(false);

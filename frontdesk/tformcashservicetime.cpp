@@ -3,6 +3,7 @@
 #include "data/textlimit.h"
 #include "data/tformdbmain.h"
 #include "ui/gridlook.h"
+#include "ui/named.h"
 #include "ui/prompt.h"
 
 #include <QDateEdit>
@@ -25,10 +26,8 @@ namespace {
 
 QDateEdit *makeDate(QWidget *parent, const QString &name, const QDate &date)
 {
-    auto *d = new QDateEdit(date, parent);
-    d->setObjectName(name);
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(u"yyyy-MM-dd"_s);
+    auto *d = namedDate(name, parent);
+    d->setDate(date);
     return d;
 }
 

@@ -14,11 +14,11 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -136,6 +136,13 @@ TformPayment::TformPayment(const PaymentBill &bill, QWidget *parent, TformDbMain
         box->setEnabled(m_calc.isUsable(kind));
         connect(box, &QCheckBox::clicked, this, [this, kind](bool checked) { kindClicked(kind, checked); });
         connect(edit, &QLineEdit::textEdited, this, [this, kind](const QString &t) { kindEdited(kind, t); });
+        // Wherever the focus is: an amount box keeps the key release to itself.
+        auto *key = new QShortcut(QKeySequence(look.key), this);
+        key->setContext(Qt::WindowShortcut);
+        connect(key, &QShortcut::activated, this, [this, kind] {
+            if (m_calc.isKeyUsable(kind) && m_boxes[kind]->isEnabled())
+                m_boxes[kind]->click();
+        });
     }
 
     CCMMemo = new QPlainTextEdit(TabSheet2);
@@ -166,19 +173,6 @@ TformPayment::TformPayment(const PaymentBill &bill, QWidget *parent, TformDbMain
     showAmounts();
 
     connect(btnSave, &QPushButton::clicked, this, &TformPayment::btnSaveClick);
-}
-
-void TformPayment::keyReleaseEvent(QKeyEvent *event)
-{
-    for (int k = 0; k < PaymentCalc::KindCount; ++k) {
-        if (event->key() != Looks[k].key)
-            continue;
-        if (m_calc.isKeyUsable(Kind(k)) && m_boxes[k]->isEnabled())
-            m_boxes[k]->click();
-        event->accept();
-        return;
-    }
-    TformInheritAdd::keyReleaseEvent(event);
 }
 
 void TformPayment::kindClicked(Kind kind, bool checked)

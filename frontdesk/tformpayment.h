@@ -38,9 +38,6 @@ public:
     // True when the bill turned out to be settled or removed elsewhere; the cashier must start afresh.
     bool billGone() const { return m_billGone; }
 
-protected:
-    void keyReleaseEvent(QKeyEvent *event) override;
-
 private:
     using Kind = PaymentCalc::Kind;
     void kindClicked(Kind kind, bool checked);

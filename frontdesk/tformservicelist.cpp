@@ -3,6 +3,7 @@
 #include "data/textlimit.h"
 #include "data/tformdbmain.h"
 #include "ui/footergrid.h"
+#include "ui/named.h"
 #include "ui/prompt.h"
 
 #include <QComboBox>
@@ -68,10 +69,7 @@ TformServiceList::TformServiceList(QWidget *parent) : TformCourseBase(parent)
     lvTmp->header()->resizeSection(ColTime, 70);
     lvTmp->header()->resizeSection(ColRoom, 70);
     lvTmp->header()->resizeSection(ColBegun, 24);
-    dtpBSCDate = new QDateEdit(timetable);
-    dtpBSCDate->setObjectName(u"dtpBSCDate"_s);
-    dtpBSCDate->setCalendarPopup(true);
-    dtpBSCDate->setDisplayFormat(u"yyyy-MM-dd"_s);
+    dtpBSCDate = namedDate(u"dtpBSCDate"_s, timetable);
     dtpBSCTime = new QTimeEdit(timetable);
     dtpBSCTime->setObjectName(u"dtpBSCTime"_s);
     dtpBSCTime->setDisplayFormat(u"HH:mm:ss"_s);

@@ -15,8 +15,12 @@ QStringList categories()
 Outcome save(TformDbMain &db, const QVariant &key, const Expense &expense, const QString &operatorName)
 {
     auto refused = [](const QString &text) { return Outcome::refused(text, Caption); };
-    if (expense.amount.trimmed().isEmpty() || expense.handler <= 0 || expense.handler == Reserved::NoStaff)
-        return refused(MissingAmountOrHandler);
+    const bool noAmount = expense.amount.trimmed().isEmpty();
+    const bool noHandler = expense.handler <= 0 || expense.handler == Reserved::NoStaff;
+    if (noAmount || noHandler)
+        return refused(noAmount && noHandler ? MissingAmountAndHandler
+                       : noAmount            ? MissingAmount
+                                             : MissingHandler);
     const TypedAmount typed = Money::typed(expense.amount);
     const std::optional<Money> amount = typed.amount;
     if (!amount)

@@ -15,7 +15,10 @@ namespace ExpenseOps {
 
 // The refusals carry this caption.
 inline const QString Caption = QStringLiteral("提示");
-inline const QString MissingAmountOrHandler = QStringLiteral("名称、经手人不能为空！  ");
+// An expense without an amount, a handler or both: the refusal names what is missing.
+inline const QString MissingAmount = QStringLiteral("发生金额不能为空！  ");
+inline const QString MissingHandler = QStringLiteral("经手人不能为空！  ");
+inline const QString MissingAmountAndHandler = QStringLiteral("发生金额、经手人不能为空！  ");
 inline const QString AmountNotANumber = QStringLiteral("发生金额必须是不小于 0 的数字！  ");
 inline const QString HandlerGone = QStringLiteral("此经手人已被删除，请重新选择经手人！  ");
 inline const QString ExpenseGone = QStringLiteral("此费用记录已被删除。  ");

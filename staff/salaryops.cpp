@@ -37,8 +37,12 @@ Outcome saveItem(TformDbMain &db, const QVariant &key, const QString &name, cons
 Outcome saveEntry(TformDbMain &db, const QVariant &key, const Entry &entry, const QString &operatorName)
 {
     auto refused = [](const QString &text) { return Outcome::refused(text, EntryCaption); };
-    if (entry.amount.trimmed().isEmpty() || entry.employee <= 0)
-        return refused(MissingAmountOrEmployee);
+    const bool noAmount = entry.amount.trimmed().isEmpty();
+    const bool noEmployee = entry.employee <= 0;
+    if (noAmount || noEmployee)
+        return refused(noAmount && noEmployee ? MissingAmountAndEmployee
+                       : noAmount             ? MissingAmount
+                                              : MissingEmployee);
     // The box keeps one leading minus, but a pasted "5-3" or a lone "-" must not reach the table.
     const TypedAmount typed = Money::typed(entry.amount, Money::Sign::Any);
     const std::optional<Money> amount = typed.amount;

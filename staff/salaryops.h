@@ -24,7 +24,10 @@ Outcome saveItem(TformDbMain &db, const QVariant &key, const QString &name, cons
 
 // The entry screen's refusals carry this caption.
 inline const QString EntryCaption = QStringLiteral("提示");
-inline const QString MissingAmountOrEmployee = QStringLiteral("名称、员工不能为空！  ");
+// An entry without an amount, an employee or both: the refusal names what is missing.
+inline const QString MissingAmount = QStringLiteral("发生金额不能为空！  ");
+inline const QString MissingEmployee = QStringLiteral("员工不能为空！  ");
+inline const QString MissingAmountAndEmployee = QStringLiteral("发生金额、员工不能为空！  ");
 inline const QString AmountNotANumber =
     QStringLiteral("发生金额不是有效的数字！扣款只在金额前加一个负号“-”，如 -50。  ");
 inline const QString EmployeeGone = QStringLiteral("此员工已离职或已被删除，请重新选择员工！  ");

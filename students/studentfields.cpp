@@ -33,7 +33,6 @@ StudentFields::StudentFields(QWidget *parent) : QWidget(parent)
     BMLSex->addItems({u"男"_s, u"女"_s});
     BMLSex->setCurrentIndex(1);
     BMLBirthday = namedDate(u"BMLBirthday"_s, this);
-    BMLBirthday->setDisplayFormat(u"yy-MM-dd"_s);
     BMLBirthday->setMinimumDate(QDate(1900, 1, 1));
     BMLBirthday->setEnabled(false);
     const TformDbMain *db = TformDbMain::instance();

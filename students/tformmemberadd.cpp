@@ -43,12 +43,9 @@ QLineEdit *makeEdit(QWidget *parent, const QString &name, bool readOnly = false)
     return e;
 }
 
-QDateEdit *makeDate(QWidget *parent, const QString &name, const QString &format)
+QDateEdit *makeDate(QWidget *parent, const QString &name)
 {
-    auto *d = new QDateEdit(parent);
-    d->setObjectName(name);
-    d->setDisplayFormat(format);
-    d->setCalendarPopup(true);
+    auto *d = namedDate(name, parent);
     d->setMinimumDate(QDate(1900, 1, 1));
     return d;
 }
@@ -105,6 +102,7 @@ TformMemberAdd::TformMemberAdd(QWidget *parent, TformDbMain *db)
     m_student->setPhoto(Photo::readFile(Photo::defaultPath()));
     fillGrades(BMLCTNO, m_db);
     resize(960, 620);
+    askBeforeDiscarding();
 }
 
 TformMemberAdd::~TformMemberAdd() = default;
@@ -139,7 +137,7 @@ void TformMemberAdd::buildStudentPage()
     BMLCTNO->setObjectName(u"BMLCTNO"_s);
     BCTGoodsRate = makeEdit(box, u"BCTGoodsRate"_s, true);
     BCTServiceRate = makeEdit(box, u"BCTServiceRate"_s, true);
-    BMLBeginDate = makeDate(box, u"BMLBeginDate"_s, u"yyyy-MM-dd"_s);
+    BMLBeginDate = makeDate(box, u"BMLBeginDate"_s);
     auto *card = new QGridLayout(GroupBox2);
     int row = 0;
     for (const auto &[text, w] :
@@ -183,7 +181,7 @@ void TformMemberAdd::buildCoursePage()
     DecimalFilter::attach(edtPresent, DecimalFilter::Kind::Number);
     edtSum = makeEdit(box, u"edtSum"_s, true);
     edtAvg = makeEdit(box, u"edtAvg"_s, true);
-    dtpBegin = makeDate(box, u"dtpBegin"_s, u"yyyy-MM-dd"_s);
+    dtpBegin = makeDate(box, u"dtpBegin"_s);
     edtTime = new QPlainTextEdit(box);
     edtTime->setObjectName(u"edtTime"_s);
     edtTime->setReadOnly(true);
@@ -254,6 +252,12 @@ void TformMemberAdd::showEvent(QShowEvent *event)
         PageControl1->setCurrentWidget(TabSheet1);
         m_student->nameBox()->setFocus();
     }
+}
+
+QVariantList TformMemberAdd::entered() const
+{
+    // The photo shows in no box.
+    return TformInheritAdd::entered() << photoBytes();
 }
 
 void TformMemberAdd::BMLCTNOChange()

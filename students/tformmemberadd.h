@@ -39,6 +39,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    QVariantList entered() const override;
 
 private:
     void buildStudentPage();

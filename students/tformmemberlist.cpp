@@ -3,39 +3,24 @@
 #include "data/textlimit.h"
 #include "frontdesk/tformcashsearch.h"
 #include "students/memberops.h"
+#include "students/tformmebczlog.h"
 #include "students/tformmemberedit.h"
 #include "ui/footergrid.h"
 #include "ui/gridlook.h"
 #include "ui/named.h"
 #include "ui/prompt.h"
 #include "ui/rights.h"
-#include "ui/screenregistry.h"
 
 #include <QComboBox>
 #include <QGroupBox>
 #include <QItemSelectionModel>
 #include <QLineEdit>
-#include <QMetaObject>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// The card journal belongs to the account queries; it is reached by name and given the card by its
-// showCard(QString) slot, or else through its card box.
-void presetCard(QWidget *screen, const QString &card)
-{
-    if (!QMetaObject::invokeMethod(screen, "showCard", Q_ARG(QString, card))) {
-        if (auto *box = screen->findChild<QLineEdit *>(u"edtCardNo"_s))
-            box->setText(card);
-    }
-}
-
-} // namespace
 
 TformMemberList::TformMemberList(QWidget *parent) : TformInheritSearch(parent)
 {
@@ -172,7 +157,7 @@ void TformMemberList::Button2Click()
     const QString card = currentCard();
     if (card.isEmpty())
         return;
-    ScreenRegistry::open(u"TformMebCZLog"_s, 0, [card](QWidget *screen) { presetCard(screen, card); });
+    TformMebCZLog::openForCard(card);
 }
 
 void TformMemberList::Button3Click()

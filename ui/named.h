@@ -16,7 +16,8 @@ template <class W> W *named(const QString &name, QWidget *parent = nullptr)
     return w;
 }
 
-// A date picker as the screens show one: year first, with its calendar.
+// A date picker as the screens show one: year first, with its calendar. Every picker is made here, so
+// that a day reads the same on every screen.
 inline QDateEdit *namedDate(const QString &name, QWidget *parent = nullptr)
 {
     auto *d = named<QDateEdit>(name, parent);

@@ -1,7 +1,16 @@
 #include "tforminheritadd.h"
 
+#include "ui/prompt.h"
+#include "ui/tforminheritbase.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDateTimeEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -65,6 +74,36 @@ void TformInheritAdd::showEvent(QShowEvent *event)
     if (!m_sized) {
         m_sized = true;
         setFixedSize(size().expandedTo(minimumSizeHint()));
+        if (m_ask)
+            m_shownWith = entered();
     }
     QDialog::showEvent(event);
+}
+
+void TformInheritAdd::reject()
+{
+    if (m_ask && m_shownWith && entered() != *m_shownWith &&
+        !Prompt::question(this, SystemCaption, TformInheritBase::DiscardQuestion, false))
+        return;
+    QDialog::reject();
+}
+
+QVariantList TformInheritAdd::entered() const
+{
+    QVariantList out;
+    for (const QWidget *w : findChildren<QWidget *>()) {
+        if (const auto *e = qobject_cast<const QLineEdit *>(w))
+            out << e->text();
+        else if (const auto *p = qobject_cast<const QPlainTextEdit *>(w))
+            out << p->toPlainText();
+        else if (const auto *c = qobject_cast<const QComboBox *>(w))
+            out << c->currentText();
+        else if (const auto *d = qobject_cast<const QDateTimeEdit *>(w))
+            out << d->dateTime();
+        else if (const auto *b = qobject_cast<const QAbstractButton *>(w); b && b->isCheckable())
+            out << b->isChecked();
+        else if (const auto *v = qobject_cast<const QAbstractItemView *>(w); v && v->model())
+            out << v->model()->rowCount();
+    }
+    return out;
 }

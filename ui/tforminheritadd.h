@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDialog>
+#include <QVariantList>
+#include <optional>
 
 class QGroupBox;
 class QPushButton;
@@ -20,10 +22,19 @@ public:
     explicit TformInheritAdd(QWidget *parent = nullptr);
     ~TformInheritAdd() override;
 
+    // Escape, "返回" and the close box: on a screen that asks before discarding, once something was
+    // entered, the list/edit screens' question first (default No).
+    void reject() override;
+
 protected:
     // Hides a tab the screen does not use.
     void hideTab(QWidget *page);
     void showEvent(QShowEvent *event) override;
+    // Makes closing ask before what the operator entered is thrown away.
+    void askBeforeDiscarding() { m_ask = true; }
+    // What the dialog holds: its boxes' texts, choices and list lengths. Closing asks when it differs from
+    // what the dialog held when first shown. A screen adds what its boxes do not show.
+    virtual QVariantList entered() const;
 
     QTabWidget *PageControl1;
     QWidget *TabSheet1; // "分栏目"
@@ -35,4 +46,6 @@ protected:
 
 private:
     bool m_sized = false;
+    bool m_ask = false;
+    std::optional<QVariantList> m_shownWith;
 };

@@ -64,6 +64,36 @@ private Q_SLOTS:
     void cleanup() { noWindowLeft(); }
 
     // The card reader types 12 and Enter; a second Enter signs the lesson in and prepares the ticket.
+    // On a 1366x768 screen less a panel, every control of each tab lies on the screen, the teacher tab's
+    // "确 认" (which makes the commission) included.
+    void everyControlReachable()
+    {
+        TestDb t(u"sqlite"_s);
+        ScriptedPrompts prompts;
+        const QRect desk(0, 0, 1366, 728);
+        TformDuty screen(nullptr, &t.db());
+        screen.setWindowState(Qt::WindowNoState);
+        screen.resize(desk.size());
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        for (int page = 0; page < screen.pages()->count(); ++page) {
+            screen.pages()->setCurrentIndex(page);
+            QCoreApplication::processEvents();
+            int controls = 0;
+            for (QWidget *w : screen.pages()->widget(page)->findChildren<QWidget *>()) {
+                if (!w->isVisible() || w->objectName().isEmpty() || w->objectName().startsWith(u"qt_"_s))
+                    continue;
+                ++controls;
+                const QRect at(w->mapTo(&screen, QPoint(0, 0)), w->size());
+                QVERIFY2(desk.contains(at), qPrintable(w->objectName()));
+            }
+            QVERIFY(controls > 5);
+            if (page == 1)
+                QVERIFY(child<QPushButton>(&screen, u"btnEndB"_s)->isVisible());
+        }
+        QVERIFY(prompts.texts().isEmpty());
+    }
+
     void swipeAndSignIn_data() { backendRows(); }
     void swipeAndSignIn()
     {

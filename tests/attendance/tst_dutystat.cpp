@@ -37,7 +37,7 @@ const QVariant NoFine(QMetaType::fromType<int>());
 
 // The school of the statistics (fines in yuan, days 0 and 4 lie outside the period):
 //
-//   E01 李老师   office staff and teacher: office fine 5 (day 1), a session fine 3 (day 2), 2 on the
+//   E01 李老师   office staff and teacher: office fine 5 (day 1), a session fine 3 (day 2, "堵车"), 2 on the
 //                void copy of a session moved away (day 3); office 100 (day 0) and a session 1000 (day 4)
 //   E00 钱%老师  joins last, office fine 4 (day 2)
 //   E09 赵老师   office fine 4 on a day that carries a time of day (day 3, 15:00)
@@ -66,7 +66,8 @@ struct School
         office(u"E09"_s, day(3), 4, u"三"_s, QTime(15, 0));
 
         const qint64 art = CourseFixture::addCourse(db, u"K01"_s, 1, u"美术"_s, u"E01"_s);
-        session(art, day(2), u"E01"_s, 3, 0, DutyOps::Late);
+        const qint64 late = session(art, day(2), u"E01"_s, 3, 0, DutyOps::Late);
+        db.exec(u"update BServiceCompose set BSCMemo = '堵车' where BSCNO = ?"_s, {late});
         session(art, day(3), u"E01"_s, 2, 1, DutyOps::AbsentFromWork);
         session(art, day(4), u"E01"_s, 1000, 0, DutyOps::Late);
 
@@ -331,20 +332,22 @@ private Q_SLOTS:
         QTest::addColumn<QList<double>>("chart"); // the first bar of each row
         QTest::addColumn<QString>("chosen");      // the row whose records are read after the pickers moved
         QTest::addColumn<QStringList>("records"); // "grid rows" of the chosen row
+        QTest::addColumn<QStringList>("remarks"); // the 备注 column of its teaching records
         for (const QString &b : TestDb::backends()) {
             QTest::newRow(qPrintable(b + u" fines"_s))
                 << b << u"TformDutyStat"_s
                 << QStringList{u"E01|李老师|￥10.00"_s, u"E00|钱%老师|￥4.00"_s, u"E09|赵老师|￥4.00"_s,
                                u"E02|王老师|￥0.00"_s, u"E03|张老师|￥0.00"_s}
                 << u"合计：|5人|￥18.00"_s << QList<double>{10, 4, 4, 0, 0} << u"E01"_s
-                << QStringList{u"dbgSessions 2"_s, u"dbgOffice 1"_s};
+                << QStringList{u"dbgSessions 2"_s, u"dbgOffice 1"_s} << QStringList{u"堵车"_s, QString()};
             QTest::newRow(qPrintable(b + u" students"_s))
                 << b << u"TformDutyStatM"_s
                 << QStringList{u"10|100%小刚|0|2"_s, u"20|小明|2|1"_s, u"40|Amy|1|0"_s} << u"合计：|3人|3|3"_s
-                << QList<double>{0, 2, 1} << u"20"_s << QStringList{u"dbgLessons 4"_s};
+                << QList<double>{0, 2, 1} << u"20"_s << QStringList{u"dbgLessons 4"_s} << QStringList();
             QTest::newRow(qPrintable(b + u" cancelled"_s))
                 << b << u"TformDutyTingKe"_s << QStringList{u"E01|李老师|1"_s, u"E03|张老师|2"_s}
-                << u"合计：|2人|3"_s << QList<double>{1, 2} << u"E03"_s << QStringList{u"dbgSessions 2"_s};
+                << u"合计：|2人|3"_s << QList<double>{1, 2} << u"E03"_s << QStringList{u"dbgSessions 2"_s}
+                << QStringList{u"调课"_s, u"调课"_s};
         }
     }
     void screens()
@@ -356,6 +359,7 @@ private Q_SLOTS:
         QFETCH(QList<double>, chart);
         QFETCH(QString, chosen);
         QFETCH(QStringList, records);
+        QFETCH(QStringList, remarks);
         School s(backend);
         ScriptedPrompts prompts;
         registerAttendanceScreens();
@@ -388,6 +392,16 @@ private Q_SLOTS:
         for (const QString &r : records) {
             auto *detail = child<QTableView>(w.get(), r.section(u' ', 0, 0));
             QCOMPARE(detail->model()->rowCount(), r.section(u' ', 1, 1).toInt());
+        }
+        // The remark a teacher's session was registered with, not who registered it.
+        if (!remarks.isEmpty()) {
+            auto *sessions = child<QTableView>(w.get(), u"dbgSessions"_s);
+            const int memo = int(columnTitles(sessions).indexOf(u"备注"_s));
+            QVERIFY(memo >= 0);
+            QStringList shown;
+            for (const QString &row : rowTexts(sessions))
+                shown << row.section(u'|', memo, memo);
+            QCOMPARE(shown, remarks);
         }
 
         child<QLineEdit>(w.get(), u"edtName"_s)->setText(u"无此人"_s);

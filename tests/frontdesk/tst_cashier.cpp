@@ -78,6 +78,21 @@ void typePassword(const QString &password, bool ok = true)
     });
 }
 
+// Presses key in the payment dialog (in front, see inFront) as the operator does: into whatever holds
+// the focus there.
+void payKey(QWidget *pay, Qt::Key key)
+{
+    QTest::keyClick(pay->focusWidget() ? pay->focusWidget() : pay, key);
+}
+
+// Waits until the dialog is the window in front, which the keys reach. Before any other dialog is
+// arranged: the wait turns the event loop.
+bool inFront(QWidget *dialog)
+{
+    dialog->activateWindow();
+    return QTest::qWaitForWindowActive(dialog);
+}
+
 } // namespace
 
 class TestCashier : public QObject
@@ -161,16 +176,21 @@ private Q_SLOTS:
 
         bool paid = false;
         whenModal<TformPayment>([&](TformPayment *pay) {
+            QVERIFY(inFront(pay));
             QCOMPARE(text(pay, u"lblName"_s), u"张三"_s);
             QCOMPARE(text(pay, u"lblSum"_s), u"122.50"_s);
             QCOMPARE(text(pay, u"lblYFJE"_s), u"98.25"_s);
             typePassword(u"123"_s);
-            QTest::keyRelease(pay, Qt::Key_F2);
+            payKey(pay, Qt::Key_F2);
             QVERIFY(child<QCheckBox>(pay, u"chkCardPay"_s)->isChecked());
             auto *card = child<QLineEdit>(pay, u"CCMCardPay"_s);
             QCOMPARE(card->text(), u"98.25"_s);
             retype(card, u"90"_s);
-            QTest::keyRelease(pay, Qt::Key_F3);
+            // F3 from inside the card amount box, as the operator goes on after typing (the dialog in front
+            // again once the password was given).
+            QVERIFY(inFront(pay));
+            QVERIFY(pay->focusWidget() == card);
+            payKey(pay, Qt::Key_F3);
             auto *cashEdit = child<QLineEdit>(pay, u"CCMCashPay"_s);
             QCOMPARE(cashEdit->text(), u"8.25"_s);
             retype(cashEdit, u"10"_s);
@@ -243,8 +263,9 @@ private Q_SLOTS:
 
         bool paid = false;
         whenModal<TformPayment>([&](TformPayment *pay) {
+            QVERIFY(inFront(pay));
             QCOMPARE(text(pay, u"lblYFJE"_s), u"2.50"_s);
-            QTest::keyRelease(pay, Qt::Key_F4);
+            payKey(pay, Qt::Key_F4);
             QCOMPARE(child<QLineEdit>(pay, u"CCMBankPay"_s)->text(), u"2.50"_s);
             QCOMPARE(text(pay, u"lblZLJE"_s), u"0.00"_s);
             paid = true;
@@ -334,10 +355,11 @@ private Q_SLOTS:
         press(&cash, u"btnGoodsAdd"_s);
         QCOMPARE(text(&cash, u"lblSubtotal"_s), u"120.00"_s);
         whenModal<TformPayment>([](TformPayment *pay) {
+            QVERIFY(inFront(pay));
             QVERIFY(!child<QCheckBox>(pay, u"chkCardPay"_s)->isEnabled());
             QVERIFY(!child<QCheckBox>(pay, u"chkArrear"_s)->isEnabled());
             for (Qt::Key key : {Qt::Key_F2, Qt::Key_F6, Qt::Key_F7})
-                QTest::keyRelease(pay, key);
+                payKey(pay, key);
             for (const QString &box : {u"chkCardPay"_s, u"chkFree"_s, u"chkArrear"_s})
                 QVERIFY2(!child<QCheckBox>(pay, box)->isChecked(), qPrintable(box));
             // The signed bill by mouse.
@@ -500,7 +522,8 @@ private Q_SLOTS:
         prompts.answers = {false}; // no receipt
         bool paid = false;
         whenModal<TformPayment>([&](TformPayment *pay) {
-            QTest::keyRelease(pay, Qt::Key_F4);
+            QVERIFY(inFront(pay));
+            payKey(pay, Qt::Key_F4);
             paid = true;
             press(pay, u"btnSave"_s);
             if (pay->isVisible())
@@ -638,6 +661,7 @@ private Q_SLOTS:
         bill.totals.discounted = money("100");
         TformPayment pay(bill, nullptr, &db);
         pay.show();
+        QVERIFY(inFront(&pay));
         auto *card = child<QCheckBox>(&pay, u"chkCardPay"_s);
         auto *arrear = child<QCheckBox>(&pay, u"chkArrear"_s);
 
@@ -645,12 +669,15 @@ private Q_SLOTS:
         card->click();
         QVERIFY(!card->isChecked());
         QCOMPARE(prompts.texts(), QStringList{PaymentCalc::WrongPassword});
+        // A password dialog closed: the payment dialog is the one in front again.
+        QVERIFY(inFront(&pay));
         typePassword(u"123"_s, false);
-        QTest::keyRelease(&pay, Qt::Key_F2);
+        payKey(&pay, Qt::Key_F2);
         QVERIFY(!card->isChecked());
         QCOMPARE(prompts.texts().size(), 1);
+        QVERIFY(inFront(&pay));
         typePassword(u"123"_s);
-        QTest::keyRelease(&pay, Qt::Key_F2);
+        payKey(&pay, Qt::Key_F2);
         QVERIFY(card->isChecked());
         QCOMPARE(child<QLineEdit>(&pay, u"CCMCardPay"_s)->text(), u"30.00"_s);
 
@@ -664,8 +691,10 @@ private Q_SLOTS:
         QCOMPARE(child<QLineEdit>(&pay, u"CCMCardPay"_s)->text(), u"30.00"_s);
         QCOMPARE(prompts.texts().last(), PaymentCalc::CardShort);
 
-        // Rounding-off above DibsMax through F1.
-        QTest::keyRelease(&pay, Qt::Key_F1);
+        // Rounding-off above DibsMax through F1, pressed in an amount box.
+        QVERIFY(inFront(&pay));
+        QVERIFY(qobject_cast<QLineEdit *>(pay.focusWidget()));
+        payKey(&pay, Qt::Key_F1);
         QCOMPARE(child<QLineEdit>(&pay, u"CCMDibs"_s)->text(), u"0.00"_s);
         retype(child<QLineEdit>(&pay, u"CCMDibs"_s), u"2"_s);
         QCOMPARE(prompts.texts().last(), PaymentCalc::DibsTooLarge);

@@ -120,9 +120,10 @@ void TestExpenses::saveExpense_data()
         row("0. is an amount", u"工资"_s, u"0."_s, u"E1"_s, {}, u"工资|0.00"_s);
         row("a category typed by hand", u"打印费"_s, u"12.5"_s, u"E1"_s, {}, u"打印费|12.50"_s);
         row("an edit", u"水电费"_s, u"300"_s, u"E1"_s, u"kept"_s, u"水电费|300.00"_s);
-        row("no amount", u"工资"_s, u""_s, u"E1"_s, {}, MissingAmountOrHandler);
-        row("no handler", u"工资"_s, u"10"_s, u"none"_s, {}, MissingAmountOrHandler);
-        row("the reserved nobody", u"工资"_s, u"10"_s, u"nobody"_s, {}, MissingAmountOrHandler);
+        row("no amount", u"工资"_s, u""_s, u"E1"_s, {}, MissingAmount);
+        row("no handler", u"工资"_s, u"10"_s, u"none"_s, {}, MissingHandler);
+        row("neither", u"工资"_s, u""_s, u"none"_s, {}, MissingAmountAndHandler);
+        row("the reserved nobody", u"工资"_s, u"10"_s, u"nobody"_s, {}, MissingHandler);
         row("handler deleted since picked", u"工资"_s, u"10"_s, u"deleted"_s, {}, HandlerGone);
         row("negative", u"工资"_s, u"-5"_s, u"E1"_s, {}, AmountNotANumber);
         row("no number", u"工资"_s, u"5-3"_s, u"E1"_s, {}, AmountNotANumber);
@@ -269,7 +270,7 @@ void TestExpenses::entryScreen()
     type(child<QLineEdit>(f.get(), u"CRECash"_s), u"."_s);
     QCOMPARE(child<QLineEdit>(f.get(), u"CRECash"_s)->text(), u"0."_s);
     press(f.get(), u"btnSave"_s);
-    QCOMPARE(prompts.texts(), QStringList{ExpenseOps::MissingAmountOrHandler});
+    QCOMPARE(prompts.texts(), QStringList{ExpenseOps::MissingHandler});
     QCOMPARE(prompts.shown().first().caption, u"提示"_s);
     QCOMPARE(prompts.shown().first().icon, Prompt::Icon::Warning);
     QVERIFY(editing(f.get()));

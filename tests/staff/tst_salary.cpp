@@ -286,10 +286,12 @@ void TestSalary::entryAmounts_data()
         row("0.5", u"0.5"_s, u"employed"_s, false, u"0.50"_s);
         row("-.5", u"-.5"_s, u"employed"_s, false, u"-0.50"_s);
         row("lone minus", u"-"_s, u"employed"_s, false, AmountNotANumber);
-        row("empty", u""_s, u"employed"_s, false, MissingAmountOrEmployee);
+        row("empty", u""_s, u"employed"_s, false, MissingAmount);
+        row("blank", u"  "_s, u"employed"_s, false, MissingAmount);
+        row("empty, no employee", u""_s, u"none"_s, false, MissingAmountAndEmployee);
         row("pasted 5-3", u"5-3"_s, u"employed"_s, false, AmountNotANumber);
         row("beyond the limit", u"100000000"_s, u"employed"_s, false, Money::outOfLimit());
-        row("no employee", u"10"_s, u"none"_s, false, MissingAmountOrEmployee);
+        row("no employee", u"10"_s, u"none"_s, false, MissingEmployee);
         row("employee left since picked", u"10"_s, u"left"_s, false, EmployeeGone);
         row("employee deleted since picked", u"10"_s, u"deleted"_s, false, EmployeeGone);
         row("the reserved nobody", u"10"_s, u"nobody"_s, false, EmployeeGone);
@@ -529,8 +531,8 @@ void TestSalary::itemScreen()
     QCOMPARE(t.db().scalar(u"select count(*) from CSalaryList where CSLType = ?"_s, {u"奖金"_s}).toInt(), 1);
 }
 
-// An entry typed with a minus under a typed item for a picked employee, then a search by a name two
-// employees share.
+// An entry typed with a minus under a typed item for a picked employee (saved first without its
+// amount), then a search by a name two employees share.
 void TestSalary::entryScreen()
 {
     QFETCH(QString, backend);
@@ -552,10 +554,15 @@ void TestSalary::entryScreen()
     press(&f, u"btnAdd"_s);
     QVERIFY(!search->isEnabled());
     child<QComboBox>(&f, u"CSLType"_s)->setCurrentText(u"迟到扣款"_s);
-    type(child<QLineEdit>(&f, u"CSLCash"_s), u"5-0"_s);
-    QCOMPARE(child<QLineEdit>(&f, u"CSLCash"_s)->text(), u"-50"_s);
     QVERIFY(pickThrough(child<QPushButton>(&f, u"btnEELNO"_s), u"E1"_s));
     QCOMPARE(child<QLineEdit>(&f, u"CREELName"_s)->text(), u"张三"_s);
+    // The employee is there; what is missing is the amount, and the message says so.
+    press(&f, u"btnSave"_s);
+    QCOMPARE(prompts.texts(), QStringList{SalaryOps::MissingAmount});
+    QVERIFY(editing(&f));
+    prompts.clear();
+    type(child<QLineEdit>(&f, u"CSLCash"_s), u"5-0"_s);
+    QCOMPARE(child<QLineEdit>(&f, u"CSLCash"_s)->text(), u"-50"_s);
     press(&f, u"btnSave"_s);
     QCOMPARE(prompts.texts(), QStringList());
     QVERIFY(search->isEnabled());

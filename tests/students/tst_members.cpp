@@ -1,9 +1,11 @@
 #include "app/tformmain.h"
 #include "frontdesk/salesstatscreens.h"
+#include "students/accountscreens.h"
 #include "students/cardserviceops.h"
 #include "students/memberops.h"
 #include "students/studentfields.h"
 #include "students/studentscreens.h"
+#include "students/tformmebczlog.h"
 #include "students/tformmemberedit.h"
 #include "students/tformmemberlist.h"
 #include "tests/fixtures/scriptedprompts.h"
@@ -339,24 +341,20 @@ private Q_SLOTS:
         screen.close();
     }
 
-    // From the menu's list: the purchases query and the card journal open on the current row's card.
+    // From the menu's list: the purchases query and the card journal open on the current row's card,
+    // the journal listing that card's movements, and nothing is printed on the way.
     void opensJournalAndPurchases()
     {
         TestDb t(u"sqlite"_s);
         fill(t.db());
+        t.db().exec(
+            u"insert into CMemberFund (CMFMLNO, CMFCash, CMFSort, CMFType, CMFDate, CMFOPName)"
+            u" select BMLNO, 20, 0, '现金', ?, 'x' from BMemberList where BMLCardNO in ('C101', 'C102')"_s,
+            {t.db().today()});
         registerStudentScreens();
+        registerAccountScreens();
         registerSalesStatScreens();
-        // The card journal as any modal screen with its card box.
-        ScreenRegistry::add(u"TformMebCZLog"_s, {ScreenRegistry::Opening::Modal,
-                                                 {},
-                                                 [](QWidget *parent, int) -> QWidget * {
-                                                     auto *journal = new QDialog(parent);
-                                                     journal->setWindowTitle(u"学员卡充值记录"_s);
-                                                     auto *box = named<QLineEdit>(u"edtCardNo"_s, journal);
-                                                     (new QVBoxLayout(journal))->addWidget(box);
-                                                     return journal;
-                                                 },
-                                                 {}});
+        QTest::failOnWarning(QRegularExpression(u"No such (method|slot|signal)"_s));
         CurOperator.Name = u"admin"_s;
         ScriptedPrompts prompts;
         TFormMain main;
@@ -368,19 +366,22 @@ private Q_SLOTS:
         QVERIFY(chooseRow(child<QTableView>(list, u"dbgTmpA"_s), u"C102"_s));
 
         QString journalCard;
-        whenModal([&](QDialog *journal) {
+        QStringList journalRows;
+        whenModal<TformMebCZLog>([&](TformMebCZLog *journal) {
             journalCard = child<QLineEdit>(journal, u"edtCardNo"_s)->text();
+            journalRows = rowTexts(child<QTableView>(journal, u"DBGrid1"_s));
             journal->reject();
         });
         press(list, u"Button2"_s);
         QCOMPARE(journalCard, u"C102"_s);
+        QCOMPARE(journalRows.size(), 1);
+        QVERIFY2(journalRows.first().contains(u"C102"_s), qPrintable(journalRows.first()));
 
         press(list, u"Button3"_s);
         QWidget *purchases = main.singleScreen(u"TformCashSearch"_s);
         QVERIFY(purchases);
         QCOMPARE(child<QLineEdit>(purchases, u"edtCardNo"_s)->text(), u"C102"_s);
         QCOMPARE(prompts.texts(), QStringList());
-        ScreenRegistry::remove(u"TformMebCZLog"_s);
         main.mdiArea()->closeAllSubWindows();
     }
 

@@ -13,6 +13,7 @@
 #include "tests/students/cardfixture.h"
 #include "ui/report.h"
 #include "ui/screenregistry.h"
+#include "ui/tforminheritbase.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -1043,6 +1044,72 @@ private Q_SLOTS:
                                         u"2024-03-05 18:00"_s, u"2024-04-12 18:00"_s, u"共 12 节课"_s})
             QVERIFY2(printed.contains(expected), qPrintable(expected + u" missing in:\n"_s + printed));
         QCOMPARE(printed.count(u"\n二\n"_s) + printed.count(u"\n五\n"_s), 12);
+    }
+
+    // A day reads the same in every picker: the birthday as the card's date, year first in full.
+    void datesInOneForm()
+    {
+        TestDb t(u"sqlite"_s);
+        TformMemberAdd screen(nullptr, &t.db());
+        const QDate day(2026, 12, 13);
+        QStringList shown;
+        for (const QString &picker : {u"BMLBirthday"_s, u"BMLBeginDate"_s, u"dtpBegin"_s}) {
+            auto *d = child<QDateEdit>(&screen, picker);
+            d->setDate(day);
+            shown << d->text();
+        }
+        QCOMPARE(shown, QStringList(3, u"2026-12-13"_s));
+    }
+
+    // Leaving with Escape or "返回" after entering something asks first, No by default; No keeps what
+    // was entered, Yes throws it away. Nothing entered: it closes without asking.
+    void discardAsks_data()
+    {
+        QTest::addColumn<QString>("entry"); // "", "name" or "grade"
+        QTest::addColumn<bool>("escape");   // else the button 返回
+        QTest::addColumn<bool>("answer");   // to the question, when one is asked
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("nothing entered, Escape") << QString() << true << false << false << true;
+        QTest::newRow("nothing entered, 返回") << QString() << false << false << false << true;
+        QTest::newRow("name typed, Escape, No") << u"name"_s << true << false << true << false;
+        QTest::newRow("name typed, Escape, Yes") << u"name"_s << true << true << true << true;
+        QTest::newRow("grade chosen, 返回, No") << u"grade"_s << false << false << true << false;
+    }
+    void discardAsks()
+    {
+        QFETCH(QString, entry);
+        QFETCH(bool, escape);
+        QFETCH(bool, answer);
+        QFETCH(bool, asked);
+        QFETCH(bool, closed);
+        TestDb t(u"sqlite"_s);
+        seed(t.db());
+        ScriptedPrompts prompts;
+        prompts.answers = {answer};
+        TformMemberAdd screen(nullptr, &t.db());
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        auto *name = child<QLineEdit>(&screen, u"BMLName"_s);
+        if (entry == u"name"_s)
+            typeText(name, u"王小红"_s);
+        if (entry == u"grade"_s)
+            child<QComboBox>(&screen, u"BMLCTNO"_s)->setCurrentIndex(0);
+        if (escape)
+            QTest::keyClick(screen.focusWidget() ? screen.focusWidget() : &screen, Qt::Key_Escape);
+        else
+            child<QPushButton>(&screen, u"btnBack"_s)->click();
+        QCOMPARE(prompts.shown().size(), asked ? 1 : 0);
+        if (asked) {
+            QCOMPARE(prompts.shown().first().text, TformInheritBase::DiscardQuestion);
+            QVERIFY(prompts.shown().first().question);
+            QVERIFY(!prompts.shown().first().defaultYes);
+        }
+        QCOMPARE(screen.isVisible(), !closed);
+        if (!closed && entry == u"name"_s)
+            QCOMPARE(name->text(), u"王小红"_s);
+        prompts.answers.clear(); // Yes: the test leaves no window open
+        screen.close();
     }
 
     // Refusals on the screen keep every entry; a taken card number empties only the card box.

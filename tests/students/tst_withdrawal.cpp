@@ -5,10 +5,13 @@
 #include "tests/fixtures/scriptedprompts.h"
 #include "tests/students/cardfixture.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QStandardItemModel>
+#include <QStyleOptionViewItem>
+#include <QTableView>
 
 using namespace CardFixture;
 using namespace WithdrawalOps;
@@ -92,6 +95,29 @@ struct Snapshot
     }
     bool operator==(const Snapshot &) const = default;
 };
+
+// Clicks the tick box of row in the lesson list, where the operator clicks it.
+void clickTick(QTableView *view, int row)
+{
+    const QModelIndex index = view->model()->index(row, TformCashReturn::ColRefundable);
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    option.rect = view->visualRect(index);
+    option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    option.text = index.data().toString();
+    option.checkState = index.data(Qt::CheckStateRole).value<Qt::CheckState>();
+    const QRect box = view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, box.center());
+}
+
+// One column of the rows a grid shows.
+QStringList shownColumn(const QTableView *view, int column)
+{
+    QStringList out;
+    for (const QString &row : rowTexts(view))
+        out << row.section(u'|', column, column);
+    return out;
+}
 
 } // namespace
 
@@ -433,6 +459,44 @@ private Q_SLOTS:
         Q_UNUSED(b);
     }
     void screenConfirmsWithoutEnter_data() { backendRows(); }
+
+    // The lessons of the chosen course are there to see: the list's row header counts them and each has
+    // its place on screen. A lesson unticked with the mouse gets no share, and stays booked.
+    void screenShowsLessons_data() { backendRows(); }
+    void screenShowsLessons()
+    {
+        QFETCH(QString, backend);
+        TestDb t(backend);
+        fixClock(t.db(), Now);
+        const Seeded s = seed(t.db());
+        buy(t.db(), s, s.student, 3, u"100"_s);
+        const Money before = balance(t.db(), s.student);
+        CurOperator.Name = u"张会计"_s;
+        ScriptedPrompts prompts;
+        TformCashReturn screen(nullptr, &t.db());
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        type(child<QLineEdit>(screen, u"edtKH"_s), u"C100\n"_s);
+        QVERIFY(chooseRow(&screen, u"DBGridEh1"_s, u"素描"_s));
+        auto *lessons = child<QTableView>(screen, u"lvTmp"_s);
+        QCOMPARE(lessons->verticalHeader()->count(), 3);
+        for (int r = 0; r < 3; ++r)
+            QVERIFY2(lessons->rowViewportPosition(r) >= 0 && lessons->rowHeight(r) > 0,
+                     qPrintable(u"row %1 not shown"_s.arg(r)));
+
+        clickTick(lessons, 1);
+        QCOMPARE(shownColumn(lessons, TformCashReturn::ColRefundable),
+                 (QStringList{u"√"_s, QString(), u"√"_s}));
+        child<QRadioButton>(screen, u"RadioButton1"_s)->click();
+        retype(child<QLineEdit>(screen, u"edtSum"_s), u"100\n"_s);
+        QCOMPARE(shownColumn(lessons, TformCashReturn::ColRefund),
+                 (QStringList{u"50.00"_s, u"0.00"_s, u"50.00"_s}));
+        child<QPlainTextEdit>(screen, u"mmoMemo"_s)->setPlainText(u"搬家"_s);
+        press(&screen, u"btnSave"_s);
+        QCOMPARE(prompts.texts(), QStringList{TextDone});
+        QCOMPARE(bookings(t.db(), s.student), (QStringList{u"退课 50"_s, u"- 0"_s, u"退课 50"_s}));
+        QCOMPARE(balance(t.db(), s.student), before + Money::fromInt(100));
+    }
 
     // Enter in an amount box shows the shares; unticking every lesson leaves nothing to withdraw; an
     // unknown card is refused with the card box emptied.
