@@ -267,7 +267,7 @@ void TformCashReturn::distribute()
     if (mode() == Mode::Total)
         edtAverage->setText(d.average.format(2));
     else
-        edtSum->setText(d.total.toString());
+        edtSum->setText(d.total.format(2));
 }
 
 void TformCashReturn::btnSaveClick()

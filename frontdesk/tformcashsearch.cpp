@@ -45,7 +45,7 @@ TformCashSearch::TformCashSearch(QWidget *parent) : TformInheritSearch(parent)
                          {u"BMLName"_s, u"学员姓名"_s},
                          {u"CCMGoods"_s, u"产品总额"_s, GridMask::Fixed2},
                          {u"CCMService"_s, u"课程总额"_s, GridMask::Fixed2},
-                         {u"CCMDiscount"_s, u"优惠总额"_s, GridMask::Integer},
+                         {u"CCMDiscount"_s, u"优惠总额"_s, GridMask::Fixed2},
                          {u"CCMDibs"_s, u"抹零"_s, GridMask::Fixed2},
                          {u"CCMCardPay"_s, u"学员卡付"_s, GridMask::Fixed2},
                          {u"CCMCashPay"_s, u"现金付"_s, GridMask::Fixed2},
@@ -58,8 +58,8 @@ TformCashSearch::TformCashSearch(QWidget *parent) : TformInheritSearch(parent)
     footer()->setText(u"CCMNO"_s, u"合计:"_s);
     footer()->setCount(u"BMLCardNO"_s);
     for (const QString &amount :
-         {u"CCMGoods"_s, u"CCMService"_s, u"CCMDibs"_s, u"CCMCardPay"_s, u"CCMCashPay"_s, u"CCMBankPay"_s,
-          u"CCMTokenPay"_s, u"CCMFree"_s, u"CCMArrear"_s})
+         {u"CCMGoods"_s, u"CCMService"_s, u"CCMDiscount"_s, u"CCMDibs"_s, u"CCMCardPay"_s, u"CCMCashPay"_s,
+          u"CCMBankPay"_s, u"CCMTokenPay"_s, u"CCMFree"_s, u"CCMArrear"_s})
         footer()->setSum(amount, GridMask::Fixed2);
 
     // The lines of the current bill, under the bills.

@@ -138,7 +138,7 @@ void TformGoodsIn::btnCPClick()
     m_goodsUnit = r->value(u"BGLSpecs"_s).toString();
     CP->setText(r->value(u"BGLName"_s).toString());
     // The reference purchase price, which the operator may change.
-    GSDPrice->setText(Money::fromVariant(r->value(u"BGLPriceIn"_s)).toString());
+    GSDPrice->setText(Money::fromVariant(r->value(u"BGLPriceIn"_s)).format(2));
 }
 
 void TformGoodsIn::btnAddClick()
@@ -187,12 +187,12 @@ void TformGoodsIn::showLines()
         const int row = lvItem->rowCount();
         lvItem->insertRow(row);
         const QStringList cells{
-            QString::number(l.goods), l.code, l.name, l.unit, l.price.toString(), l.amount.toString(),
-            l.subtotal.toString()};
+            QString::number(l.goods), l.code, l.name, l.unit, l.price.format(2), l.amount.toString(),
+            l.subtotal.format(2)};
         for (int c = 0; c < cells.size(); ++c)
             lvItem->setItem(row, c, new QTableWidgetItem(cells.at(c)));
     }
-    GSMSum->setText(m_lines.total().toString());
+    GSMSum->setText(m_lines.total().format(2));
 }
 
 void TformGoodsIn::clearReceipt()

@@ -107,7 +107,7 @@ void TformMebCardFund::btnYZClick()
     }
     m_balance = card->balance;
     BMLName->setText(card->name);
-    labCash->setText(m_balance.toString());
+    labCash->setText(m_balance.format(2));
     CMFMLNO->setText(QString::number(card->no));
     CMFCashChange();
     btnSave->setEnabled(true);
@@ -128,7 +128,7 @@ void TformMebCardFund::edtKHEdited()
 void TformMebCardFund::CMFCashChange()
 {
     const std::optional<Money> shown = newBalance(m_direction, m_balance, CMFCash->text());
-    labCashNew->setText(shown ? shown->toString() : QString());
+    labCashNew->setText(shown ? shown->format(2) : QString());
 }
 
 void TformMebCardFund::btnSaveClick()
@@ -172,7 +172,7 @@ void TformMebCardFund::resetCard()
     CMFMLNO->clear();
     CMFMemo->clear();
     BMLName->setText(u"无"_s);
-    labCash->setText(u"0"_s);
+    labCash->setText(Money().format(2));
     CMFCash->setText(u"0"_s);
-    labCashNew->setText(u"0"_s);
+    labCashNew->setText(Money().format(2));
 }

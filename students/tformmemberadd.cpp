@@ -286,7 +286,7 @@ void TformMemberAdd::btnServiceClick()
         m_course.price = Money();
     }
     edtService->setText(r->value(u"BSLName"_s).toString() + u", "_s + r->value(u"BELName"_s).toString());
-    edtPrice->setText(m_course.price.toString());
+    edtPrice->setText(m_course.price.format(2));
     recomputeAmounts();
     btnDelClick();
 }
@@ -394,7 +394,7 @@ void TformMemberAdd::btnSaveClick()
             !Prompt::question(this, SystemCaption, TextArrears, false, Prompt::Icon::Warning))
             return;
         if (pay.change().isPositive())
-            Prompt::warning(this, SystemCaption, TextChange + pay.change().toString());
+            Prompt::warning(this, SystemCaption, TextChange + pay.change().format(2));
     }
     const std::optional<Registered> saved = Prompt::run(this, [&] { return save(*m_db, r, true); });
     if (!saved)

@@ -117,8 +117,9 @@ void TformRemind::search()
         pctmp->setTabText(i, u"%1(%2)"_s.arg(t.caption).arg(t.model->rowCount()));
     }
     m_day = c.now.date();
-    setExplanation(u"剩余课时不超过 %1 节、卡内余额低于 %2 的学员；%3 的课程、生日和开课后未签到的学员"_s.arg(
-        QString::number(c.lessons), c.balance.formatYuan(), m_day.toString(u"yyyy-MM-dd"_s)));
+    setExplanation(
+        u"剩余课时不超过 %1 节、卡内余额低于 %2 元的学员；%3 的课程、生日和开课后未签到的学员"_s.arg(
+            QString::number(c.lessons), c.balance.format(2), m_day.toString(u"yyyy-MM-dd"_s)));
 }
 
 QString TformRemind::title() const

@@ -116,6 +116,8 @@ FooterGrid::FooterGrid(QTableView *view, QWidget *parent)
     view->verticalHeader()->installEventFilter(this);
     view->installEventFilter(this);
 
+    // Its totals count in the grid's column widths.
+    GridLook::fitFooter(view, m_footer);
     follow(view->model());
     // An export of the grid writes this row under its rows.
     GridExport::attach(view)->setFooter(this);

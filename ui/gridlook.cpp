@@ -63,15 +63,31 @@ QString plainText(const QVariant &value, bool numericField)
     return value.toString();
 }
 
-// Sizes a grid's columns to their titles and the values shown, up to a maximum, whenever its rows are
-// read again. A column whose width the screen or the operator chose keeps it.
+const char *const FitterName = "gridLookColumnFitter";
+const char *const FooterProperty = "gridLookFooter";
+
+// Sizes a grid's columns to their titles, the values shown (up to a maximum) and their footer cells,
+// whenever its rows are read again or its footer changes. A column whose width the screen or the
+// operator chose keeps it, unless its footer cell needs more: a total is never cut.
 class ColumnFitter : public QObject
 {
 public:
     explicit ColumnFitter(QTableView *view) : QObject(view), m_view(view)
     {
+        setObjectName(QLatin1StringView(FitterName));
         view->installEventFilter(this);
         view->viewport()->installEventFilter(this);
+        if (auto *footer = qobject_cast<QHeaderView *>(view->property(FooterProperty).value<QObject *>()))
+            setFooter(footer);
+    }
+
+    void setFooter(QHeaderView *footer)
+    {
+        m_footer = footer;
+        // The footer model is the footer grid's own for its whole life.
+        connect(footer->model(), &QAbstractItemModel::headerDataChanged, this, &ColumnFitter::schedule);
+        connect(footer->model(), &QAbstractItemModel::modelReset, this, &ColumnFitter::schedule);
+        schedule();
     }
 
     bool eventFilter(QObject *, QEvent *event) override
@@ -100,17 +116,26 @@ private:
         if (m_pending)
             return;
         m_pending = true;
-        // Once the header and the rows took the new shape.
+        // Once the header, the rows and the footer took the new shape.
         QTimer::singleShot(0, this, [this] {
             m_pending = false;
             fit();
         });
     }
 
+    // The width the footer's cell under column needs, 0 when it is empty.
+    int footerWidth(int column) const
+    {
+        if (!m_footer || column >= m_footer->count() ||
+            m_footer->model()->headerData(column, Qt::Horizontal).toString().isEmpty())
+            return 0;
+        return m_footer->sectionSizeHint(column);
+    }
+
     void fit()
     {
         QHeaderView *header = m_view->horizontalHeader();
-        if (!m_model || header->count() == 0)
+        if (!m_model || m_view->model() != m_model || header->count() == 0)
             return;
         const int widest = m_view->fontMetrics().horizontalAdvance(u"字"_s) * GridLook::WidestColumnChars;
         const int last = header->logicalIndex(header->count() - 1);
@@ -119,14 +144,19 @@ private:
                 (c == last && header->stretchLastSection()))
                 continue;
             const int now = header->sectionSize(c);
+            const int footer = footerWidth(c);
             const auto fitted = m_fitted.constFind(c);
             const bool chosen =
                 fitted == m_fitted.cend() ? now != header->defaultSectionSize() : now != *fitted;
-            if (chosen)
+            if (chosen) {
+                if (now < footer)
+                    header->resizeSection(c, footer);
                 continue;
+            }
             const int wanted = std::max(header->sectionSizeHint(c),
                                         static_cast<const QAbstractItemView *>(m_view)->sizeHintForColumn(c));
-            const int width = std::min(wanted, std::max(widest, header->sectionSizeHint(c)));
+            const int width =
+                std::max(std::min(wanted, std::max(widest, header->sectionSizeHint(c))), footer);
             header->resizeSection(c, width);
             m_fitted.insert(c, width);
         }
@@ -134,6 +164,7 @@ private:
 
     QTableView *m_view;
     QPointer<QAbstractItemModel> m_model;
+    QPointer<QHeaderView> m_footer;
     QMetaObject::Connection m_reset;
     QHash<int, int> m_fitted;
     bool m_pending = false;
@@ -205,8 +236,18 @@ void apply(QTableView *view)
     view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 8);
     view->horizontalHeader()->setHighlightSections(false);
     view->horizontalHeader()->setDefaultSectionSize(100);
-    new ColumnFitter(view);
+    if (!view->findChild<QObject *>(QLatin1StringView(FitterName), Qt::FindDirectChildrenOnly))
+        new ColumnFitter(view);
     GridExport::attach(view);
+}
+
+void fitFooter(QTableView *view, QHeaderView *footer)
+{
+    // Kept on the view for a fitter made later.
+    view->setProperty(FooterProperty, QVariant::fromValue<QObject *>(footer));
+    if (auto *fitter = static_cast<ColumnFitter *>(
+            view->findChild<QObject *>(QLatin1StringView(FitterName), Qt::FindDirectChildrenOnly)))
+        fitter->setFooter(footer);
 }
 
 void sortOnTitleClick(QTableView *view, GridModel *model)

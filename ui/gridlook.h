@@ -15,6 +15,7 @@
 #include <optional>
 
 class GridModel;
+class QHeaderView;
 class QTableView;
 class TformDbMain;
 
@@ -49,10 +50,14 @@ inline const QColor Cream{0xFF, 0xF8, 0xDC};
 inline constexpr int WidestColumnChars = 20;
 
 // The look every grid of the program shares: read-only, one whole row selected at a time, every second
-// row tinted cream, and each column as wide as its title and the values shown need (up to
-// WidestColumnChars), measured again whenever the rows are read, unless the screen or the operator gave
-// it a width.
+// row tinted cream, and each column as wide as its title, the values shown (up to WidestColumnChars) and
+// its footer cell need, measured again whenever the rows are read or the footer changes. A column the
+// screen or the operator gave a width keeps it, only widened when its footer cell would not fit.
 void apply(QTableView *view);
+
+// footer is the totals row under view (the footer grid's): its cells count in view's column widths, whole,
+// so a total never loses a digit. Called once, before or after apply().
+void fitFooter(QTableView *view, QHeaderView *footer);
 
 // A click on a column title of view sorts model's rows by that column in memory: ascending, and
 // descending when the column is already sorted ascending. An empty list is left as it is.

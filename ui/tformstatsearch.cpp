@@ -28,6 +28,8 @@ TformStatSearch::TformStatSearch(QWidget *parent, const QString &nameLabel, cons
     pctDetail->setObjectName(u"pctDetail"_s);
     chtSummary = new BarChart;
     chtSummary->setObjectName(u"chtSummary"_s);
+    // As wide as the screen and not as tall: upright bars.
+    chtSummary->setOrientation(Qt::Vertical);
     chtSummary->setMinimumHeight(220);
     auto *body = new QSplitter(Qt::Vertical, this);
     body->setObjectName(u"splBody"_s);

@@ -9,6 +9,7 @@
 #include "tests/fixtures/testdb.h"
 #include "ui/barchart.h"
 #include "ui/footergrid.h"
+#include "ui/gridexport.h"
 
 #include <QDateEdit>
 #include <QHeaderView>
@@ -454,8 +455,9 @@ void TestSalesStat::profit()
     QCOMPARE(shown.join(u'|'), figures);
 }
 
-// The turnover query as the operator sees it: the bills of today with their totals, the lines of the
-// bill chosen, a card narrowing the bills, and the turnover chart following the period.
+// The turnover query as the operator sees it: the bills of today with their totals (discounts to the fen,
+// 13.50 not 14), the lines of the bill chosen, a card narrowing the bills, and the turnover chart
+// following the period.
 void TestSalesStat::turnoverScreen()
 {
     QFETCH(QString, backend);
@@ -463,6 +465,9 @@ void TestSalesStat::turnoverScreen()
     TformDbMain &db = t.db();
     fixClock(db, moment("2024-03-05 18:00:00"));
     seedBills(db);
+    for (const auto &[bill, discount] : {std::pair{"20240305001", "13.5"}, std::pair{"20240305002", "24.8"}})
+        db.exec(u"update CCashMain set CCMDiscount = ? where CCMNO = ?"_s,
+                {money(discount), QString::fromLatin1(bill)});
     const qint64 pencil = addGoods(db, u"G01"_s, u"铅笔"_s);
     addGoodsLine(db, u"20240305001"_s, pencil, 2, "2.5", "4.5", "2024-03-05 09:00:00", true, 4242);
     addCourseLine(db, u"20240305002"_s, addCourse(db, u"P01"_s, u"素描"_s), 3, "40", "96",
@@ -478,15 +483,19 @@ void TestSalesStat::turnoverScreen()
                           u"优惠总额"_s, u"抹零"_s, u"学员卡付"_s, u"现金付"_s, u"银行卡付"_s, u"代金券付"_s,
                           u"签单金额"_s, u"记帐金额"_s, u"收款时间"_s, u"收银操作员"_s}));
     QCOMPARE(rowTexts(bills),
-             (QStringList{u"20240305001|1001|张三|100.00|0.00|0|0.00|0.00|100.00|0.00|0.00|0.00|0.00|"
+             (QStringList{u"20240305001|1001|张三|100.00|0.00|13.50|0.00|0.00|100.00|0.00|0.00|0.00|0.00|"
                           u"2024-03-05 09:00:00|收银员甲"_s,
-                          u"20240305002|0|散客|20.00|0.00|0|0.00|0.00|20.00|0.00|0.00|0.00|0.00|"
+                          u"20240305002|0|散客|20.00|0.00|24.80|0.00|0.00|20.00|0.00|0.00|0.00|0.00|"
                           u"2024-03-05 10:00:00|收银员甲"_s}));
     auto *totals = f.findChild<FooterGrid *>(u"dbgTmpAGrid"_s);
     QStringList footer;
     for (int c = 0; c < 15; ++c)
         footer << totals->text(c);
-    QCOMPARE(footer.join(u'|'), u"合计:|2||120.00|0.00||0.00|0.00|120.00|0.00|0.00|0.00|0.00||"_s);
+    QCOMPARE(footer.join(u'|'), u"合计:|2||120.00|0.00|38.30|0.00|0.00|120.00|0.00|0.00|0.00|0.00||"_s);
+    // The export writes the discount as it shows, to the fen.
+    const QString csv = QString::fromUtf8(csvBytes(GridExport::of(bills)->table()));
+    QVERIFY2(csv.contains(u",13.50,"_s) && csv.contains(u",24.80,"_s) && csv.contains(u",38.30,"_s),
+             qPrintable(csv));
 
     // The first bill is current: its goods line, whose consultant is gone, is listed.
     auto *goods = child<QTableView>(&f, u"dbgGoods"_s);

@@ -525,7 +525,7 @@ private Q_SLOTS:
                                                    u"单价(元)"_s, u"数量"_s, u"小计"_s}));
         QVERIFY(lines->isColumnHidden(0));
         auto *sum = child<QLineEdit>(&f, u"GSMSum"_s);
-        QCOMPARE(sum->text(), u"0"_s);
+        QCOMPARE(sum->text(), u"0.00"_s);
         QVERIFY(sum->isReadOnly());
         QCOMPARE(sum->toolTip(), u"此栏为自动计算"_s);
         QCOMPARE(child<QDateEdit>(&f, u"GSMDate"_s)->date(), Today);
@@ -535,7 +535,7 @@ private Q_SLOTS:
         prompts.clear();
         QVERIFY(pickThrough(child<QPushButton>(&f, u"btnCP"_s), u"G01"_s));
         QCOMPARE(child<QLineEdit>(&f, u"CP"_s)->text(), u"水彩颜料"_s);
-        QCOMPARE(child<QLineEdit>(&f, u"GSDPrice"_s)->text(), u"20"_s);
+        QCOMPARE(child<QLineEdit>(&f, u"GSDPrice"_s)->text(), u"20.00"_s);
         retype(&f, u"GSDPrice"_s, u"3.5"_s);
         retype(&f, u"GSDAmount"_s, u"2"_s);
         press(&f, u"btnAdd"_s);
@@ -545,8 +545,8 @@ private Q_SLOTS:
         press(&f, u"btnAdd"_s);
         const QString g01 = QString::number(goods(db, u"G01"_s));
         const QString g02 = QString::number(goods(db, u"G02"_s));
-        QCOMPARE(rowTexts(lines),
-                 (QStringList{g01 + u"|G01|水彩颜料|盒|3.5|2|7"_s, g02 + u"|G02|油画颜料|盒|2.25|1|2.25"_s}));
+        QCOMPARE(rowTexts(lines), (QStringList{g01 + u"|G01|水彩颜料|盒|3.50|2|7.00"_s,
+                                               g02 + u"|G02|油画颜料|盒|2.25|1|2.25"_s}));
         QCOMPARE(sum->text(), u"9.25"_s);
         press(&f, u"btnDel"_s); // no line selected
         QCOMPARE(lines->rowCount(), 2);
@@ -580,7 +580,7 @@ private Q_SLOTS:
 
         for (const char *box : {"GSMInvoice", "YG", "GYS", "GSMMemo", "CP"})
             QCOMPARE(child<QLineEdit>(&f, QString::fromLatin1(box))->text(), QString());
-        QCOMPARE(sum->text(), u"0"_s);
+        QCOMPARE(sum->text(), u"0.00"_s);
         QCOMPARE(child<QLineEdit>(&f, u"GSDPrice"_s)->text(), u"0"_s);
         QCOMPARE(child<QLineEdit>(&f, u"GSDAmount"_s)->text(), u"1"_s);
         QCOMPARE(child<QDateEdit>(&f, u"GSMDate"_s)->date(), Today);

@@ -340,16 +340,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("screenName");
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("newBalance");
+        QTest::addColumn<QString>("shownBalance"); // to the fen, as the screen shows it
         QTest::addColumn<QStringList>("labels");
         QTest::addColumn<QStringList>("slip");
         for (const QString &b : TestDb::backends()) {
             QTest::newRow(qPrintable(b + u": recharge"_s))
-                << b << u"TformMebChongZhi"_s << u"500"_s << u"620.5"_s
+                << b << u"TformMebChongZhi"_s << u"500"_s << u"620.5"_s << u"620.50"_s
                 << QStringList{u"学员充值"_s, u"充值"_s, u"存入金额:"_s, u"存入方式:"_s, u"充值备注:"_s}
                 << QStringList{u"学员卡充值"_s, u"卡号：C100"_s, u"操作员：张会计"_s, u"120.50"_s,
                                u"500.00"_s,     u"银行卡"_s,     u"620.50"_s};
             QTest::newRow(qPrintable(b + u": withdrawal"_s))
-                << b << u"TformMebQuKuan"_s << u"20"_s << u"100.5"_s
+                << b << u"TformMebQuKuan"_s << u"20"_s << u"100.5"_s << u"100.50"_s
                 << QStringList{u"学员卡取款"_s, u"取款"_s, u"取出金额:"_s, u"取款方式:"_s, u"取款备注:"_s}
                 << QStringList{u"学员卡取款"_s, u"卡号：C100"_s, u"操作员：张会计"_s, u"120.50"_s,
                                u"20.00"_s,      u"银行卡"_s,     u"100.50"_s};
@@ -361,6 +362,7 @@ private Q_SLOTS:
         QFETCH(QString, screenName);
         QFETCH(QString, amount);
         QFETCH(QString, newBalance);
+        QFETCH(QString, shownBalance);
         QFETCH(QStringList, labels);
         QFETCH(QStringList, slip);
         TestDb t(backend);
@@ -408,12 +410,12 @@ private Q_SLOTS:
         QTest::keyClick(card, Qt::Key_Return);
         QVERIFY(prompts.texts().isEmpty());
         QCOMPARE(name->text(), u"王小明"_s);
-        QCOMPARE(child<QLabel>(screen.get(), u"labCash"_s)->text(), u"120.5"_s);
+        QCOMPARE(child<QLabel>(screen.get(), u"labCash"_s)->text(), u"120.50"_s);
         QVERIFY(save->isEnabled());
         QVERIFY(cash->hasFocus());
         typeText(cash, amount);
         QCOMPARE(cash->text(), amount);
-        QCOMPARE(child<QLabel>(screen.get(), u"labCashNew"_s)->text(), newBalance);
+        QCOMPARE(child<QLabel>(screen.get(), u"labCashNew"_s)->text(), shownBalance);
         auto *kind = child<QComboBox>(screen.get(), u"CMFType"_s);
         kind->setCurrentIndex(kind->findText(u"银行卡"_s));
         typeText(child<QLineEdit>(screen.get(), u"CMFMemo"_s), u"学期费"_s);
@@ -439,8 +441,8 @@ private Q_SLOTS:
         QVERIFY(!save->isEnabled());
         QVERIFY(card->text().isEmpty());
         QCOMPARE(name->text(), u"无"_s);
-        QCOMPARE(child<QLabel>(screen.get(), u"labCash"_s)->text(), u"0"_s);
-        QCOMPARE(child<QLabel>(screen.get(), u"labCashNew"_s)->text(), u"0"_s);
+        QCOMPARE(child<QLabel>(screen.get(), u"labCash"_s)->text(), u"0.00"_s);
+        QCOMPARE(child<QLabel>(screen.get(), u"labCashNew"_s)->text(), u"0.00"_s);
         QCOMPARE(cash->text(), u"0"_s);
         QVERIFY(child<QLineEdit>(screen.get(), u"CMFMemo"_s)->text().isEmpty());
         QVERIFY(child<QLineEdit>(screen.get(), u"CMFMLNO"_s)->text().isEmpty());
@@ -448,7 +450,7 @@ private Q_SLOTS:
         typeText(card, u"C200"_s);
         QTest::keyClick(card, Qt::Key_Return);
         QCOMPARE(name->text(), u"李雷"_s);
-        QCOMPARE(child<QLabel>(screen.get(), u"labCash"_s)->text(), u"8"_s);
+        QCOMPARE(child<QLabel>(screen.get(), u"labCash"_s)->text(), u"8.00"_s);
 
         // A zero amount is refused on the screen too; No to the slip prints nothing.
         prompts.clear();

@@ -7,8 +7,10 @@
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -62,6 +64,8 @@ private Q_SLOTS:
     void followsFieldsAcrossReload();
     void cellsLineUpWithColumns_data();
     void cellsLineUpWithColumns();
+    void totalsNeverCut_data();
+    void totalsNeverCut();
     void gridLook();
 };
 
@@ -242,6 +246,85 @@ void TestFooterGrid::cellsLineUpWithColumns()
     check("shown again, scrolled part way");
     grid->resize(500, 240);
     check("wider");
+}
+
+void TestFooterGrid::totalsNeverCut_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("amounts");
+    QTest::addColumn<GridMask>("mask");
+    QTest::addColumn<int>("screenWidth"); // a width the screen gives the column, 0 for none
+    QTest::addColumn<QString>("total");
+
+    // 61 balances of 9999.99: every cell is narrower than their sum.
+    QTest::newRow("sum wider than every cell")
+        << u"卡内余额"_s << QStringList(61, u"9999.9900"_s) << GridMask::Fixed2 << 0 << u"609999.39"_s;
+    QTest::newRow("yuan under a short title")
+        << u"金额"_s << QStringList(10, u"164"_s) << GridMask::Yuan << 0 << u"￥1640.00"_s;
+    QTest::newRow("persons under a one-letter title")
+        << u"人"_s << QStringList(12, u"1"_s) << GridMask::Persons << 0 << u"12人"_s;
+    QTest::newRow("a narrow width the screen gave")
+        << u"现金付"_s << QStringList{u"120000"_s, u"142220"_s} << GridMask::Fixed2 << 40 << u"262220.00"_s;
+    QTest::newRow("a wide width the screen gave")
+        << u"现金付"_s << QStringList{u"1"_s, u"2"_s} << GridMask::Fixed2 << 300 << u"3.00"_s;
+}
+
+// What a person sees: each footer text within its cell, the cell as wide as the grid's column. A column
+// the screen sized is widened only when its total would not fit, and a total that grows later (a row
+// changed, no new reading) widens its column too.
+void TestFooterGrid::totalsNeverCut()
+{
+    QFETCH(QString, title);
+    QFETCH(QStringList, amounts);
+    QFETCH(GridMask, mask);
+    QFETCH(int, screenWidth);
+    QFETCH(QString, total);
+
+    QWidget window;
+    auto *view = new QTableView;
+    GridLook::apply(view);
+    auto *grid = new FooterGrid(view, &window);
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(grid);
+    GridModel model;
+    model.setColumns({{u"CCMNO"_s, u"单号"_s}, {u"CCMCashPay"_s, title, mask}});
+    grid->setModel(&model);
+    grid->setText(u"CCMNO"_s, u"合计:"_s);
+    if (mask == GridMask::Persons)
+        grid->setCount(u"CCMCashPay"_s, mask);
+    else
+        grid->setSum(u"CCMCashPay"_s, mask);
+    window.resize(900, 400);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    if (screenWidth > 0)
+        view->horizontalHeader()->resizeSection(1, screenWidth);
+    QList<QSqlRecord> rows;
+    for (const QString &a : amounts)
+        rows << bill(QString::number(rows.size() + 1), a);
+    model.setRecords(rows);
+    QCOMPARE(grid->text(1), total);
+
+    const QHeaderView *header = view->horizontalHeader();
+    const QHeaderView *footer = grid->footer();
+    const int margin = footer->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, footer);
+    auto fits = [&](int c) {
+        const int needed = footer->fontMetrics().horizontalAdvance(grid->text(c)) + 2 * margin;
+        return footer->sectionSize(c) >= needed && footer->sectionSize(c) == header->sectionSize(c);
+    };
+    QTRY_VERIFY2(fits(0) && fits(1),
+                 qPrintable(u"%1 in %2 px"_s.arg(grid->text(1)).arg(footer->sectionSize(1))));
+    if (screenWidth > 0 && screenWidth >= footer->fontMetrics().horizontalAdvance(total) + 2 * margin)
+        QCOMPARE(header->sectionSize(1), screenWidth);
+
+    if (mask == GridMask::Persons)
+        return;
+    // A row changed in place: the total grows by digits.
+    QSqlRecord changed = model.record(0);
+    changed.setValue(u"CCMCashPay"_s, u"99999999"_s);
+    model.setRecord(0, changed);
+    QVERIFY(grid->text(1) != total);
+    QTRY_VERIFY2(fits(1), qPrintable(u"%1 in %2 px"_s.arg(grid->text(1)).arg(footer->sectionSize(1))));
 }
 
 void TestFooterGrid::gridLook()
