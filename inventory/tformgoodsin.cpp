@@ -138,7 +138,7 @@ void TformGoodsIn::btnCPClick()
     m_goodsUnit = r->value(u"BGLSpecs"_s).toString();
     CP->setText(r->value(u"BGLName"_s).toString());
     // The reference purchase price, which the operator may change.
-    GSDPrice->setText(Money::fromVariant(r->value(u"BGLPriceIn"_s)).format(2));
+    GSDPrice->setText(Money::fromVariant(r->value(u"BGLPriceIn"_s)).toString());
 }
 
 void TformGoodsIn::btnAddClick()

@@ -286,7 +286,7 @@ void TformMemberAdd::btnServiceClick()
         m_course.price = Money();
     }
     edtService->setText(r->value(u"BSLName"_s).toString() + u", "_s + r->value(u"BELName"_s).toString());
-    edtPrice->setText(m_course.price.format(2));
+    edtPrice->setText(m_course.price.toString());
     recomputeAmounts();
     btnDelClick();
 }

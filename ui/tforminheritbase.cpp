@@ -224,21 +224,12 @@ QList<QWidget *> TformInheritBase::detailBoxes() const
 
 void TformInheritBase::showRow(const QSqlRecord &row)
 {
-    // An amount shows in its box as in its grid column, with two decimals ("7.20", not "7.2").
-    auto boxText = [&](const QString &field) {
-        for (const GridColumn &c : qryTmp->columns()) {
-            if (c.field.compare(field, Qt::CaseInsensitive) == 0 &&
-                (c.mask == GridMask::Fixed2 || c.mask == GridMask::Yuan))
-                return formatMasked(row.value(field), GridMask::Fixed2);
-        }
-        return fieldText(row, field);
-    };
     for (QWidget *w : detailBoxes()) {
         const QString field = w->objectName();
         if (field.isEmpty() || row.indexOf(field) < 0)
             continue;
         if (auto *e = qobject_cast<QLineEdit *>(w))
-            e->setText(boxText(field));
+            e->setText(fieldText(row, field));
         else if (auto *p = qobject_cast<QPlainTextEdit *>(w))
             p->setPlainText(fieldText(row, field));
         else if (auto *t = qobject_cast<QTextEdit *>(w))

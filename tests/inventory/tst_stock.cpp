@@ -535,7 +535,7 @@ private Q_SLOTS:
         prompts.clear();
         QVERIFY(pickThrough(child<QPushButton>(&f, u"btnCP"_s), u"G01"_s));
         QCOMPARE(child<QLineEdit>(&f, u"CP"_s)->text(), u"水彩颜料"_s);
-        QCOMPARE(child<QLineEdit>(&f, u"GSDPrice"_s)->text(), u"20.00"_s);
+        QCOMPARE(child<QLineEdit>(&f, u"GSDPrice"_s)->text(), u"20"_s);
         retype(&f, u"GSDPrice"_s, u"3.5"_s);
         retype(&f, u"GSDAmount"_s, u"2"_s);
         press(&f, u"btnAdd"_s);

@@ -1021,7 +1021,7 @@ private Q_SLOTS:
 
         typeText(child<QLineEdit>(screen, u"BMLCash"_s), u"1000"_s);
         child<QPushButton>(screen, u"btnSave"_s)->click();
-        QCOMPARE(prompts.texts(), (QStringList{TextChange + u"100"_s, TextAdded}));
+        QCOMPARE(prompts.texts(), (QStringList{TextChange + u"100.00"_s, TextAdded}));
         QCOMPARE(screen->result(), int(QDialog::Accepted));
         QVERIFY(!screen->isVisible());
 

@@ -522,7 +522,7 @@ private Q_SLOTS:
         auto *lessons = child<QTableView>(screen, u"lvTmp"_s);
         child<QRadioButton>(screen, u"RadioButton2"_s)->click();
         type(child<QLineEdit>(screen, u"edtAverage"_s), u"20\n"_s);
-        QCOMPARE(child<QLineEdit>(screen, u"edtSum"_s)->text(), u"60"_s);
+        QCOMPARE(child<QLineEdit>(screen, u"edtSum"_s)->text(), u"60.00"_s);
         child<QRadioButton>(screen, u"RadioButton1"_s)->click();
         retype(child<QLineEdit>(screen, u"edtSum"_s), u"100\n"_s);
         QCOMPARE(child<QLineEdit>(screen, u"edtAverage"_s)->text(), u"33.33"_s);
