@@ -103,11 +103,15 @@ private:
     {
         if (m_view->model() == m_model)
             return;
-        QObject::disconnect(m_reset);
+        for (const QMetaObject::Connection &c : std::as_const(m_followed))
+            QObject::disconnect(c);
+        m_followed.clear();
         m_model = m_view->model();
         m_fitted.clear();
+        // Rows read anew, and rows added one by one by a screen that fills its own list.
         if (m_model)
-            m_reset = connect(m_model, &QAbstractItemModel::modelReset, this, &ColumnFitter::schedule);
+            m_followed = {connect(m_model, &QAbstractItemModel::modelReset, this, &ColumnFitter::schedule),
+                          connect(m_model, &QAbstractItemModel::rowsInserted, this, &ColumnFitter::schedule)};
         schedule();
     }
 
@@ -165,7 +169,7 @@ private:
     QTableView *m_view;
     QPointer<QAbstractItemModel> m_model;
     QPointer<QHeaderView> m_footer;
-    QMetaObject::Connection m_reset;
+    QList<QMetaObject::Connection> m_followed;
     QHash<int, int> m_fitted;
     bool m_pending = false;
 };
