@@ -18,7 +18,11 @@ std::optional<Money> readAmount(const QString &text)
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return Money();
-    return Money::typed(trimmed).amount;
+    const TypedAmount typed = Money::typed(trimmed);
+    // An amount past the limit is read, so that save() refuses it naming the limit.
+    if (!typed.amount && typed.refusal == Money::outOfLimit())
+        return Money::parse(trimmed);
+    return typed.amount;
 }
 
 QString save(TformDbMain &db, const TIniRecord &v)

@@ -35,7 +35,10 @@ std::optional<Values> readForm(const CourseForm &form, bool countRequired)
     if (form.rateKind < 0 || form.rateKind > 2)
         return std::nullopt;
     Values v;
-    const auto price = Money::typed(form.price).amount;
+    const TypedAmount typed = Money::typed(form.price);
+    // A price past the limit is read, so that the save names the limit.
+    const auto price =
+        typed.amount || typed.refusal != Money::outOfLimit() ? typed.amount : Money::parse(form.price);
     const auto rate = Money::parse(form.rate);
     bool minutesOk = false;
     v.minutes = form.minutes.trimmed().toInt(&minutesOk);

@@ -408,7 +408,9 @@ void TestCourses::totalIsLessonsTimesPrice_data()
         QTest::newRow(qPrintable(b + u": 3 x 33.33"_s)) << b << 3 << u"33.33"_s << u"99.99"_s;
         QTest::newRow(qPrintable(b + u": 12 x 0.1"_s)) << b << 12 << u"0.1"_s << u"1.2"_s;
         QTest::newRow(qPrintable(b + u": 7 x 12.5"_s)) << b << 7 << u"12.5"_s << u"87.5"_s;
-        QTest::newRow(qPrintable(b + u": 3 x 0.0001"_s)) << b << 3 << u"0.0001"_s << u"0.0003"_s;
+        QTest::newRow(qPrintable(b + u": 3 x 0.01"_s)) << b << 3 << u"0.01"_s << u"0.03"_s;
+        // A price is typed to the fen: the third decimal does not go in.
+        QTest::newRow(qPrintable(b + u": 3 x 0.015"_s)) << b << 3 << u"0.015"_s << u"0.03"_s;
         QTest::newRow(qPrintable(b + u": no lessons"_s)) << b << 0 << u"5"_s << u"0"_s;
         QTest::newRow(qPrintable(b + u": empty price"_s)) << b << 2 << QString() << u"0"_s;
     }

@@ -615,11 +615,11 @@ private Q_SLOTS:
         QCOMPARE(currentValue(s.get(), u"BGLNO"_s).toString(), added.toString());
         QCOMPARE(counter(s.get()), u"记录：3/3"_s);
         QCOMPARE(currentCell(s.get(), u"BGTName"_s), u"画笔"_s);
-        // Shown as money is ("0.00", half to even); stored as typed (below).
+        // A price goes in to the fen: the third decimal typed is dropped.
         QCOMPARE(currentCell(s.get(), u"BGLPrice"_s), u"18.12"_s);
         QCOMPARE(edit(s.get(), u"BGLCode"_s)->text(), u"G003"_s);
         const QSqlRecord row = t.db().rows(u"select * from BGoodsList where BGLNO = ?"_s, {added}).first();
-        QCOMPARE(Money::fromVariant(row.value(u"BGLPrice"_s)), *Money::parse(u"18.125"));
+        QCOMPARE(Money::fromVariant(row.value(u"BGLPrice"_s)), *Money::parse(u"18.12"));
         QCOMPARE(Money::fromVariant(row.value(u"BGLPriceIn"_s)), *Money::parse(u"10.5"));
         QCOMPARE(Money::fromVariant(row.value(u"BGLRate"_s)), *Money::parse(u"0.5"));
         QCOMPARE(row.value(u"BGLSpecs"_s).toString(), u"支"_s);

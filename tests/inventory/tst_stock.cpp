@@ -210,9 +210,10 @@ private Q_SLOTS:
                                              << QStringList{u"2.25"_s} << u"2.25"_s << u"6"_s;
             caseRow(b, "every price 0") << b << QStringList{u"0×3"_s, u"0.×1"_s} << -1
                                         << QStringList{u"0"_s, u"0"_s} << u"0"_s << QString();
-            // Five decimals round half to even, once: the line and the stock hold the same quantity.
-            caseRow(b, "five decimals") << b << QStringList{u"0.33335×1.23455"_s} << -1
-                                        << QStringList{u"0.4116"_s} << u"0.4116"_s << u"6.2346"_s;
+            // A quantity of five decimals rounds half to even, once: the line and the stock hold the same
+            // quantity. A price is typed to the fen.
+            caseRow(b, "five decimals") << b << QStringList{u"0.33×1.23455"_s} << -1
+                                        << QStringList{u"0.4074"_s} << u"0.4074"_s << u"6.2346"_s;
         }
     }
     void receiptTotals()

@@ -245,7 +245,9 @@ void TestStaffLists::saveRefusals_data()
         row("employee without name", u"staff"_s, {u"BELLaborage=3000"_s}, staff);
         row("employee with a blank name", u"staff"_s, {u"BELName= "_s}, staff);
         row("employee without salary", u"staff"_s, {u"BELName=张三"_s, u"BELLaborage="_s}, staff);
-        row("employee with a pasted lone point", u"staff"_s, {u"BELName=张三"_s, u"BELLaborage=."_s}, staff);
+        // A salary that is typed but no amount is named as such.
+        row("employee with a pasted lone point", u"staff"_s, {u"BELName=张三"_s, u"BELLaborage=."_s},
+            u"基本工资"_s + Money::notANumber());
         row("employee saved", u"staff"_s, {u"BELName=张三"_s}, QString());
     }
 }
@@ -1079,7 +1081,8 @@ void TestStaffLists::amountLimits()
         QCOMPARE(refusal, QString());
         QCOMPARE(Money::fromVariant(t.db().scalar(read)), *Money::parse(amount));
     } else {
-        QCOMPARE(refusal, Money::outOfLimit());
+        // The salary's refusal names the box.
+        QCOMPARE(refusal, salary ? u"基本工资"_s + Money::outOfLimit() : Money::outOfLimit());
         QVERIFY(t.db().scalar(read).isNull());
     }
 }
