@@ -483,6 +483,17 @@ private Q_SLOTS:
         for (int r = 0; r < 3; ++r)
             QVERIFY2(lessons->rowViewportPosition(r) >= 0 && lessons->rowHeight(r) > 0,
                      qPrintable(u"row %1 not shown"_s.arg(r)));
+        // The lessons' times and refunds whole: the columns are fitted to rows added one by one.
+        QCoreApplication::processEvents();
+        for (int c = 0; c < lessons->model()->columnCount(); ++c) {
+            for (int r = 0; r < 3; ++r) {
+                const QModelIndex i = lessons->model()->index(r, c);
+                QVERIFY2(lessons->isColumnHidden(c) ||
+                             lessons->sizeHintForIndex(i).width() <= lessons->columnWidth(c),
+                         qPrintable(
+                             u"\"%1\" cut to %2 px"_s.arg(i.data().toString()).arg(lessons->columnWidth(c))));
+            }
+        }
 
         clickTick(lessons, 1);
         QCOMPARE(shownColumn(lessons, TformCashReturn::ColRefundable),
