@@ -1,5 +1,6 @@
 #include "settlementops.h"
 
+#include "cards/cardops.h"
 #include "data/textlimit.h"
 #include "data/tformdbmain.h"
 #include "frontdesk/cashops.h"
@@ -51,22 +52,13 @@ Settled settle(TformDbMain &db, const Request &request, const PaymentCalc &payme
         // The card is charged only while it still holds the card amount: another workstation may have
         // spent it since the dialog read the balance. On-account amounts may take it below zero, but not
         // beyond the limit.
-        QString charge =
-            u"update BMemberList set BMLEndDate = ?, BMLTimes = coalesce(BMLTimes, 0) + 1,"
-            u" BMLCash = round(coalesce(BMLCash, 0) - ? - ?, 4) where BMLNO = ?"
-            u" and coalesce(BMLCash, 0) - cast(? as numeric) - cast(? as numeric) >= cast(? as numeric)"_s;
-        QVariantList params{at.date(), card, arrear, request.member, card, arrear, -Money::Limit};
-        if (card.isPositive()) {
-            charge += u" and BMLCash >= ?"_s;
-            params << card;
-        }
-        if (db.exec(charge, params) == 0) {
-            // Which condition failed; a row that is gone holds no money.
-            const QVariant stored = db.scalar(
-                u"select coalesce(BMLCash, 0) from BMemberList where BMLNO = ?"_s, {request.member});
-            const Money balance = Money::fromVariant(stored);
-            const bool beyond = stored.isValid() && !(balance - card - arrear).isWithinLimit();
-            return refused(beyond ? Money::outOfLimit() : PaymentCalc::CardShort);
+        switch (CardOps::charge(db, request.member, card, arrear, at.date())) {
+        case CardOps::Charge::Done:
+            break;
+        case CardOps::Charge::Short:
+            return refused(PaymentCalc::CardShort);
+        case CardOps::Charge::BeyondLimit:
+            return refused(Money::outOfLimit());
         }
 
         db.exec(

@@ -1,6 +1,6 @@
 #include "registrationops.h"
 
-#include "data/reserved.h"
+#include "cards/cardops.h"
 #include "data/textlimit.h"
 #include "data/tformdbmain.h"
 #include "frontdesk/courseops.h"
@@ -215,7 +215,7 @@ QList<Lesson> timetable(const QDate &start, const QList<Slot> &slots, int lesson
 Statement studentPickList()
 {
     return {u"select BMLNO, BMLCardNO, BMLName, BMLPhoneCode, BMLSpelling from BMemberList where "_s +
-                Reserved::UsableCard + u" order by BMLCardNO"_s,
+                CardOps::UsableCard + u" order by BMLCardNO"_s,
             {}};
 }
 

@@ -1,3 +1,4 @@
+#include "cards/cardops.h"
 #include "students/cardfundops.h"
 #include "students/cardscreens.h"
 #include "students/tformmebchongzhi.h"
@@ -77,7 +78,7 @@ private Q_SLOTS:
         const Seeded s = seed(t.db());
         addStudent(t.db(), u"C200"_s, u"挂失"_s, u"10"_s, u"2"_s, u"1"_s, 0, 1);
         addStudent(t.db(), u"C300"_s, u"删除"_s, u"10"_s, u"3"_s, u"1"_s, 1, 0);
-        const std::optional<Card> c = CardFundOps::findCard(t.db(), card);
+        const std::optional<CardOps::Card> c = CardOps::find(t.db(), card);
         QCOMPARE(c.has_value(), found);
         if (found) {
             QCOMPARE(c->no, s.student);
@@ -300,7 +301,7 @@ private Q_SLOTS:
         fixClock(t.db());
         const Seeded s = seed(t.db());
         t.db().exec(u"update BMemberList set BMLCash = null where BMLNO = ?"_s, {s.student});
-        QCOMPARE(CardFundOps::findCard(t.db(), u"C100"_s)->balance, Money());
+        QCOMPARE(CardOps::find(t.db(), u"C100"_s)->balance, Money());
         QCOMPARE(apply(t.db(), movement(Direction::Withdraw, s.student, u"1"_s)).refusal, TextShortOfMoney);
         const Moved out = apply(t.db(), movement(Direction::Recharge, s.student, u"500"_s));
         QVERIFY2(out.done, qPrintable(out.refusal));
@@ -319,7 +320,7 @@ private Q_SLOTS:
         TestDb t(backend);
         fixClock(t.db());
         const Seeded s = seed(t.db());
-        QCOMPARE(CardFundOps::findCard(t.db(), u"C100"_s)->balance, *Money::parse(u"120.5"));
+        QCOMPARE(CardOps::find(t.db(), u"C100"_s)->balance, *Money::parse(u"120.5"));
         {
             std::unique_ptr<TformDbMain> other = t.connectAgain();
             QVERIFY(apply(*other, movement(Direction::Recharge, s.student, u"50"_s)).done);
