@@ -4,6 +4,7 @@
 #include "data/reserved.h"
 #include "data/textlimit.h"
 #include "data/tformdbmain.h"
+#include "frontdesk/bookingops.h"
 
 #include <stdexcept>
 
@@ -153,9 +154,7 @@ Outcome signIn(TformDbMain &db, qint64 booking, qint64 student, const QDateTime 
         if (!rows[0].value(1).isNull())
             return Outcome::refused(AlreadyRegistered);
         const QString assess = assessment(at, readDateTime(rows[0].value(0)));
-        if (db.exec(u"update CCashServiceTime set CCTDutyTime = ?, CCTDutyAssess = ?, CCTOPName = ?"
-                    u" where CCTNO = ? and CCTDutyAssess is null"_s,
-                    {at, assess, operatorName, booking}) != 1)
+        if (!BookingOps::signIn(db, booking, at, assess, operatorName))
             return Outcome::refused(AlreadyRegistered);
         tx.commit();
         return Outcome::ok(booking);
@@ -183,9 +182,7 @@ Outcome registerMissed(TformDbMain &db, qint64 booking, const QString &assess, c
         if (*refund > b->price - b->refund)
             return Outcome::refused(RefundAboveFee);
         const QDateTime at = registrationMoment(db);
-        if (db.exec(u"update CCashServiceTime set CCTRefundment = ?, CCTDutyTime = ?, CCTDutyAssess = ?,"
-                    u" CCTOPName = ?, CCTMemo = ? where CCTNO = ? and CCTDutyAssess is null"_s,
-                    {*refund, at, assess, operatorName, memo, booking}) != 1)
+        if (!BookingOps::registerMissed(db, booking, at, assess, *refund, operatorName, memo))
             return Outcome::refused(AlreadyRegistered);
         if (!refund->isZero())
             if (const Outcome credited =
@@ -204,10 +201,7 @@ Outcome cancelRegistration(TformDbMain &db, qint64 booking, const QString &opera
         const std::optional<Booking> b = lockBooking(db, booking);
         if (!b || b->assess.isNull())
             return Outcome::refused(BookingChanged);
-        if (db.exec(
-                u"update CCashServiceTime set CCTRefundment = 0, CCTDutyTime = null, CCTDutyAssess = null,"
-                u" CCTOPName = null, CCTMemo = null where CCTNO = ? and CCTDutyAssess is not null"_s,
-                {booking}) != 1)
+        if (!BookingOps::reopen(db, booking))
             return Outcome::refused(BookingChanged);
         CardOps::takeBackLesson(db, b->student, booking, b->refund, operatorName);
         tx.commit();

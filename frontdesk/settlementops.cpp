@@ -8,6 +8,8 @@
 #include "frontdesk/paymentcalc.h"
 #include "inventory/stockops.h"
 
+#include <stdexcept>
+
 using namespace Qt::StringLiterals;
 
 namespace SettlementOps {
@@ -96,6 +98,28 @@ Settled settle(TformDbMain &db, const Request &request, const PaymentCalc &payme
     // The till is done with the bill.
     if (out.done)
         db.releaseLock(CashOps::billLock(request.billNo));
+    return out;
+}
+
+SoldCourse sellCourse(TformDbMain &db, const CourseSale &s)
+{
+    if (!db.inTransaction())
+        throw std::logic_error("SettlementOps::sellCourse runs inside the caller's transaction");
+    const QDateTime now = db.now();
+    SoldCourse out;
+    out.bill = db.NewRecordNO(u"CCashMain"_s, u"CCMNO"_s);
+    db.exec(
+        u"insert into CCashMain (CCMNO, CCMMLNO, CCMGoods, CCMService, CCMDiscount, CCMCashPay, CCMBankPay,"
+        u" CCMArrear, CCMCashTime, CCMEnd, CCMOPName) values (?, ?, 0, ?, ?, ?, ?, ?, ?, 1, ?)"_s,
+        {out.bill, s.student, s.value, s.discount, s.cash, s.bank, s.arrear, now, s.operatorName});
+    out.line =
+        db.scalar(u"insert into CCashService (CCSCMNO, CCSMLNO, CCSSLNO, CCSPrice, CCSAmount, CCSPresent,"
+                  u" CCSDiscount, CCSSubtotal, CCSDate, CCSEnd) values (?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"
+                  u" returning CCSNO"_s,
+                  {out.bill, s.student, s.course, s.price, s.bought, s.free, s.rate, s.due, now})
+            .toLongLong();
+    // The line is settled as it is written: the course counts it among its enrolments.
+    CourseOps::recountEnrolment(db, s.course);
     return out;
 }
 

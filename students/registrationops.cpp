@@ -3,7 +3,9 @@
 #include "cards/cardops.h"
 #include "data/textlimit.h"
 #include "data/tformdbmain.h"
+#include "frontdesk/bookingops.h"
 #include "frontdesk/courseops.h"
+#include "frontdesk/settlementops.h"
 #include "students/cardnumber.h"
 
 #include <QHash>
@@ -399,23 +401,10 @@ QString insertEnrolment(TformDbMain &db, qint64 student, const Enrolment &e, con
 {
     const CourseAmounts a = e.amounts();
     const PaymentSplit pay = PaymentSplit::of(*e.receivedAmount(), a.due(), e.kind);
-    const QDateTime now = db.now();
 
-    const QString bill = db.NewRecordNO(u"CCashMain"_s, u"CCMNO"_s);
-    db.exec(
-        u"insert into CCashMain (CCMNO, CCMMLNO, CCMGoods, CCMService, CCMDiscount, CCMCashPay, CCMBankPay,"
-        u" CCMArrear, CCMCashTime, CCMEnd, CCMOPName) values (?, ?, 0, ?, ?, ?, ?, ?, ?, 1, ?)"_s,
-        {bill, student, a.value(), a.discount(), pay.cash(), pay.bank(), pay.arrears(), now, operatorName});
-    const qint64 line =
-        db.scalar(u"insert into CCashService (CCSCMNO, CCSMLNO, CCSSLNO, CCSPrice, CCSAmount, CCSPresent,"
-                  u" CCSDiscount, CCSSubtotal, CCSDate, CCSEnd) values (?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"
-                  u" returning CCSNO"_s,
-                  {bill, student, e.course.no, a.price(), a.bought(), a.free(), a.rate(), a.due(), now})
-            .toLongLong();
-
-    // The line is settled as it is written: the course counts it among its enrolments, as a settled
-    // bill's lines are counted.
-    CourseOps::recountEnrolment(db, e.course.no);
+    const SettlementOps::SoldCourse sold = SettlementOps::sellCourse(
+        db, {student, e.course.no, a.price(), a.bought(), a.free(), a.rate(), a.value(), a.discount(),
+             a.due(), pay.cash(), pay.bank(), pay.arrears(), operatorName});
 
     const QList<Lesson> lessons = e.lessons();
     const QList<Money> prices = a.lessonPrices();
@@ -460,17 +449,11 @@ QString insertEnrolment(TformDbMain &db, qint64 student, const Enrolment &e, con
                      params))
             session.insert(readDateTime(r.value(1)), r.value(0).toLongLong());
     }
-    // In lesson order, so that the bookings' keys follow the lessons and their prices.
-    for (qsizetype first = 0; first < lessons.size(); first += RowsPerStatement) {
-        const qsizetype count = std::min<qsizetype>(RowsPerStatement, lessons.size() - first);
-        QVariantList params;
-        for (qsizetype i = first; i < first + count; ++i)
-            params << bill << line << student << session.value(lessons.at(i).moment()) << prices.at(i);
-        db.exec(u"insert into CCashServiceTime (CCTCMNO, CCTCSNO, CCTMLNO, CCTSCNO, CCTPrice) values "_s +
-                    rowMarks(count, 5),
-                params);
-    }
-    return bill;
+    QList<BookingOps::Lesson> booked;
+    for (qsizetype i = 0; i < lessons.size(); ++i)
+        booked.append({session.value(lessons.at(i).moment()), prices.at(i)});
+    BookingOps::bookLessons(db, sold.bill, sold.line, student, booked);
+    return sold.bill;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "cards/cardops.h"
 #include "data/reserved.h"
 #include "data/textlimit.h"
+#include "frontdesk/bookingops.h"
 
 #include <QHash>
 #include <QSqlRecord>
@@ -117,9 +118,8 @@ Withdrawn write(TformDbMain &db, const Withdrawal &w, const Distribution &refund
     const QDateTime now = db.now();
     // Only while still open: a lesson signed in meanwhile is neither overwritten nor refunded.
     for (qint64 k : keys) {
-        if (db.exec(u"update CCashServiceTime set CCTRefundment = ?, CCTDutyTime = ?, CCTDutyAssess = ?,"
-                    u" CCTOPName = ?, CCTMemo = ? where CCTNO = ? and CCTDutyAssess is null"_s,
-                    {share.value(k), now, u"退课"_s, w.operatorName, w.reason, k}) != 1)
+        if (!BookingOps::registerMissed(db, k, now, Assessment::Withdrawn, share.value(k), w.operatorName,
+                                        w.reason))
             return refused(TextChanged, true);
     }
     // Nothing to credit: no journal row of nothing, as attendance keeps it.
