@@ -117,6 +117,13 @@ std::optional<Card> byStudent(TformDbMain &db, qint64 student)
     return findCard(db, u"BMLNO = ?"_s, student);
 }
 
+SqlStatement pickList()
+{
+    return {u"select BMLNO, BMLCardNO, BMLName, BMLPhoneCode, BMLSpelling from BMemberList where "_s +
+                UsableCard + u" order by BMLCardNO"_s,
+            {}};
+}
+
 Card walkIn(TformDbMain &db)
 {
     Card c;

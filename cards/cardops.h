@@ -9,6 +9,7 @@
 #include <optional>
 
 class TformDbMain;
+struct SqlStatement;
 
 // The student's card: the one owner of its balance (BMemberList.BMLCash) and of its journal
 // (CMemberFund). Recharges and withdrawals, the charge at the till, the refunds of attendance and of
@@ -39,6 +40,9 @@ struct Card
     Money serviceRate = Money::fromInt(100);
     bool isWalkIn() const { return no == Reserved::WalkInStudent; }
 };
+
+// The students with a usable card, by card number, for the record picker.
+SqlStatement pickList();
 
 // A usable card by its number (blanks around it ignored) or by its student. Throws DbError.
 std::optional<Card> find(TformDbMain &db, const QString &cardNo);

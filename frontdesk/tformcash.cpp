@@ -8,7 +8,6 @@
 #include "frontdesk/cashpages.h"
 #include "frontdesk/tformpayment.h"
 #include "staff/employeeops.h"
-#include "students/registrationops.h"
 #include "ui/clockstatusbar.h"
 #include "ui/elidedlabel.h"
 #include "ui/prompt.h"
@@ -269,7 +268,7 @@ void TformCash::btnMemberInClick()
 void TformCash::btnMebSearchClick()
 {
     const std::optional<QSqlRecord> picked =
-        TformCommList::pick(this, {.mode = PickerMode::Students, .list = RegistrationOps::studentPickList()});
+        TformCommList::pick(this, {.mode = PickerMode::Students, .list = CardOps::pickList()});
     if (!picked)
         return;
     std::optional<CardOps::Card> buyer;

@@ -214,13 +214,6 @@ QList<Lesson> timetable(const QDate &start, const QList<Slot> &slots, int lesson
     return all;
 }
 
-Statement studentPickList()
-{
-    return {u"select BMLNO, BMLCardNO, BMLName, BMLPhoneCode, BMLSpelling from BMemberList where "_s +
-                CardOps::UsableCard + u" order by BMLCardNO"_s,
-            {}};
-}
-
 Statement slotStatement(qint64 courseType, qint64 teacher)
 {
     return {u"select BEmployeeTime.*, BEmployeeList.BELName,"

@@ -132,8 +132,6 @@ QDate firstLessonDate(const QDate &start, int week);
 QList<Lesson> timetable(const QDate &start, const QList<Slot> &slots, int lessons);
 
 using Statement = SqlStatement;
-// The students with a usable card, by card number, for the record picker.
-Statement studentPickList();
 // The weekly slots of the course's teacher for the course's type, with the weekday name in STWeek, for
 // the slot picker.
 Statement slotStatement(qint64 courseType, qint64 teacher);
