@@ -1,5 +1,7 @@
 #include "cardops.h"
 
+#include "core/changenotifier.h"
+#include "data/aftercommit.h"
 #include "data/tformdbmain.h"
 
 #include <QSqlRecord>
@@ -36,6 +38,12 @@ std::optional<Card> findCard(TformDbMain &db, const QString &condition, const QV
     c.goodsRate = rateOf(r.value(u"BCTGoodsRate"_s));
     c.serviceRate = rateOf(r.value(u"BCTServiceRate"_s));
     return c;
+}
+
+// Open windows showing the card read it again once the caller's transaction has committed.
+void announce(TformDbMain &db, qint64 student)
+{
+    afterCommit(db, [student] { Q_EMIT ChangeNotifier::instance().cardChanged(student); });
 }
 
 void requireTransaction(const TformDbMain &db)
@@ -92,6 +100,7 @@ Moved moved(TformDbMain &db, qint64 student)
     }
     out.done = true;
     out.key = student;
+    announce(db, student);
     return out;
 }
 
@@ -168,8 +177,10 @@ Charge charge(TformDbMain &db, qint64 student, Money card, Money arrear, const Q
         sql += u" and BMLCash >= ?"_s;
         params << card;
     }
-    if (db.exec(sql, params) != 0)
+    if (db.exec(sql, params) != 0) {
+        announce(db, student);
         return Charge::Done;
+    }
     // Which condition failed; a row that is gone holds no money.
     const QVariant stored =
         db.scalar(u"select coalesce(BMLCash, 0) from BMemberList where BMLNO = ?"_s, {student});
@@ -201,6 +212,7 @@ void takeBackLesson(TformDbMain &db, qint64 student, qint64 booking, Money refun
         journal(db, {student, -refund, LessonRefund, false, db.today(), 0, operatorName, WithdrawalUndone});
     // Also the journal rows of nothing that earlier versions wrote for a refund of "0.00".
     db.exec(u"delete from CMemberFund where CMFCTNO = ?"_s, {booking});
+    announce(db, student);
 }
 
 Outcome refundWithdrawal(TformDbMain &db, qint64 student, Money refund, const QDate &day,

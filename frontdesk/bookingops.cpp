@@ -1,5 +1,7 @@
 #include "bookingops.h"
 
+#include "core/changenotifier.h"
+#include "data/aftercommit.h"
 #include "data/textlimit.h"
 #include "data/tformdbmain.h"
 #include "frontdesk/cashops.h"
@@ -326,6 +328,7 @@ void bookLessons(TformDbMain &db, const QString &bill, qint64 line, qint64 stude
                     rows,
                 params);
     }
+    afterCommit(db, [student] { Q_EMIT ChangeNotifier::instance().bookingsChanged(student); });
 }
 
 Statement studentTimetable(const QDate &first, const QDate &before, const QString &cardNo)

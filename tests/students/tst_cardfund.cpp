@@ -1,4 +1,5 @@
 #include "cards/cardops.h"
+#include "core/changenotifier.h"
 #include "students/cardfundops.h"
 #include "students/cardscreens.h"
 #include "students/tformmebchongzhi.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -310,6 +312,42 @@ private Q_SLOTS:
         QCOMPARE(balanceOf(t.db(), s.student), Money::fromInt(500));
         QVERIFY(!t.db().scalar(u"select BMLCash from BMemberList where BMLNO = ?"_s, {s.student}).isNull());
         QCOMPARE(count(t.db(), u"CMemberFund"_s), 1);
+    }
+
+    // A card's change is announced once its transaction has committed: not while it is open, not when
+    // it rolls back, not for a refusal.
+    void announcesCommittedChanges_data() { backendRows(); }
+    void announcesCommittedChanges()
+    {
+        QFETCH(QString, backend);
+        TestDb t(backend);
+        fixClock(t.db());
+        const Seeded s = seed(t.db());
+        QSignalSpy changed(&ChangeNotifier::instance(), &ChangeNotifier::cardChanged);
+        QVERIFY(apply(t.db(), movement(Direction::Recharge, s.student, u"10"_s)).done);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.takeFirst().at(0).toLongLong(), s.student);
+
+        QVERIFY(!apply(t.db(), movement(Direction::Withdraw, s.student, u"1000"_s)).done);
+        QCOMPARE(changed.size(), 0);
+
+        const CardOps::Movement inner{s.student, Money::fromInt(5), u"现金"_s, {}, u"张会计"_s};
+        {
+            Transaction tx(t.db());
+            QVERIFY(CardOps::recharge(t.db(), inner).done);
+            QCOMPARE(changed.size(), 0);
+        } // rolled back
+        QCOMPARE(changed.size(), 0);
+        QCOMPARE(balanceOf(t.db(), s.student), *Money::parse(u"130.5"));
+
+        {
+            Transaction tx(t.db());
+            QVERIFY(CardOps::recharge(t.db(), inner).done);
+            QCOMPARE(changed.size(), 0);
+            tx.commit();
+        }
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(balanceOf(t.db(), s.student), *Money::parse(u"135.5"));
     }
 
     // Movements from two workstations add up, and the slip reports the balances stored around this one.
