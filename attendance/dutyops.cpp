@@ -1,8 +1,10 @@
 #include "dutyops.h"
 
+#include "cards/cardops.h"
 #include "data/reserved.h"
 #include "data/textlimit.h"
 #include "data/tformdbmain.h"
+#include "frontdesk/bookingops.h"
 
 #include <stdexcept>
 
@@ -62,14 +64,6 @@ QString stateCondition(DayState state, const QString &column)
     return {};
 }
 
-// Adds amount (negative: takes it) to the student's card; a balance never set counts as 0.
-void moveCard(TformDbMain &db, qint64 student, Money amount)
-{
-    db.exec(u"update BMemberList set BMLCash = round(coalesce(BMLCash, 0) + cast(? as numeric), 4)"
-            u" where BMLNO = ?"_s,
-            {amount, student});
-}
-
 // The booking as a registration finds it inside its transaction, locked against other workstations.
 struct Booking
 {
@@ -114,20 +108,25 @@ QList<QSqlRecord> studentDay(TformDbMain &db, const QDate &day, DayState state, 
                    params);
 }
 
+namespace {
+
+std::optional<Person> personOf(const std::optional<CardOps::Card> &card)
+{
+    if (!card)
+        return std::nullopt;
+    return Person{card->no, card->cardNo, card->name};
+}
+
+} // namespace
+
 std::optional<Person> studentByCard(TformDbMain &db, const QString &card)
 {
-    return firstPerson(db,
-                       u"select BMLNO, BMLCardNO, BMLName from BMemberList where BMLCardNO = ? and "_s +
-                           Reserved::UsableCard + u" order by BMLNO"_s,
-                       {card.trimmed()});
+    return personOf(CardOps::find(db, card));
 }
 
 std::optional<Person> studentByNo(TformDbMain &db, qint64 student)
 {
-    return firstPerson(db,
-                       u"select BMLNO, BMLCardNO, BMLName from BMemberList where BMLNO = ? and "_s +
-                           Reserved::UsableCard,
-                       {student});
+    return personOf(CardOps::byStudent(db, student));
 }
 
 qint64 openLessons(TformDbMain &db, qint64 line)
@@ -155,9 +154,7 @@ Outcome signIn(TformDbMain &db, qint64 booking, qint64 student, const QDateTime 
         if (!rows[0].value(1).isNull())
             return Outcome::refused(AlreadyRegistered);
         const QString assess = assessment(at, readDateTime(rows[0].value(0)));
-        if (db.exec(u"update CCashServiceTime set CCTDutyTime = ?, CCTDutyAssess = ?, CCTOPName = ?"
-                    u" where CCTNO = ? and CCTDutyAssess is null"_s,
-                    {at, assess, operatorName, booking}) != 1)
+        if (!BookingOps::signIn(db, booking, at, assess, operatorName))
             return Outcome::refused(AlreadyRegistered);
         tx.commit();
         return Outcome::ok(booking);
@@ -185,21 +182,13 @@ Outcome registerMissed(TformDbMain &db, qint64 booking, const QString &assess, c
         if (*refund > b->price - b->refund)
             return Outcome::refused(RefundAboveFee);
         const QDateTime at = registrationMoment(db);
-        if (db.exec(u"update CCashServiceTime set CCTRefundment = ?, CCTDutyTime = ?, CCTDutyAssess = ?,"
-                    u" CCTOPName = ?, CCTMemo = ? where CCTNO = ? and CCTDutyAssess is null"_s,
-                    {*refund, at, assess, operatorName, memo, booking}) != 1)
+        if (!BookingOps::registerMissed(db, booking, at, assess, *refund, operatorName, memo))
             return Outcome::refused(AlreadyRegistered);
-        if (!refund->isZero()) {
-            moveCard(db, b->student, *refund);
-            db.exec(
-                u"insert into CMemberFund (CMFMLNO, CMFCash, CMFType, CMFSort, CMFDate, CMFCTNO, CMFOPName,"
-                u" CMFMemo) values (?, ?, ?, 0, ?, ?, ?, ?)"_s,
-                {b->student, *refund, RefundType, at.date(), booking, operatorName, memo});
-            const Money after = Money::fromVariant(
-                db.scalar(u"select BMLCash from BMemberList where BMLNO = ?"_s, {b->student}));
-            if (!after.isWithinLimit())
-                return Outcome::refused(Money::outOfLimit());
-        }
+        if (!refund->isZero())
+            if (const Outcome credited =
+                    CardOps::refundLesson(db, b->student, booking, *refund, at.date(), operatorName, memo);
+                !credited.done)
+                return credited;
         tx.commit();
         return Outcome::ok(booking);
     });
@@ -212,26 +201,9 @@ Outcome cancelRegistration(TformDbMain &db, qint64 booking, const QString &opera
         const std::optional<Booking> b = lockBooking(db, booking);
         if (!b || b->assess.isNull())
             return Outcome::refused(BookingChanged);
-        const qint64 journalled =
-            db.scalar(u"select count(*) from CMemberFund where CMFCTNO = ?"_s, {booking}).toLongLong();
-        if (db.exec(
-                u"update CCashServiceTime set CCTRefundment = 0, CCTDutyTime = null, CCTDutyAssess = null,"
-                u" CCTOPName = null, CCTMemo = null where CCTNO = ? and CCTDutyAssess is not null"_s,
-                {booking}) != 1)
+        if (!BookingOps::reopen(db, booking))
             return Outcome::refused(BookingChanged);
-        if (!b->refund.isZero())
-            moveCard(db, b->student, -b->refund);
-        if (!b->refund.isZero() && journalled == 0) {
-            // Course withdrawal journals its lessons' refunds as one row: this lesson's share is taken
-            // back by a row of its own, not tied to the booking, so that a later registration of it
-            // and its cancelling journal only their own money.
-            db.exec(
-                u"insert into CMemberFund (CMFMLNO, CMFCash, CMFType, CMFSort, CMFDate, CMFCTNO, CMFOPName,"
-                u" CMFMemo) values (?, ?, ?, 0, ?, 0, ?, ?)"_s,
-                {b->student, -b->refund, RefundType, db.today(), operatorName, WithdrawalUndone});
-        }
-        // Also the journal rows of nothing that earlier versions wrote for a refund of "0.00".
-        db.exec(u"delete from CMemberFund where CMFCTNO = ?"_s, {booking});
+        CardOps::takeBackLesson(db, b->student, booking, b->refund, operatorName);
         tx.commit();
         return Outcome::ok(booking);
     });

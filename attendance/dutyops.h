@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cards/cardops.h"
 #include "data/outcome.h"
 
 #include "data/money.h"
@@ -35,11 +36,11 @@ inline const QString NoStudentLessons = QStringLiteral("此学员今天已没有
 inline const QString LastLesson = QStringLiteral("提示: 本节是此课程最后一节!  ");
 inline const QString AlreadyRegistered = QStringLiteral("此课程已经登记!  ");
 inline const QString CancelQuestion = QStringLiteral("取消后将不能恢复,您确实要取消考勤登记吗?");
-inline const QString RefundType = QStringLiteral("课程退款");
+inline const QString &RefundType = CardOps::LessonRefund;
 // Refusals of this program's own.
 inline const QString NotAnAmount = QStringLiteral("请输入正确的金额!  ");
 inline const QString RefundAboveFee = QStringLiteral("退费不能超过本节学费!  ");
-inline const QString WithdrawalUndone = QStringLiteral("取消退课");
+inline const QString &WithdrawalUndone = CardOps::WithdrawalUndone;
 inline const QString BookingChanged = QStringLiteral("此上课记录已被修改或已不存在,请重新查询!  ");
 
 // A moment to the whole second, as the screens show it and registrations store it.

@@ -1,7 +1,7 @@
 #include "studentdutypage.h"
 
+#include "cards/cardops.h"
 #include "data/tformdbmain.h"
-#include "students/registrationops.h"
 #include "ui/named.h"
 #include "ui/prompt.h"
 #include "ui/report.h"
@@ -53,7 +53,7 @@ DutyPage::Setup setup()
             &DutyOps::studentDay,
             &DutyOps::studentByCard,
             &DutyOps::studentByNo,
-            {PickerMode::Students, RegistrationOps::studentPickList()},
+            {PickerMode::Students, CardOps::pickList()},
             u"BMLNO"_s};
 }
 

@@ -2,6 +2,7 @@
 // a registration with a course, a term's public class, settling a bill, and the timetable queries.
 #include "bench/benchdatabase.h"
 #include "bench/benchkit.h"
+#include "cards/cardops.h"
 #include "frontdesk/bookingops.h"
 #include "frontdesk/cashops.h"
 #include "frontdesk/courseops.h"
@@ -88,16 +89,16 @@ int main(int argc, char *argv[])
             .toInt();
 
     measure(out, db, floor, u"Swipe: find the buyer by card"_s, 1000, 0,
-            [&] { CashOps::findByCard(db, bench.anyStudent(rng).card); });
+            [&] { CardOps::find(db, bench.anyStudent(rng).card); });
 
     const CashOps::Bill goodsBill =
-        CashOps::openBill(db, *CashOps::findByCard(db, bench.anyStudent(rng).card), cashier);
+        CashOps::openBill(db, *CardOps::find(db, bench.anyStudent(rng).card), cashier);
     measure(out, db, floor, u"Add a line: one goods line"_s, 300, 1,
             [&] { must(CashOps::addGoodsLine(db, goodsBill, bench.anyArticle(rng)).done, u"goods line"_s); });
     must(CashOps::cancelBill(db, goodsBill).done, u"cancel"_s);
 
     const CashOps::Bill lessonBill =
-        CashOps::openBill(db, *CashOps::findByCard(db, bench.anyStudent(rng).card), cashier);
+        CashOps::openBill(db, *CardOps::find(db, bench.anyStudent(rng).card), cashier);
     const Outcome lessonLine = CashOps::addSmallCourseLine(db, lessonBill, small);
     must(lessonLine.done, u"small line"_s);
     int lessonDay = 0;
@@ -152,7 +153,7 @@ int main(int argc, char *argv[])
             [&] { registration(lastDay.addDays(70)); });
 
     const CashOps::Bill termBill =
-        CashOps::openBill(db, *CashOps::findByCard(db, bench.anyStudent(rng).card), cashier);
+        CashOps::openBill(db, *CardOps::find(db, bench.anyStudent(rng).card), cashier);
     measure(out, db, floor, u"Public-class line of a term (%1 sessions)"_s.arg(publicSessions), 100, 1,
             [&] { must(CashOps::addPublicCourseLine(db, termBill, publicCourse).done, u"public line"_s); });
     must(CashOps::cancelBill(db, termBill).done, u"cancel"_s);
@@ -162,7 +163,7 @@ int main(int argc, char *argv[])
     measure(
         out, db, floor, u"Settlement of a 5-line bill by cash"_s, 100, 1,
         [&] {
-            const CashOps::Buyer buyer = *CashOps::findByCard(db, bench.anyStudent(rng).card);
+            const CardOps::Card buyer = *CardOps::find(db, bench.anyStudent(rng).card);
             bill = CashOps::openBill(db, buyer, cashier);
             for (int i = 0; i < 5; ++i)
                 must(CashOps::addGoodsLine(db, *bill, bench.anyArticle(rng)).done, u"goods line"_s);

@@ -2,7 +2,7 @@
 #include "app/login.h"
 #include "bench/benchdatabase.h"
 #include "bench/benchkit.h"
-#include "students/registrationops.h"
+#include "cards/cardops.h"
 #include "ui/tformcommlist.h"
 
 #include <QApplication>
@@ -58,11 +58,11 @@ int main(int argc, char *argv[])
 
     measure(out, db, floor, u"Student picker: open with every student"_s, 5, 0, [&] {
         TformCommList picker(nullptr, &db);
-        picker.setRequest({.mode = PickerMode::Students, .list = RegistrationOps::studentPickList()});
+        picker.setRequest({.mode = PickerMode::Students, .list = CardOps::pickList()});
         picker.load();
     });
     TformCommList picker(nullptr, &db);
-    picker.setRequest({.mode = PickerMode::Students, .list = RegistrationOps::studentPickList()});
+    picker.setRequest({.mode = PickerMode::Students, .list = CardOps::pickList()});
     picker.load();
     picker.show();
     auto *box = picker.findChild<QLineEdit *>(u"edtPY"_s);

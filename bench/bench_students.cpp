@@ -4,7 +4,7 @@
 // 20 lessons with its refund (the lessons opened again, untimed, before each run).
 #include "bench/benchdatabase.h"
 #include "bench/benchkit.h"
-#include "data/reserved.h"
+#include "cards/cardops.h"
 #include "students/accountops.h"
 #include "students/memberops.h"
 #include "students/withdrawalops.h"
@@ -63,7 +63,7 @@ int main(int argc, char *argv[])
         db.scalar(u"select a.CCTMLNO from CCashServiceTime a"
                   u" inner join CCashService s on s.CCSNO = a.CCTCSNO and s.CCSEnd = 1"
                   u" inner join BMemberList m on m.BMLNO = a.CCTMLNO where m."_s +
-                  Reserved::UsableCard + u" group by a.CCTMLNO having count(*) >= 20 order by a.CCTMLNO"_s);
+                  CardOps::UsableCard + u" group by a.CCTMLNO having count(*) >= 20 order by a.CCTMLNO"_s);
     if (student.isNull())
         qFatal("no student with 20 lessons");
     QList<qint64> lessons;

@@ -1,6 +1,7 @@
 #include "benchdatabase.h"
 
 #include "admin/migrationops.h"
+#include "cards/cardops.h"
 #include "data/reserved.h"
 #include "data/tformdbmain.h"
 
@@ -142,7 +143,7 @@ BenchDatabase::BenchDatabase(const BenchArgs &args, QTextStream &out, Content co
 void BenchDatabase::readKeys()
 {
     for (const QSqlRecord &r : m_db->rows(u"select BMLNO, BMLCardNO from BMemberList where "_s +
-                                          Reserved::UsableCard + u" order by BMLNO"_s))
+                                          CardOps::UsableCard + u" order by BMLNO"_s))
         m_students.append({r.value(0).toLongLong(), r.value(1).toString()});
     for (const QSqlRecord &r : m_db->rows(u"select BGLNO from BGoodsList order by BGLNO"_s))
         m_articles << r.value(0).toLongLong();

@@ -13,9 +13,6 @@ inline constexpr qint64 WalkInStudent = 1;
 // Staff member 无: "no consultant" on a goods line, no teacher; never listed as a person.
 inline constexpr qint64 NoStaff = 1;
 
-// A student's card that pays and takes lessons: enabled, the student not deleted, not the walk-in row.
-inline const QString UsableCard = QStringLiteral("BMLUse = 1 and BMLNotDel = 1 and BMLNO <> 1");
-
 // A condition on CCashServiceTime: the booking's course line is paid. An open bill's lines and
 // bookings are deleted with it when the cashier cancels or abandons it, so only these count.
 inline const QString SettledBooking =

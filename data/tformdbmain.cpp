@@ -1,5 +1,6 @@
 #include "tformdbmain.h"
 
+#include "data/aftercommit.h"
 #include "data/schemaupgrade.h"
 #include "data/textlimit.h"
 
@@ -641,6 +642,25 @@ QList<QSqlRecord> TformDbMain::rows(const QString &sql, const QVariantList &para
     return out;
 }
 
+namespace {
+
+// What afterCommit() holds for each connection's open transaction.
+QHash<const TformDbMain *, QList<std::function<void()>>> &pendingAfterCommit()
+{
+    static QHash<const TformDbMain *, QList<std::function<void()>>> pending;
+    return pending;
+}
+
+} // namespace
+
+void afterCommit(TformDbMain &db, std::function<void()> f)
+{
+    if (db.inTransaction())
+        pendingAfterCommit()[&db].append(std::move(f));
+    else
+        f();
+}
+
 void TformDbMain::begin()
 {
     if (m_depth++ > 0)
@@ -677,6 +697,7 @@ void TformDbMain::commit()
         QSqlQuery q(m_db);
         q.exec(u"ROLLBACK"_s);
         releaseTransactionLocks();
+        pendingAfterCommit().remove(this);
         throw DbError(u"事务中的一步失败，全部操作已撤销"_s);
     }
     try {
@@ -687,9 +708,12 @@ void TformDbMain::commit()
         QSqlQuery q(m_db);
         q.exec(u"ROLLBACK"_s);
         releaseTransactionLocks();
+        pendingAfterCommit().remove(this);
         throw;
     }
     releaseTransactionLocks();
+    for (const std::function<void()> &f : pendingAfterCommit().take(this))
+        f();
 }
 
 void TformDbMain::rollback()
@@ -704,6 +728,7 @@ void TformDbMain::rollback()
     QSqlQuery q(m_db);
     q.exec(u"ROLLBACK"_s);
     releaseTransactionLocks();
+    pendingAfterCommit().remove(this);
 }
 
 bool TformDbMain::recover(const DbError &error, int attempt)

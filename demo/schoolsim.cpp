@@ -3,8 +3,8 @@
 #include "attendance/dutyops.h"
 #include "attendance/officedutyops.h"
 #include "attendance/teacherdutyops.h"
+#include "cards/cardops.h"
 #include "core/pinyin.h"
-#include "data/reserved.h"
 #include "data/tformdbmain.h"
 #include "frontdesk/bookingops.h"
 #include "frontdesk/cashops.h"
@@ -417,7 +417,7 @@ void Simulation::simulate(const QDate &day)
         for (int i = std::max(2, int(m_students.size()) / 150); i > 0; --i) {
             const Student &s = m_students.at(draw(int(m_students.size())));
             at(day, QTime(9 + draw(10), draw(60)));
-            const std::optional<CardFundOps::Card> card = CardFundOps::findCard(m_db, s.card);
+            const std::optional<CardOps::Card> card = CardOps::find(m_db, s.card);
             if (card && card->balance < Money::fromInt(300))
                 recharge(s, QString::number(500 * (1 + draw(6))));
         }
@@ -527,7 +527,7 @@ void Simulation::takeFromCard(const QDate &day)
     for (int n = int(m_students.size()) / 3000 + (oneIn(3) ? 1 : 0); n > 0; --n) {
         const Student &s = m_students.at(draw(int(m_students.size())));
         at(day, QTime(10 + draw(8), draw(60)));
-        const std::optional<CardFundOps::Card> card = CardFundOps::findCard(m_db, s.card);
+        const std::optional<CardOps::Card> card = CardOps::find(m_db, s.card);
         const Money amount = card ? std::min(card->balance, Money::fromInt(50 * (1 + draw(10)))) : Money();
         if (!amount.isPositive())
             continue;
@@ -550,9 +550,9 @@ void Simulation::takeFromCard(const QDate &day)
 void Simulation::sell(const QDate &day)
 {
     const bool walkIn = m_students.isEmpty() || oneIn(6);
-    const std::optional<CashOps::Buyer> buyer =
-        walkIn ? std::optional<CashOps::Buyer>(CashOps::walkInCustomer(m_db))
-               : CashOps::findByMember(m_db, m_students.at(draw(int(m_students.size()))).no);
+    const std::optional<CardOps::Card> buyer =
+        walkIn ? std::optional<CardOps::Card>(CardOps::walkIn(m_db))
+               : CardOps::byStudent(m_db, m_students.at(draw(int(m_students.size()))).no);
     if (!buyer)
         throw std::runtime_error("the buyer's card is not usable");
     const CashOps::Bill bill = CashOps::openBill(m_db, *buyer, SchoolSim::OperatorName);
@@ -580,7 +580,7 @@ void Simulation::sell(const QDate &day)
             const PublicClass &p = m_public.at(m_publicOnSaleFrom + draw(int(onSale - m_publicOnSaleFrom)));
             require(CashOps::addPublicCourseLine(m_db, bill, p.no), "public class line");
             if (oneIn(15))
-                m_givings.insert({p.start.addDays(7 + draw(35)), {buyer->member, p.no}});
+                m_givings.insert({p.start.addDays(7 + draw(35)), {buyer->no, p.no}});
         } else {
             const SmallClass &c = m_small.at(draw(int(m_small.size())));
             const RegistrationOps::Slot &slot = c.slots.at(draw(int(c.slots.size())));
@@ -593,7 +593,7 @@ void Simulation::sell(const QDate &day)
                                            *readTimeOfDay(slot.time), slot.room, 7, lessons),
                     "lessons");
             if (oneIn(15))
-                m_givings.insert({day.addDays(7 + draw(28)), {buyer->member, c.course.no}});
+                m_givings.insert({day.addDays(7 + draw(28)), {buyer->no, c.course.no}});
         }
     }
 

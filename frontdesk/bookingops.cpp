@@ -1,5 +1,7 @@
 #include "bookingops.h"
 
+#include "core/changenotifier.h"
+#include "data/aftercommit.h"
 #include "data/textlimit.h"
 #include "data/tformdbmain.h"
 #include "frontdesk/cashops.h"
@@ -284,6 +286,49 @@ QList<Line> printableLines(TformDbMain &db, const QString &bill, qint64 line, bo
             lines << *l;
     }
     return lines;
+}
+
+bool signIn(TformDbMain &db, qint64 booking, const QDateTime &at, const QString &assess,
+            const QString &operatorName)
+{
+    return db.exec(u"update CCashServiceTime set CCTDutyTime = ?, CCTDutyAssess = ?, CCTOPName = ?"
+                   u" where CCTNO = ? and CCTDutyAssess is null"_s,
+                   {at, assess, operatorName, booking}) == 1;
+}
+
+bool registerMissed(TformDbMain &db, qint64 booking, const QDateTime &at, const QString &assess, Money refund,
+                    const QString &operatorName, const QString &memo)
+{
+    return db.exec(u"update CCashServiceTime set CCTRefundment = ?, CCTDutyTime = ?, CCTDutyAssess = ?,"
+                   u" CCTOPName = ?, CCTMemo = ? where CCTNO = ? and CCTDutyAssess is null"_s,
+                   {refund, at, assess, operatorName, memo, booking}) == 1;
+}
+
+bool reopen(TformDbMain &db, qint64 booking)
+{
+    return db.exec(u"update CCashServiceTime set CCTRefundment = 0, CCTDutyTime = null, CCTDutyAssess = null,"
+                   u" CCTOPName = null, CCTMemo = null where CCTNO = ? and CCTDutyAssess is not null"_s,
+                   {booking}) == 1;
+}
+
+void bookLessons(TformDbMain &db, const QString &bill, qint64 line, qint64 student,
+                 const QList<Lesson> &lessons)
+{
+    // A batch of rows per statement, well inside both databases' limits of bound values.
+    constexpr qsizetype RowsPerStatement = 200;
+    for (qsizetype first = 0; first < lessons.size(); first += RowsPerStatement) {
+        const qsizetype count = std::min<qsizetype>(RowsPerStatement, lessons.size() - first);
+        QVariantList params;
+        QString rows;
+        for (qsizetype i = first; i < first + count; ++i) {
+            params << bill << line << student << lessons.at(i).session << lessons.at(i).price;
+            rows += i == first ? u"(?, ?, ?, ?, ?)"_s : u", (?, ?, ?, ?, ?)"_s;
+        }
+        db.exec(u"insert into CCashServiceTime (CCTCMNO, CCTCSNO, CCTMLNO, CCTSCNO, CCTPrice) values "_s +
+                    rows,
+                params);
+    }
+    afterCommit(db, [student] { Q_EMIT ChangeNotifier::instance().bookingsChanged(student); });
 }
 
 Statement studentTimetable(const QDate &first, const QDate &before, const QString &cardNo)

@@ -105,6 +105,29 @@ QList<QSqlRecord> timetableRows(TformDbMain &db, const Line &line);
 // has that form). Throws DbError.
 QList<Line> printableLines(TformDbMain &db, const QString &bill, qint64 line, bool smallClass);
 
+// The bookings' state as attendance and course withdrawal change it, inside the caller's transaction.
+// Each is a guarded update: false, writing nothing, when the booking is no longer in the state the
+// caller read (registered at another workstation meanwhile, say).
+
+// An open booking is signed in at moment with assess ("正常" or "迟到").
+[[nodiscard]] bool signIn(TformDbMain &db, qint64 booking, const QDateTime &at, const QString &assess,
+                          const QString &operatorName);
+// An open booking is registered as missed or withdrawn (assess), refund of its fee given back.
+[[nodiscard]] bool registerMissed(TformDbMain &db, qint64 booking, const QDateTime &at, const QString &assess,
+                                  Money refund, const QString &operatorName, const QString &memo);
+// A registered booking becomes open again, without refund.
+[[nodiscard]] bool reopen(TformDbMain &db, qint64 booking);
+
+// The lessons of a course sold with its line settled at once (registration): one booking per
+// session, with its price, in the order given, so that the bookings' keys follow the lessons.
+struct Lesson
+{
+    qint64 session = 0; // BSCNO
+    Money price;
+};
+void bookLessons(TformDbMain &db, const QString &bill, qint64 line, qint64 student,
+                 const QList<Lesson> &lessons);
+
 using Statement = SqlStatement;
 
 // Booked lessons of every student (cardNo given: of that card) on live sessions from first up to,

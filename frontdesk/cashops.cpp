@@ -12,33 +12,6 @@ namespace CashOps {
 
 namespace {
 
-// A grade without a rate sells at full price.
-Money rateOf(const QVariant &value)
-{
-    return value.isNull() ? Money::fromInt(100) : Money::fromVariant(value);
-}
-
-std::optional<Buyer> findBuyer(TformDbMain &db, const QString &condition, const QVariant &key)
-{
-    const QList<QSqlRecord> rows =
-        db.rows(u"select BMLNO, BMLName, BMLCash, BCTName, BCTGoodsRate, BCTServiceRate"
-                u" from BMemberList, BCardType"
-                u" where BMLCTNO = BCTNO and "_s +
-                    Reserved::UsableCard + u" and "_s + condition,
-                {key});
-    if (rows.isEmpty())
-        return std::nullopt;
-    const QSqlRecord &r = rows.first();
-    Buyer b;
-    b.member = r.value(u"BMLNO"_s).toLongLong();
-    b.name = r.value(u"BMLName"_s).toString();
-    b.grade = r.value(u"BCTName"_s).toString();
-    b.balance = Money::fromVariant(r.value(u"BMLCash"_s));
-    b.goodsRate = rateOf(r.value(u"BCTGoodsRate"_s));
-    b.serviceRate = rateOf(r.value(u"BCTServiceRate"_s));
-    return b;
-}
-
 // Takes the bill for this transaction: true while it is still open. The row lock keeps another
 // workstation's clean-up or settlement away from it until the transaction ends.
 bool holdBill(TformDbMain &db, const Bill &bill)
@@ -139,27 +112,6 @@ Outcome addCourseLine(TformDbMain &db, const Bill &bill, qint64 course, int form
 
 } // namespace
 
-std::optional<Buyer> findByCard(TformDbMain &db, const QString &cardNo)
-{
-    const QString card = cardNo.trimmed();
-    if (card.isEmpty())
-        return std::nullopt;
-    return findBuyer(db, u"BMLCardNO = ?"_s, card);
-}
-
-std::optional<Buyer> findByMember(TformDbMain &db, qint64 member)
-{
-    return findBuyer(db, u"BMLNO = ?"_s, member);
-}
-
-Buyer walkInCustomer(TformDbMain &db)
-{
-    Buyer b;
-    b.member = WalkInCustomer;
-    b.name = db.LookupValue(u"BMemberList"_s, u"BMLName"_s, u"BMLNO"_s, WalkInCustomer, false);
-    return b;
-}
-
 int removeAbandonedBills(TformDbMain &db, const QString &operatorName)
 {
     return db.action([&] {
@@ -213,13 +165,13 @@ void leaveBill(TformDbMain &db, const Bill &bill)
         db.releaseLock(billLock(bill.no));
 }
 
-Bill openBill(TformDbMain &db, const Buyer &buyer, const QString &operatorName)
+Bill openBill(TformDbMain &db, const CardOps::Card &buyer, const QString &operatorName)
 {
     return db.action([&] {
         Transaction tx(db);
         Bill bill;
         bill.no = db.NewRecordNO(u"CCashMain"_s, u"CCMNO"_s);
-        bill.member = buyer.member;
+        bill.member = buyer.no;
         bill.goodsRate = buyer.isWalkIn() ? Money::fromInt(100) : buyer.goodsRate;
         bill.serviceRate = buyer.isWalkIn() ? Money::fromInt(100) : buyer.serviceRate;
         db.exec(u"insert into CCashMain (CCMNO, CCMMLNO, CCMOPName) values (?, ?, ?)"_s,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cards/cardops.h"
 #include "data/outcome.h"
 
 #include "data/money.h"
@@ -35,25 +36,6 @@ inline const QString CourseBegun = QStringLiteral("此课程已经开课,不能�
 inline const QString BadDiscount = QStringLiteral("折扣必须是数字(例如 100 或 85.5),请重新输入!  ");
 inline const QString BadQuantity = QStringLiteral("数量必须是1到1000之间的整数,请重新输入!  ");
 
-// Who buys: a student with the discount rates of the student's grade, or the walk-in customer at full
-// price.
-struct Buyer
-{
-    qint64 member = 0; // BMLNO
-    QString name;
-    QString grade;
-    Money balance;
-    Money goodsRate = Money::fromInt(100);
-    Money serviceRate = Money::fromInt(100);
-    bool isWalkIn() const { return member == WalkInCustomer; }
-};
-
-// A student whose card is in use and who is not deleted, by card number or by key.
-std::optional<Buyer> findByCard(TformDbMain &db, const QString &cardNo);
-std::optional<Buyer> findByMember(TformDbMain &db, qint64 member);
-// The walk-in customer: full price, no card.
-Buyer walkInCustomer(TformDbMain &db);
-
 // The bill being worked on and the rates its new lines start with.
 struct Bill
 {
@@ -76,7 +58,7 @@ int removeAbandonedBills(TformDbMain &db, const QString &operatorName);
 // Opens a new bill for buyer, numbered inside the transaction that stores it, and records the operator
 // on it (settlement writes the operator again). The till holds the bill's lock until it settles,
 // cancels or leaves the bill (or its program ends).
-Bill openBill(TformDbMain &db, const Buyer &buyer, const QString &operatorName);
+Bill openBill(TformDbMain &db, const CardOps::Card &buyer, const QString &operatorName);
 // The name of the lock a till holds on the bill it works on.
 QString billLock(const QString &billNo);
 // The till stops working on the bill; an open bill left so is removed by the next clean-up.

@@ -1,6 +1,5 @@
 #include "frontdeskscreens.h"
 
-#include "frontdesk/tformcashreturn.h"
 #include "frontdesk/tformemployeetime.h"
 #include "frontdesk/tformeservicecompose.h"
 #include "frontdesk/tformservicelist.h"
@@ -23,6 +22,4 @@ void registerFrontdeskScreens()
                         ScreenRegistry::plain<TformEmployeeTime>(Opening::Modal, {'C', 3}));
     ScreenRegistry::add(u"TformEServiceCompose"_s,
                         ScreenRegistry::plain<TformEServiceCompose>(Opening::Single, {'F', 6}));
-    ScreenRegistry::add(u"TformCashReturn"_s,
-                        ScreenRegistry::plain<TformCashReturn>(Opening::Modal, {'C', 7}));
 }

@@ -1,11 +1,16 @@
 #include "settlementops.h"
 
+#include "cards/cardops.h"
+#include "core/changenotifier.h"
+#include "data/aftercommit.h"
 #include "data/textlimit.h"
 #include "data/tformdbmain.h"
 #include "frontdesk/cashops.h"
 #include "frontdesk/courseops.h"
 #include "frontdesk/paymentcalc.h"
 #include "inventory/stockops.h"
+
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -51,22 +56,13 @@ Settled settle(TformDbMain &db, const Request &request, const PaymentCalc &payme
         // The card is charged only while it still holds the card amount: another workstation may have
         // spent it since the dialog read the balance. On-account amounts may take it below zero, but not
         // beyond the limit.
-        QString charge =
-            u"update BMemberList set BMLEndDate = ?, BMLTimes = coalesce(BMLTimes, 0) + 1,"
-            u" BMLCash = round(coalesce(BMLCash, 0) - ? - ?, 4) where BMLNO = ?"
-            u" and coalesce(BMLCash, 0) - cast(? as numeric) - cast(? as numeric) >= cast(? as numeric)"_s;
-        QVariantList params{at.date(), card, arrear, request.member, card, arrear, -Money::Limit};
-        if (card.isPositive()) {
-            charge += u" and BMLCash >= ?"_s;
-            params << card;
-        }
-        if (db.exec(charge, params) == 0) {
-            // Which condition failed; a row that is gone holds no money.
-            const QVariant stored = db.scalar(
-                u"select coalesce(BMLCash, 0) from BMemberList where BMLNO = ?"_s, {request.member});
-            const Money balance = Money::fromVariant(stored);
-            const bool beyond = stored.isValid() && !(balance - card - arrear).isWithinLimit();
-            return refused(beyond ? Money::outOfLimit() : PaymentCalc::CardShort);
+        switch (CardOps::charge(db, request.member, card, arrear, at.date())) {
+        case CardOps::Charge::Done:
+            break;
+        case CardOps::Charge::Short:
+            return refused(PaymentCalc::CardShort);
+        case CardOps::Charge::BeyondLimit:
+            return refused(Money::outOfLimit());
         }
 
         db.exec(
@@ -98,12 +94,36 @@ Settled settle(TformDbMain &db, const Request &request, const PaymentCalc &payme
              db.rows(u"select distinct CCSSLNO from CCashService where CCSCMNO = ? order by CCSSLNO"_s,
                      {request.billNo}))
             CourseOps::recountEnrolment(db, c.value(0).toLongLong());
+        afterCommit(db, [bill = request.billNo] { Q_EMIT ChangeNotifier::instance().billSettled(bill); });
         tx.commit();
         return Settled{Outcome::ok(), at};
     });
     // The till is done with the bill.
     if (out.done)
         db.releaseLock(CashOps::billLock(request.billNo));
+    return out;
+}
+
+SoldCourse sellCourse(TformDbMain &db, const CourseSale &s)
+{
+    if (!db.inTransaction())
+        throw std::logic_error("SettlementOps::sellCourse runs inside the caller's transaction");
+    const QDateTime now = db.now();
+    SoldCourse out;
+    out.bill = db.NewRecordNO(u"CCashMain"_s, u"CCMNO"_s);
+    db.exec(
+        u"insert into CCashMain (CCMNO, CCMMLNO, CCMGoods, CCMService, CCMDiscount, CCMCashPay, CCMBankPay,"
+        u" CCMArrear, CCMCashTime, CCMEnd, CCMOPName) values (?, ?, 0, ?, ?, ?, ?, ?, ?, 1, ?)"_s,
+        {out.bill, s.student, s.value, s.discount, s.cash, s.bank, s.arrear, now, s.operatorName});
+    out.line =
+        db.scalar(u"insert into CCashService (CCSCMNO, CCSMLNO, CCSSLNO, CCSPrice, CCSAmount, CCSPresent,"
+                  u" CCSDiscount, CCSSubtotal, CCSDate, CCSEnd) values (?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"
+                  u" returning CCSNO"_s,
+                  {out.bill, s.student, s.course, s.price, s.bought, s.free, s.rate, s.due, now})
+            .toLongLong();
+    // The line is settled as it is written: the course counts it among its enrolments.
+    CourseOps::recountEnrolment(db, s.course);
+    afterCommit(db, [bill = out.bill] { Q_EMIT ChangeNotifier::instance().billSettled(bill); });
     return out;
 }
 

@@ -40,6 +40,34 @@ struct Settled : Outcome
 // Throws DbError.
 Settled settle(TformDbMain &db, const Request &request, const PaymentCalc &payment);
 
+// A small-class course sold and paid at once, as registration sells it: a settled bill with its one
+// course line (bought and free lessons at the grade's rate), paid in cash or by bank, any rest on
+// account. Its lessons are booked by the caller (BookingOps::bookLessons).
+struct CourseSale
+{
+    qint64 student = 0;
+    qint64 course = 0;
+    Money price; // per lesson
+    int bought = 0;
+    int free = 0;
+    Money rate;     // percent payable
+    Money value;    // every lesson at the price, free ones included
+    Money discount; // value - due
+    Money due;
+    Money cash;
+    Money bank;
+    Money arrear;
+    QString operatorName;
+};
+struct SoldCourse
+{
+    QString bill; // CCMNO
+    qint64 line = 0;
+};
+// Inside the caller's transaction; the course's enrolment is counted again, as settlement counts it.
+// Throws DbError.
+SoldCourse sellCourse(TformDbMain &db, const CourseSale &sale);
+
 // The receipt's items: goods lines first, then course lines, each with fields XM (name), SL
 // (quantity; 1 for a course), DJ (unit price; a course's fee per lesson), ZK (discount percent) and
 // XJ (line amount).

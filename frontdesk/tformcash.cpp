@@ -1,5 +1,6 @@
 #include "tformcash.h"
 
+#include "cards/cardops.h"
 #include "data/textlimit.h"
 #include "data/tformdbmain.h"
 #include "frontdesk/cashcatalogue.h"
@@ -7,7 +8,6 @@
 #include "frontdesk/cashpages.h"
 #include "frontdesk/tformpayment.h"
 #include "staff/employeeops.h"
-#include "students/registrationops.h"
 #include "ui/clockstatusbar.h"
 #include "ui/elidedlabel.h"
 #include "ui/prompt.h"
@@ -254,8 +254,8 @@ void TformCash::btnMemberInClick()
         return;
     }
     edtCardNo->clear();
-    std::optional<CashOps::Buyer> buyer;
-    if (!Prompt::run(this, [&] { buyer = CashOps::findByCard(*m_db, card); }))
+    std::optional<CardOps::Card> buyer;
+    if (!Prompt::run(this, [&] { buyer = CardOps::find(*m_db, card); }))
         return;
     if (!buyer) {
         Prompt::warning(this, SystemCaption, CashOps::CardNotFound);
@@ -268,12 +268,12 @@ void TformCash::btnMemberInClick()
 void TformCash::btnMebSearchClick()
 {
     const std::optional<QSqlRecord> picked =
-        TformCommList::pick(this, {.mode = PickerMode::Students, .list = RegistrationOps::studentPickList()});
+        TformCommList::pick(this, {.mode = PickerMode::Students, .list = CardOps::pickList()});
     if (!picked)
         return;
-    std::optional<CashOps::Buyer> buyer;
+    std::optional<CardOps::Card> buyer;
     if (!Prompt::run(this,
-                     [&] { buyer = CashOps::findByMember(*m_db, picked->value(u"BMLNO"_s).toLongLong()); }))
+                     [&] { buyer = CardOps::byStudent(*m_db, picked->value(u"BMLNO"_s).toLongLong()); }))
         return;
     if (!buyer) {
         Prompt::warning(this, SystemCaption, CashOps::CardNotFound);
@@ -284,10 +284,10 @@ void TformCash::btnMebSearchClick()
 
 void TformCash::btnNOMebClick()
 {
-    Prompt::run(this, [&] { startBill(CashOps::walkInCustomer(*m_db)); });
+    Prompt::run(this, [&] { startBill(CardOps::walkIn(*m_db)); });
 }
 
-void TformCash::startBill(const CashOps::Buyer &buyer)
+void TformCash::startBill(const CardOps::Card &buyer)
 {
     if (!Prompt::run(this, [&] { m_bill = CashOps::openBill(*m_db, buyer, CurOperator.Name); }))
         return;
@@ -312,7 +312,7 @@ void TformCash::refreshBuyer()
     if (!m_bill.isOpen() || m_buyer.isWalkIn())
         return;
     Prompt::run(this, [&] {
-        if (const std::optional<CashOps::Buyer> b = CashOps::findByMember(*m_db, m_buyer.member)) {
+        if (const std::optional<CardOps::Card> b = CardOps::byStudent(*m_db, m_buyer.no)) {
             m_buyer.balance = b->balance;
             lblCardCash->setText(b->balance.format(2));
         }

@@ -58,7 +58,7 @@ private:
     void btnMemberInClick();
     void btnMebSearchClick();
     void btnNOMebClick();
-    void startBill(const CashOps::Buyer &buyer);
+    void startBill(const CardOps::Card &buyer);
 
     bool requireBill();
     // Runs one change of the bill: shows a refusal or the database's message; the screen stays as it
@@ -85,7 +85,7 @@ private:
 
     TformDbMain *m_db;
     CashOps::Bill m_bill;
-    CashOps::Buyer m_buyer;
+    CardOps::Card m_buyer;
 
     QLineEdit *edtCardNo;
     QPushButton *btnMemberIn;

@@ -1,5 +1,7 @@
 #include "stockops.h"
 
+#include "core/changenotifier.h"
+#include "data/aftercommit.h"
 #include "data/tformdbmain.h"
 
 #include <map>
@@ -19,6 +21,12 @@ SqlStatement stocktakeRows()
             {}};
 }
 
+// Open windows showing the goods read them again once the caller's transaction has committed.
+void announce(TformDbMain &db, qint64 goods)
+{
+    afterCommit(db, [goods] { Q_EMIT ChangeNotifier::instance().stockChanged(goods); });
+}
+
 // One article's change. Refused: a stock that would go below zero stays as it is; the statement's own
 // condition decides, after any other workstation's change of the row has been committed.
 Outcome adjustOne(TformDbMain &db, qint64 goods, Money delta, Shortfall shortfall)
@@ -31,8 +39,10 @@ Outcome adjustOne(TformDbMain &db, qint64 goods, Money delta, Shortfall shortfal
         sql += u" and coalesce(BGLStockpile, 0) + cast(? as numeric) >= 0"_s;
         params << delta;
     }
-    if (db.exec(sql, params) == 1)
+    if (db.exec(sql, params) == 1) {
+        announce(db, goods);
         return Outcome::ok();
+    }
     const QList<QSqlRecord> now =
         guarded ? db.rows(u"select BGLName, BGLStockpile from BGoodsList where BGLNO = ?"_s, {goods})
                 : QList<QSqlRecord>();
@@ -88,7 +98,11 @@ Outcome adjust(TformDbMain &db, const QList<Change> &changes, Shortfall shortfal
         db.exec(u"update BGoodsList set BGLStockpile = round(coalesce(BGLStockpile, 0) + case BGLNO"_s +
                     deltas + u" end, 4) where BGLNO"_s + inList(n),
                 params);
-    return changed == n ? Outcome::ok() : Outcome::refused(GoodsGone);
+    if (changed != n)
+        return Outcome::refused(GoodsGone);
+    for (const auto &entry : byGoods)
+        announce(db, entry.first);
+    return Outcome::ok();
 }
 
 Outcome setCounted(TformDbMain &db, qint64 goods, Money shown, const QString &counted)
@@ -108,6 +122,7 @@ Outcome setCounted(TformDbMain &db, qint64 goods, Money shown, const QString &co
                     u" where BGLNO = ? and coalesce(BGLStockpile, 0) = cast(? as numeric)"_s,
                     {*amount, goods, shown}) != 1)
             return Outcome::refused(StockChanged);
+        announce(db, goods);
         tx.commit();
         return Outcome::ok(goods);
     });

@@ -1,5 +1,6 @@
 #include "tformgondspd.h"
 
+#include "core/changenotifier.h"
 #include "data/lookups.h"
 #include "data/textlimit.h"
 #include "data/tformdbmain.h"
@@ -92,6 +93,8 @@ TformGondsPD::TformGondsPD(QWidget *parent, TformDbMain *db)
     resize(640, 480);
 
     connect(Search, &QPushButton::clicked, this, &TformGondsPD::SearchClick);
+    // A sale or a receipt in another window of the program shows here at once.
+    connect(&ChangeNotifier::instance(), &ChangeNotifier::stockChanged, this, &TformGondsPD::reloadGoods);
     connect(btnEdit, &QPushButton::clicked, this, &TformGondsPD::btnEditClick);
     connect(btnBack, &QPushButton::clicked, this, &TformGondsPD::btnBackClick);
     connect(MEMList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -166,11 +169,24 @@ void TformGondsPD::btnEditClick()
     }
 }
 
+void TformGondsPD::reloadGoods(qint64 goods)
+{
+    // The current row keeps the figure 修 改 counts against: a change of it is refused there, and the
+    // row read again then.
+    const int row = m_rows->findRow(u"BGLNO"_s, goods);
+    if (row >= 0 && row != currentRow())
+        reloadRow(row);
+}
+
 void TformGondsPD::reloadCurrentRow()
 {
     const int row = currentRow();
-    if (row < 0)
-        return;
+    if (row >= 0)
+        reloadRow(row);
+}
+
+void TformGondsPD::reloadRow(int row)
+{
     const SqlStatement again = StockOps::stocktakeRow(m_rows->value(row, u"BGLNO"_s).toLongLong());
     Prompt::run(this, [&] {
         const QList<QSqlRecord> found = m_db->rows(again.sql, again.params);

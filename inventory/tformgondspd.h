@@ -30,6 +30,9 @@ private:
     void showCurrentStock();
     // The current article's row read again; removed when the article is gone.
     void reloadCurrentRow();
+    // The row of goods read again, unless it is the current row.
+    void reloadGoods(qint64 goods);
+    void reloadRow(int row);
     int currentRow() const;
 
     TformDbMain *m_db;

@@ -1,6 +1,5 @@
 #include "cardfundops.h"
 
-#include "data/reserved.h"
 #include "data/textlimit.h"
 #include "data/tformdbmain.h"
 
@@ -29,22 +28,6 @@ const Texts &texts(Direction direction)
                                 u"取款成功,是否需要打印小票?   "_s,
                                 u"学员卡取款"_s};
     return direction == Direction::Withdraw ? withdraw : recharge;
-}
-
-namespace {
-// A card that moves money: enabled, listed, and not the walk-in customer's.
-using Reserved::UsableCard;
-} // namespace
-
-std::optional<Card> findCard(TformDbMain &db, const QString &cardNo)
-{
-    const QList<QSqlRecord> found =
-        db.rows(u"select BMLNO, BMLName, BMLCash from BMemberList where BMLCardNO = ? and "_s + UsableCard,
-                {cardNo.trimmed()});
-    if (found.isEmpty())
-        return std::nullopt;
-    const QSqlRecord &r = found.first();
-    return Card{r.value(0).toLongLong(), r.value(1).toString(), Money::fromVariant(r.value(2))};
 }
 
 std::optional<Money> newBalance(Direction direction, Money balance, const QString &amountText)
@@ -107,39 +90,14 @@ Moved move(TformDbMain &db, const Movement &m)
         return out;
     const bool withdraw = m.direction == Direction::Withdraw;
     Transaction tx(db);
-    // Relative to the stored balance, so that movements from several workstations add up; a withdrawal
-    // only while the stored balance covers it. A balance never set counts as 0, as the screen shows it:
-    // adding to NULL would keep NULL and lose the money journalled.
-    const int changed = withdraw
-                            ? db.exec(u"update BMemberList"
-                                      u" set BMLCash = round(coalesce(BMLCash, 0) - cast(? as numeric), 4)"
-                                      u" where BMLNO = ? and "_s +
-                                          UsableCard + u" and coalesce(BMLCash, 0) >= cast(? as numeric)"_s,
-                                      {*amount, m.student, *amount})
-                            : db.exec(u"update BMemberList"
-                                      u" set BMLCash = round(coalesce(BMLCash, 0) + cast(? as numeric), 4)"
-                                      u" where BMLNO = ? and "_s +
-                                          UsableCard,
-                                      {*amount, m.student});
-    if (changed != 1) {
-        const bool usable =
-            db.scalar(u"select count(*) from BMemberList where BMLNO = ? and "_s + UsableCard, {m.student})
-                .toLongLong() > 0;
-        out.refusal = usable && withdraw ? TextShortOfMoney : TextNoCard;
+    const CardOps::Movement movement{m.student, *amount, m.kind, m.memo, m.operatorName};
+    const CardOps::Moved changed =
+        withdraw ? CardOps::withdraw(db, movement) : CardOps::recharge(db, movement);
+    if (!changed.done) {
+        out.refusal = changed.refusal;
         return out;
     }
-    // CMFSort: 0 money in, 1 money out.
-    db.exec(u"insert into CMemberFund (CMFMLNO, CMFCash, CMFType, CMFDate, CMFOPName, CMFMemo, CMFSort)"
-            u" values (?, ?, ?, ?, ?, ?, ?)"_s,
-            {m.student, *amount, m.kind, db.today(), m.operatorName, m.memo, withdraw ? 1 : 0});
-    // Read and checked before the commit, so that a balance beyond the limit undoes the movement.
-    const Money after =
-        Money::fromVariant(db.scalar(u"select BMLCash from BMemberList where BMLNO = ?"_s, {m.student}));
-    if (!after.isWithinLimit()) {
-        out.refusal = Money::outOfLimit();
-        return out;
-    }
-    out.after = after;
+    out.after = changed.after;
     out.before = withdraw ? out.after + *amount : out.after - *amount;
     out.amount = *amount;
     tx.commit();

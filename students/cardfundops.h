@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cards/cardops.h"
 #include "data/outcome.h"
 
 #include "data/money.h"
@@ -9,14 +10,14 @@
 
 class TformDbMain;
 
-// Money into and out of a student card: one journal row in CMemberFund and one relative change of the
-// card's balance, together.
+// The card screens' recharge and withdrawal: what they show, and the checks of what was typed before the
+// card's owner (CardOps) moves the money.
 namespace CardFundOps {
 
 enum class Direction { Recharge, Withdraw };
 
-inline const QString TextNoCard = QStringLiteral("没有此卡号，或者此卡处于禁用状态！  ");
-inline const QString TextShortOfMoney = QStringLiteral("取款失败,取出金额超过卡内余额！  ");
+inline const QString &TextNoCard = CardOps::NoCard;
+inline const QString &TextShortOfMoney = CardOps::ShortOfMoney;
 
 // What differs between the two screens.
 struct Texts
@@ -31,16 +32,6 @@ struct Texts
     QString slipTitle; // Title of the slip
 };
 const Texts &texts(Direction direction);
-
-// A card that may move money: enabled, not deleted, not the walk-in customer.
-struct Card
-{
-    qint64 no = 0;
-    QString name;
-    Money balance;
-};
-// Throws DbError.
-std::optional<Card> findCard(TformDbMain &db, const QString &cardNo);
 
 // The new balance shown while the amount is typed; an empty amount counts as 0; none for text that is
 // no amount.

@@ -1,9 +1,11 @@
 #include "registrationops.h"
 
-#include "data/reserved.h"
+#include "cards/cardops.h"
 #include "data/textlimit.h"
 #include "data/tformdbmain.h"
+#include "frontdesk/bookingops.h"
 #include "frontdesk/courseops.h"
+#include "frontdesk/settlementops.h"
 #include "students/cardnumber.h"
 
 #include <QHash>
@@ -212,13 +214,6 @@ QList<Lesson> timetable(const QDate &start, const QList<Slot> &slots, int lesson
     return all;
 }
 
-Statement studentPickList()
-{
-    return {u"select BMLNO, BMLCardNO, BMLName, BMLPhoneCode, BMLSpelling from BMemberList where "_s +
-                Reserved::UsableCard + u" order by BMLCardNO"_s,
-            {}};
-}
-
 Statement slotStatement(qint64 courseType, qint64 teacher)
 {
     return {u"select BEmployeeTime.*, BEmployeeList.BELName,"
@@ -274,65 +269,45 @@ QString tooLong(const Student &s)
                                {u"备注"_s, s.memo.trimmed(), TextLimit::Memo}});
 }
 
-QString refusalText(Refusal refusal, const Registration &registration)
+namespace {
+
+Outcome hint(const QString &text)
 {
-    switch (refusal) {
-    case Refusal::None:
-        return {};
-    case Refusal::Incomplete:
-        return TextIncomplete;
-    case Refusal::TooLong:
-        return tooLong(registration.student);
-    case Refusal::PasswordMismatch:
-        return TextPassword;
-    case Refusal::CourseIncomplete:
-        return TextCourseIncomplete;
-    case Refusal::ArrearsDeclined:
-        return TextArrears;
-    case Refusal::CardUsed:
-        return TextCardUsed;
-    case Refusal::AmountOutOfLimit:
-        return Money::outOfLimit();
-    case Refusal::AmountInvalid:
-        return registration.enrolment ? u"实收"_s + Money::typed(registration.enrolment->received).refusal
-                                      : QString();
-    }
-    return {};
+    return Outcome::refused(text, CaptionHint);
 }
 
-QString refusalCaption(Refusal refusal)
-{
-    return refusal == Refusal::PasswordMismatch || refusal == Refusal::CardUsed ? CaptionHint : SystemCaption;
-}
+} // namespace
 
-Refusal check(const Registration &registration)
+Outcome check(const Registration &registration)
 {
     const Student &s = registration.student;
     if (s.cardNo.trimmed().isEmpty() || s.name.trimmed().isEmpty() || s.grade == 0)
-        return Refusal::Incomplete;
-    if (!tooLong(s).isEmpty())
-        return Refusal::TooLong;
+        return Outcome::refused(TextIncomplete);
+    if (const QString text = tooLong(s); !text.isEmpty())
+        return Outcome::refused(text);
     if (s.password.trimmed() != s.confirmation.trimmed())
-        return Refusal::PasswordMismatch;
+        return hint(TextPassword);
     if (const auto &e = registration.enrolment) {
         const CourseAmounts a = e->amounts();
-        if (!e->received.trimmed().isEmpty() && !e->receivedAmount())
-            return Money::typed(e->received).refusal == Money::outOfLimit() ? Refusal::AmountOutOfLimit
-                                                                            : Refusal::AmountInvalid;
+        // The operator is told what is wrong with the amount, not that the course is incomplete.
+        if (!e->received.trimmed().isEmpty() && !e->receivedAmount()) {
+            const QString wrong = Money::typed(e->received).refusal;
+            return Outcome::refused(wrong == Money::outOfLimit() ? wrong : u"实收"_s + wrong);
+        }
         if (e->course.no == 0 || e->bought.trimmed().isEmpty() || e->free.trimmed().isEmpty() ||
             e->slots.isEmpty() || !e->receivedAmount() || !a.isValid() || a.lessons() == 0)
-            return Refusal::CourseIncomplete;
+            return Outcome::refused(TextCourseIncomplete);
         const QList<Lesson> lessons = e->lessons();
         if (lessons.size() != a.lessons())
-            return Refusal::CourseIncomplete;
+            return Outcome::refused(TextCourseIncomplete);
         for (const Lesson &l : lessons)
             if (!l.moment().isValid())
-                return Refusal::CourseIncomplete;
+                return Outcome::refused(TextCourseIncomplete);
         for (const Money m : {*e->receivedAmount(), a.value(), a.due(), a.discount()})
             if (!m.isWithinLimit())
-                return Refusal::AmountOutOfLimit;
+                return Outcome::refused(Money::outOfLimit());
     }
-    return Refusal::None;
+    return Outcome::ok();
 }
 
 QList<std::pair<QString, QVariant>> studentColumns(const Student &s)
@@ -399,23 +374,10 @@ QString insertEnrolment(TformDbMain &db, qint64 student, const Enrolment &e, con
 {
     const CourseAmounts a = e.amounts();
     const PaymentSplit pay = PaymentSplit::of(*e.receivedAmount(), a.due(), e.kind);
-    const QDateTime now = db.now();
 
-    const QString bill = db.NewRecordNO(u"CCashMain"_s, u"CCMNO"_s);
-    db.exec(
-        u"insert into CCashMain (CCMNO, CCMMLNO, CCMGoods, CCMService, CCMDiscount, CCMCashPay, CCMBankPay,"
-        u" CCMArrear, CCMCashTime, CCMEnd, CCMOPName) values (?, ?, 0, ?, ?, ?, ?, ?, ?, 1, ?)"_s,
-        {bill, student, a.value(), a.discount(), pay.cash(), pay.bank(), pay.arrears(), now, operatorName});
-    const qint64 line =
-        db.scalar(u"insert into CCashService (CCSCMNO, CCSMLNO, CCSSLNO, CCSPrice, CCSAmount, CCSPresent,"
-                  u" CCSDiscount, CCSSubtotal, CCSDate, CCSEnd) values (?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"
-                  u" returning CCSNO"_s,
-                  {bill, student, e.course.no, a.price(), a.bought(), a.free(), a.rate(), a.due(), now})
-            .toLongLong();
-
-    // The line is settled as it is written: the course counts it among its enrolments, as a settled
-    // bill's lines are counted.
-    CourseOps::recountEnrolment(db, e.course.no);
+    const SettlementOps::SoldCourse sold = SettlementOps::sellCourse(
+        db, {student, e.course.no, a.price(), a.bought(), a.free(), a.rate(), a.value(), a.discount(),
+             a.due(), pay.cash(), pay.bank(), pay.arrears(), operatorName});
 
     const QList<Lesson> lessons = e.lessons();
     const QList<Money> prices = a.lessonPrices();
@@ -460,40 +422,30 @@ QString insertEnrolment(TformDbMain &db, qint64 student, const Enrolment &e, con
                      params))
             session.insert(readDateTime(r.value(1)), r.value(0).toLongLong());
     }
-    // In lesson order, so that the bookings' keys follow the lessons and their prices.
-    for (qsizetype first = 0; first < lessons.size(); first += RowsPerStatement) {
-        const qsizetype count = std::min<qsizetype>(RowsPerStatement, lessons.size() - first);
-        QVariantList params;
-        for (qsizetype i = first; i < first + count; ++i)
-            params << bill << line << student << session.value(lessons.at(i).moment()) << prices.at(i);
-        db.exec(u"insert into CCashServiceTime (CCTCMNO, CCTCSNO, CCTMLNO, CCTSCNO, CCTPrice) values "_s +
-                    rowMarks(count, 5),
-                params);
-    }
-    return bill;
+    QList<BookingOps::Lesson> booked;
+    for (qsizetype i = 0; i < lessons.size(); ++i)
+        booked.append({session.value(lessons.at(i).moment()), prices.at(i)});
+    BookingOps::bookLessons(db, sold.bill, sold.line, student, booked);
+    return sold.bill;
 }
 
 } // namespace
 
 Registered save(TformDbMain &db, const Registration &registration, bool acceptArrears)
 {
-    const auto refused = [&](Refusal reason) {
-        Registered out{Outcome::refused(refusalText(reason, registration), refusalCaption(reason))};
-        out.reason = reason;
-        return out;
-    };
-    if (const Refusal reason = check(registration); reason != Refusal::None)
-        return refused(reason);
+    const auto refused = [](const Outcome &refusal) { return Registered{refusal}; };
+    if (const Outcome checked = check(registration); !checked.done)
+        return refused(checked);
     if (const auto &e = registration.enrolment) {
         if (PaymentSplit::of(*e->receivedAmount(), e->amounts().due(), e->kind).isShort() && !acceptArrears)
-            return refused(Refusal::ArrearsDeclined);
+            return refused(Outcome::refused(TextArrears));
     }
     const QString cardNo = registration.student.cardNo.trimmed();
     Registered out{Outcome::ok()};
     try {
         Transaction tx(db);
         if (CardNumber::taken(db, cardNo))
-            return refused(Refusal::CardUsed);
+            return refused(hint(TextCardUsed));
         const qint64 student =
             insertStudent(db, registration.student, cardNo, registration.enrolment ? 1 : 0);
         out.key = student;
@@ -502,7 +454,7 @@ Registered save(TformDbMain &db, const Registration &registration, bool acceptAr
         tx.commit();
     } catch (const DbError &) {
         if (CardNumber::takenAfterFailure(db, cardNo))
-            return refused(Refusal::CardUsed);
+            return refused(hint(TextCardUsed));
         throw;
     }
     return out;

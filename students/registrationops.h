@@ -132,8 +132,6 @@ QDate firstLessonDate(const QDate &start, int week);
 QList<Lesson> timetable(const QDate &start, const QList<Slot> &slots, int lessons);
 
 using Statement = SqlStatement;
-// The students with a usable card, by card number, for the record picker.
-Statement studentPickList();
 // The weekly slots of the course's teacher for the course's type, with the weekday name in STWeek, for
 // the slot picker.
 Statement slotStatement(qint64 courseType, qint64 teacher);
@@ -202,36 +200,24 @@ struct Registration
 // screen write them alike.
 QList<std::pair<QString, QVariant>> studentColumns(const Student &student);
 
-enum class Refusal {
-    None,
-    Incomplete,       // card number, name or grade missing
-    TooLong,          // a text beyond its TextLimit
-    PasswordMismatch, // focus the password box
-    CourseIncomplete,
-    ArrearsDeclined,  // received less than due and the operator did not agree to arrears
-    CardUsed,         // empty and focus the card box
-    AmountOutOfLimit, // the amount received or the course's amounts beyond Money::Limit
-    AmountInvalid,    // the amount received is no amount to the fen (the text says what is wrong)
-};
 // The first text of the student beyond its limit, as the operator is told; empty when all fit.
 QString tooLong(const Student &student);
-// What the operator is told; a TooLong refusal names the text of the registration it is about.
-QString refusalText(Refusal refusal, const Registration &registration);
-QString refusalCaption(Refusal refusal);
 
-// What can be refused before the database is asked, in the order the operator is told.
-Refusal check(const Registration &registration);
+// What can be refused before the database is asked, in the order the operator is told: a refusal with
+// TextPassword (the password box takes the focus) or TextCardUsed comes with the caption CaptionHint.
+Outcome check(const Registration &registration);
 
-// Done with the new student's BMLNO as key, or refused with reason's text and caption.
+// Done with the new student's BMLNO as key, or refused as check() refuses; also with TextArrears when
+// less than due was received and the operator did not agree to arrears, and with TextCardUsed (caption
+// CaptionHint: the card box is emptied and takes the focus).
 struct Registered : Outcome
 {
-    Refusal reason = Refusal::None;
     QString bill = {}; // CCMNO; empty without a course
 };
 
 // Writes the student and, with a course, the settled bill, its course line, the missing sessions and
 // one booking per lesson, in one transaction. A card number held by any row (also a disabled or
-// deleted card, also one stored by another workstation a moment ago) refuses with CardUsed and writes
+// deleted card, also one stored by another workstation a moment ago) refuses with TextCardUsed and writes
 // nothing. acceptArrears: the operator agreed that the unpaid rest is booked as arrears. Throws
 // DbError; nothing is written then.
 Registered save(TformDbMain &db, const Registration &registration, bool acceptArrears);

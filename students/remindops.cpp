@@ -1,5 +1,6 @@
 #include "remindops.h"
 
+#include "cards/cardops.h"
 #include "data/dialect.h"
 #include "data/reserved.h"
 
@@ -20,7 +21,7 @@ SqlStatement fewLessons(int lessons)
                 Reserved::SettledBooking +
                 u" group by CCTMLNO having count(*) <= ?) s"
                 u" inner join BMemberList b on b.BMLNO = s.MLNO where "_s +
-                Reserved::UsableCard + u" order by s.sumWS, b.BMLCardNO, b.BMLNO"_s,
+                CardOps::UsableCard + u" order by s.sumWS, b.BMLCardNO, b.BMLNO"_s,
             {lessons}};
 }
 
@@ -29,7 +30,7 @@ SqlStatement lowBalance(Money balance)
     // The bound amount is cast: SQLite compares an expression with a bound text as text otherwise.
     return {u"select BMLNO, BMLCardNO, BMLName, BMLPhoneCode, coalesce(BMLCash, 0) as BMLCash"
             u" from BMemberList where "_s +
-                Reserved::UsableCard +
+                CardOps::UsableCard +
                 u" and coalesce(BMLCash, 0) < cast(? as numeric)"
                 u" order by coalesce(BMLCash, 0), BMLCardNO, BMLNO"_s,
             {balance}};
@@ -57,7 +58,7 @@ SqlStatement birthdays(const QDate &day, const Dialect &dialect)
     for (const QString &k : keys)
         params << k;
     return {u"select BMLNO, BMLCardNO, BMLName, BMLSex, BMLBirthday, BMLPhoneCode from BMemberList where "_s +
-                Reserved::UsableCard + u" and "_s + dialect.monthDayOf(u"BMLBirthday"_s) +
+                CardOps::UsableCard + u" and "_s + dialect.monthDayOf(u"BMLBirthday"_s) +
                 inList(keys.size()) + u" order by BMLCardNO, BMLNO"_s,
             params};
 }

@@ -1,6 +1,7 @@
 #include "studentscreens.h"
 
 #include "students/tformcardtype.h"
+#include "students/tformcashreturn.h"
 #include "students/tformmemberlist.h"
 #include "ui/screenregistry.h"
 
@@ -12,4 +13,7 @@ void registerStudentScreens()
                         ScreenRegistry::plain<TformCardType>(ScreenRegistry::Opening::Modal, {'B', 2}));
     ScreenRegistry::add(u"TformMemberList"_s,
                         ScreenRegistry::plain<TformMemberList>(ScreenRegistry::Opening::Single, {'D', 5}));
+    // The front desk's menu item; the student gives back lessons and the refund goes onto the card.
+    ScreenRegistry::add(u"TformCashReturn"_s,
+                        ScreenRegistry::plain<TformCashReturn>(ScreenRegistry::Opening::Modal, {'C', 7}));
 }

@@ -1,5 +1,6 @@
 #include "tformmebcardfund.h"
 
+#include "cards/cardops.h"
 #include "data/textlimit.h"
 #include "data/tformdbmain.h"
 #include "ui/decimalfilter.h"
@@ -90,10 +91,10 @@ void TformMebCardFund::showEvent(QShowEvent *event)
 void TformMebCardFund::btnYZClick()
 {
     m_cardNo = edtKH->text().trimmed();
-    std::optional<Card> card;
+    std::optional<CardOps::Card> card;
     if (!Prompt::run(this, [&] {
             if (!m_cardNo.isEmpty())
-                card = findCard(*m_db, m_cardNo);
+                card = CardOps::find(*m_db, m_cardNo);
         }))
         return;
     if (!card) {

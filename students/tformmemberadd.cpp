@@ -378,10 +378,9 @@ Registration TformMemberAdd::collect() const
 void TformMemberAdd::btnSaveClick()
 {
     const Registration r = collect();
-    const Refusal refused = check(r);
-    if (refused != Refusal::None) {
-        Prompt::warning(this, refusalCaption(refused), refusalText(refused, r));
-        if (refused == Refusal::PasswordMismatch) {
+    if (const Outcome checked = check(r); !checked.done) {
+        Prompt::refusal(this, checked);
+        if (checked.refusal == TextPassword) {
             PageControl1->setCurrentWidget(TabSheet1);
             BMLpassword->setFocus();
         }
@@ -400,7 +399,7 @@ void TformMemberAdd::btnSaveClick()
     if (!saved)
         return;
     if (!saved->done) {
-        if (saved->reason == Refusal::CardUsed) {
+        if (saved->refusal == TextCardUsed) {
             BMLCardNO->clear();
             PageControl1->setCurrentWidget(TabSheet1);
             BMLCardNO->setFocus();

@@ -1,5 +1,6 @@
 #include "tformmemberlist.h"
 
+#include "core/changenotifier.h"
 #include "data/textlimit.h"
 #include "frontdesk/tformcashsearch.h"
 #include "students/memberops.h"
@@ -79,6 +80,8 @@ TformMemberList::TformMemberList(QWidget *parent) : TformInheritSearch(parent)
     placeBeside(footer(), buttons, Qt::Horizontal);
 
     connect(Button1, &QPushButton::clicked, this, &TformMemberList::refresh);
+    // A balance changed in another window of the program (a recharge, a sale) shows here at once.
+    connect(&ChangeNotifier::instance(), &ChangeNotifier::cardChanged, this, &TformMemberList::refresh);
     connect(btnEdit, &QPushButton::clicked, this, &TformMemberList::btnEditClick);
     connect(dbgTmpA, &QTableView::doubleClicked, this, &TformMemberList::btnEditClick);
     connect(Button2, &QPushButton::clicked, this, &TformMemberList::Button2Click);

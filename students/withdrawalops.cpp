@@ -1,8 +1,9 @@
 #include "withdrawalops.h"
 
+#include "cards/cardops.h"
 #include "data/reserved.h"
 #include "data/textlimit.h"
-#include "students/cardfundops.h"
+#include "frontdesk/bookingops.h"
 
 #include <QHash>
 #include <QSqlRecord>
@@ -117,26 +118,16 @@ Withdrawn write(TformDbMain &db, const Withdrawal &w, const Distribution &refund
     const QDateTime now = db.now();
     // Only while still open: a lesson signed in meanwhile is neither overwritten nor refunded.
     for (qint64 k : keys) {
-        if (db.exec(u"update CCashServiceTime set CCTRefundment = ?, CCTDutyTime = ?, CCTDutyAssess = ?,"
-                    u" CCTOPName = ?, CCTMemo = ? where CCTNO = ? and CCTDutyAssess is null"_s,
-                    {share.value(k), now, u"退课"_s, w.operatorName, w.reason, k}) != 1)
+        if (!BookingOps::registerMissed(db, k, now, Assessment::Withdrawn, share.value(k), w.operatorName,
+                                        w.reason))
             return refused(TextChanged, true);
     }
     // Nothing to credit: no journal row of nothing, as attendance keeps it.
-    if (refund.total.isPositive()) {
-        if (db.exec(u"update BMemberList set BMLCash = round(coalesce(BMLCash, 0) + cast(? as numeric), 4)"
-                    u" where BMLNO = ? and "_s +
-                        Reserved::UsableCard,
-                    {refund.total, w.student}) != 1)
-            return refused(CardFundOps::TextNoCard);
-        db.exec(u"insert into CMemberFund (CMFMLNO, CMFCash, CMFType, CMFSort, CMFDate, CMFCTNO, CMFOPName,"
-                u" CMFMemo) values (?, ?, ?, 0, ?, 0, ?, ?)"_s,
-                {w.student, refund.total, RefundType, now.date(), w.operatorName, w.reason});
-        const Money after =
-            Money::fromVariant(db.scalar(u"select BMLCash from BMemberList where BMLNO = ?"_s, {w.student}));
-        if (!after.isWithinLimit())
-            return refused(Money::outOfLimit());
-    }
+    if (refund.total.isPositive())
+        if (const Outcome credited =
+                CardOps::refundWithdrawal(db, w.student, refund.total, now.date(), w.operatorName, w.reason);
+            !credited.done)
+            return refused(credited.refusal);
     tx.commit();
     Withdrawn done;
     done.done = true;

@@ -19,7 +19,6 @@ namespace WithdrawalOps {
 inline const QString TextNoLessons = QStringLiteral("没有可退的课节。");
 inline const QString TextIncomplete = QStringLiteral("没填写退课理由或者退课数量为0。");
 inline const QString TextDone = QStringLiteral("成功。");
-inline const QString RefundType = QStringLiteral("课程退款");
 // Refusals of this program's own.
 inline const QString TextNotAnAmount = QStringLiteral("请输入正确的退款金额!  ");
 inline const QString TextAboveCost = QStringLiteral("退款金额超过了所退课节的学费!  ");
@@ -77,7 +76,7 @@ struct Withdrawn : Outcome
 // Refused with TextIncomplete without a reason or a ticked lesson, with the distribution's refusal,
 // with TextAboveCost when the refund exceeds the lessons' fees less what was refunded before, with
 // TextChanged (reload) unless every ticked lesson is still an open booking of the student on a settled
-// line, and with CardFundOps' text when the card is no longer usable. A refund of 0 marks the lessons
+// line, and with CardOps::NoCard when the card is no longer usable. A refund of 0 marks the lessons
 // and moves no money. Writes nothing when refused. Throws DbError; nothing is written then.
 Withdrawn withdraw(TformDbMain &db, const Withdrawal &withdrawal);
 

@@ -336,10 +336,10 @@ class TestAllScreens : public QObject
             {u"TformPayment"_s,
              [](TformDbMain &db, QWidget *parent) -> QWidget * {
                  const auto [bill, line] = openDemoBill(db);
-                 const CashOps::Buyer buyer = *CashOps::findByMember(db, bill.member);
+                 const CardOps::Card buyer = *CardOps::byStudent(db, bill.member);
                  return new TformPayment(
-                     {bill.no, buyer.member, buyer.name, buyer.balance, CashOps::readTotals(db, bill.no)},
-                     parent, &db);
+                     {bill.no, buyer.no, buyer.name, buyer.balance, CashOps::readTotals(db, bill.no)}, parent,
+                     &db);
              }},
             {u"TformCashServiceTime"_s,
              [](TformDbMain &db, QWidget *parent) -> QWidget * {
@@ -370,7 +370,7 @@ class TestAllScreens : public QObject
     static std::pair<CashOps::Bill, qint64> openDemoBill(TformDbMain &db)
     {
         const CashOps::Bill bill =
-            CashOps::openBill(db, *CashOps::findByMember(db, demoStudent(db)), u"admin"_s);
+            CashOps::openBill(db, *CardOps::byStudent(db, demoStudent(db)), u"admin"_s);
         const qint64 goods =
             db.scalar(u"select min(BGLNO) from BGoodsList where BGLStockpile > 0"_s).toLongLong();
         const qint64 course =

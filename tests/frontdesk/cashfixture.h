@@ -119,8 +119,8 @@ inline void seed(TformDbMain &db)
 inline CashOps::Bill openFor(TformDbMain &db, const QString &card, const QString &op = u"收银员甲"_s)
 {
     if (card.isEmpty())
-        return CashOps::openBill(db, CashOps::walkInCustomer(db), op);
-    const std::optional<CashOps::Buyer> buyer = CashOps::findByCard(db, card);
+        return CashOps::openBill(db, CardOps::walkIn(db), op);
+    const std::optional<CardOps::Card> buyer = CardOps::find(db, card);
     if (!buyer)
         qFatal("no student with card %s", qPrintable(card));
     return CashOps::openBill(db, *buyer, op);

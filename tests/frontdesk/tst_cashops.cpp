@@ -478,7 +478,7 @@ private Q_SLOTS:
         TestDb t(backend);
         TformDbMain &db = t.db();
         seed(db);
-        const std::optional<CashOps::Buyer> b = CashOps::findByCard(db, u" 1001 "_s);
+        const std::optional<CardOps::Card> b = CardOps::find(db, u" 1001 "_s);
         QVERIFY(b);
         QCOMPARE(b->name, u"张三"_s);
         QCOMPARE(b->grade, u"银卡"_s);
@@ -486,11 +486,11 @@ private Q_SLOTS:
         QCOMPARE(b->goodsRate, money("90"));
         QCOMPARE(b->serviceRate, money("80"));
         for (const QString &card : {u"1003"_s, u"1004"_s, u"0"_s, u"9999"_s, u"' or 1=1 --"_s, QString()})
-            QVERIFY2(!CashOps::findByCard(db, card), qPrintable(card));
-        QVERIFY(!CashOps::findByMember(db, CashOps::WalkInCustomer));
-        QCOMPARE(CashOps::findByMember(db, member(db, u"1002"_s))->name, u"李四"_s);
+            QVERIFY2(!CardOps::find(db, card), qPrintable(card));
+        QVERIFY(!CardOps::byStudent(db, CashOps::WalkInCustomer));
+        QCOMPARE(CardOps::byStudent(db, member(db, u"1002"_s))->name, u"李四"_s);
 
-        const CashOps::Buyer walkIn = CashOps::walkInCustomer(db);
+        const CardOps::Card walkIn = CardOps::walkIn(db);
         QVERIFY(walkIn.isWalkIn());
         QCOMPARE(walkIn.name, u"散客"_s);
         const CashOps::Bill bill = CashOps::openBill(db, walkIn, u"收银员甲"_s);

@@ -1,3 +1,5 @@
+#include "cards/cardops.h"
+#include "core/changenotifier.h"
 #include "students/cardfundops.h"
 #include "students/cardscreens.h"
 #include "students/tformmebchongzhi.h"
@@ -13,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -77,7 +80,7 @@ private Q_SLOTS:
         const Seeded s = seed(t.db());
         addStudent(t.db(), u"C200"_s, u"挂失"_s, u"10"_s, u"2"_s, u"1"_s, 0, 1);
         addStudent(t.db(), u"C300"_s, u"删除"_s, u"10"_s, u"3"_s, u"1"_s, 1, 0);
-        const std::optional<Card> c = CardFundOps::findCard(t.db(), card);
+        const std::optional<CardOps::Card> c = CardOps::find(t.db(), card);
         QCOMPARE(c.has_value(), found);
         if (found) {
             QCOMPARE(c->no, s.student);
@@ -300,7 +303,7 @@ private Q_SLOTS:
         fixClock(t.db());
         const Seeded s = seed(t.db());
         t.db().exec(u"update BMemberList set BMLCash = null where BMLNO = ?"_s, {s.student});
-        QCOMPARE(CardFundOps::findCard(t.db(), u"C100"_s)->balance, Money());
+        QCOMPARE(CardOps::find(t.db(), u"C100"_s)->balance, Money());
         QCOMPARE(apply(t.db(), movement(Direction::Withdraw, s.student, u"1"_s)).refusal, TextShortOfMoney);
         const Moved out = apply(t.db(), movement(Direction::Recharge, s.student, u"500"_s));
         QVERIFY2(out.done, qPrintable(out.refusal));
@@ -311,6 +314,42 @@ private Q_SLOTS:
         QCOMPARE(count(t.db(), u"CMemberFund"_s), 1);
     }
 
+    // A card's change is announced once its transaction has committed: not while it is open, not when
+    // it rolls back, not for a refusal.
+    void announcesCommittedChanges_data() { backendRows(); }
+    void announcesCommittedChanges()
+    {
+        QFETCH(QString, backend);
+        TestDb t(backend);
+        fixClock(t.db());
+        const Seeded s = seed(t.db());
+        QSignalSpy changed(&ChangeNotifier::instance(), &ChangeNotifier::cardChanged);
+        QVERIFY(apply(t.db(), movement(Direction::Recharge, s.student, u"10"_s)).done);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.takeFirst().at(0).toLongLong(), s.student);
+
+        QVERIFY(!apply(t.db(), movement(Direction::Withdraw, s.student, u"1000"_s)).done);
+        QCOMPARE(changed.size(), 0);
+
+        const CardOps::Movement inner{s.student, Money::fromInt(5), u"现金"_s, {}, u"张会计"_s};
+        {
+            Transaction tx(t.db());
+            QVERIFY(CardOps::recharge(t.db(), inner).done);
+            QCOMPARE(changed.size(), 0);
+        } // rolled back
+        QCOMPARE(changed.size(), 0);
+        QCOMPARE(balanceOf(t.db(), s.student), *Money::parse(u"130.5"));
+
+        {
+            Transaction tx(t.db());
+            QVERIFY(CardOps::recharge(t.db(), inner).done);
+            QCOMPARE(changed.size(), 0);
+            tx.commit();
+        }
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(balanceOf(t.db(), s.student), *Money::parse(u"135.5"));
+    }
+
     // Movements from two workstations add up, and the slip reports the balances stored around this one.
     void otherWorkstation_data() { backendRows(); }
     void otherWorkstation()
@@ -319,7 +358,7 @@ private Q_SLOTS:
         TestDb t(backend);
         fixClock(t.db());
         const Seeded s = seed(t.db());
-        QCOMPARE(CardFundOps::findCard(t.db(), u"C100"_s)->balance, *Money::parse(u"120.5"));
+        QCOMPARE(CardOps::find(t.db(), u"C100"_s)->balance, *Money::parse(u"120.5"));
         {
             std::unique_ptr<TformDbMain> other = t.connectAgain();
             QVERIFY(apply(*other, movement(Direction::Recharge, s.student, u"50"_s)).done);

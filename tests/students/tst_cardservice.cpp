@@ -1,3 +1,4 @@
+#include "cards/cardops.h"
 #include "students/cardfundops.h"
 #include "students/cardscreens.h"
 #include "students/cardserviceops.h"
@@ -164,14 +165,14 @@ private Q_SLOTS:
         const Outcome lost = setLost(t.db(), s.student, true);
         QVERIFY(lost.done);
         QCOMPARE(row(t.db(), s.student).value(u"BMLUse"_s).toInt(), 0);
-        QVERIFY(!CardFundOps::findCard(t.db(), u"C100"_s));
+        QVERIFY(!CardOps::find(t.db(), u"C100"_s));
         // Still found by the service pages, now offering the cancellation.
         const QList<Member> found = lookup(t.db(), *forCard(u"C100"_s, u""_s, u"123"_s));
         QCOMPARE(found.size(), 1);
         QVERIFY(!found.first().enabled);
         QVERIFY(setLost(t.db(), s.student, false).done);
         QCOMPARE(row(t.db(), s.student).value(u"BMLUse"_s).toInt(), 1);
-        QVERIFY(CardFundOps::findCard(t.db(), u"C100"_s));
+        QVERIFY(CardOps::find(t.db(), u"C100"_s));
     }
 
     // Loss, then a new card: the same student row keeps balance, grade and history under the new number,
@@ -204,11 +205,11 @@ private Q_SLOTS:
                  1);
 
         QVERIFY(lookup(t.db(), *forCard(u"C100"_s, u""_s, u"123"_s)).isEmpty());
-        QVERIFY(!CardFundOps::findCard(t.db(), u"C888"_s));
+        QVERIFY(!CardOps::find(t.db(), u"C888"_s));
         const QList<Member> found = lookup(t.db(), *forCard(u"C888"_s, u""_s, u"123"_s));
         QCOMPARE(found.size(), 1);
         QVERIFY(setLost(t.db(), found.first().no, false).done);
-        const std::optional<CardFundOps::Card> card = CardFundOps::findCard(t.db(), u"C888"_s);
+        const std::optional<CardOps::Card> card = CardOps::find(t.db(), u"C888"_s);
         QVERIFY(card);
         QCOMPARE(card->no, s.student);
         QCOMPARE(card->balance, *Money::parse(u"150.5"));

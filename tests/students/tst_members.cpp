@@ -1,6 +1,7 @@
 #include "app/tformmain.h"
 #include "frontdesk/salesstatscreens.h"
 #include "students/accountscreens.h"
+#include "students/cardfundops.h"
 #include "students/cardserviceops.h"
 #include "students/memberops.h"
 #include "students/studentfields.h"
@@ -315,6 +316,43 @@ private Q_SLOTS:
         screen.close();
     }
     void listScreen_data() { backendRows(); }
+
+    // A recharge made in another window of the program shows in an open list at once, the current row
+    // kept.
+    void listFollowsRecharge_data() { backendRows(); }
+    void listFollowsRecharge()
+    {
+        QFETCH(QString, backend);
+        TestDb t(backend);
+        const Register r = fill(t.db());
+        ScriptedPrompts prompts;
+        TformMemberList screen;
+        screen.show();
+        auto *grid = child<QTableView>(screen, u"dbgTmpA"_s);
+        auto *footer = screen.findChild<FooterGrid *>();
+        QCOMPARE(footer->text(4), u"150.50"_s);
+        QVERIFY(chooseRow(grid, u"C104"_s));
+        const CardFundOps::Moved moved = CardFundOps::apply(t.db(), {CardFundOps::Direction::Recharge,
+                                                                     r.seeded.student,
+                                                                     u"C100"_s,
+                                                                     u"10"_s,
+                                                                     u"现金"_s,
+                                                                     {},
+                                                                     u"张会计"_s});
+        QVERIFY2(moved.done, qPrintable(moved.refusal));
+        QCOMPARE(footer->text(4), u"160.50"_s);
+        const int row = [&] {
+            for (int i = 0; i < grid->model()->rowCount(); ++i)
+                if (grid->model()->index(i, 0).data().toString() == u"C100"_s)
+                    return i;
+            return -1;
+        }();
+        QVERIFY(row >= 0);
+        QCOMPARE(grid->model()->index(row, 4).data().toString(), u"130.50"_s);
+        QCOMPARE(grid->currentIndex().data().toString(), u"C104"_s);
+        QVERIFY(prompts.texts().isEmpty());
+        screen.close();
+    }
 
     // The details open from the list on the current row; saving there shows in the list afterwards.
     void detailsFromList()

@@ -309,7 +309,7 @@ private Q_SLOTS:
         e.start = QDate(2024, 3, 4);
         e.received = u"100"_s;
         r.enrolment = e;
-        QCOMPARE(check(r), Refusal::CourseIncomplete);
+        QCOMPARE(check(r).refusal, TextCourseIncomplete);
     }
 
     void paymentSplit_data()
@@ -396,25 +396,32 @@ private Q_SLOTS:
     void refusals_data()
     {
         QTest::addColumn<QString>("what");
-        QTest::addColumn<int>("refusal");
-        QTest::newRow("no card number") << u"card"_s << int(Refusal::Incomplete);
-        QTest::newRow("blank name") << u"name"_s << int(Refusal::Incomplete);
-        QTest::newRow("no grade") << u"grade"_s << int(Refusal::Incomplete);
-        QTest::newRow("confirmation differs") << u"password"_s << int(Refusal::PasswordMismatch);
-        QTest::newRow("confirmation differs only in blanks") << u"blanks"_s << int(Refusal::None);
-        QTest::newRow("course without slots") << u"slots"_s << int(Refusal::CourseIncomplete);
-        QTest::newRow("course without amount received") << u"received"_s << int(Refusal::CourseIncomplete);
-        QTest::newRow("course with fractional lessons") << u"fraction"_s << int(Refusal::CourseIncomplete);
-        QTest::newRow("course without lessons") << u"none"_s << int(Refusal::CourseIncomplete);
-        QTest::newRow("name past its limit") << u"long name"_s << int(Refusal::TooLong);
-        QTest::newRow("amount received at the money limit") << u"received at"_s << int(Refusal::None);
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("caption");
+        Student longName = student(1);
+        longName.name = QString(51, u'名');
+        const QString hint = CaptionHint;
+        QTest::newRow("no card number") << u"card"_s << TextIncomplete << QString();
+        QTest::newRow("blank name") << u"name"_s << TextIncomplete << QString();
+        QTest::newRow("no grade") << u"grade"_s << TextIncomplete << QString();
+        QTest::newRow("confirmation differs") << u"password"_s << TextPassword << hint;
+        QTest::newRow("confirmation differs only in blanks") << u"blanks"_s << QString() << QString();
+        QTest::newRow("course without slots") << u"slots"_s << TextCourseIncomplete << QString();
+        QTest::newRow("course without amount received") << u"received"_s << TextCourseIncomplete << QString();
+        QTest::newRow("course with fractional lessons") << u"fraction"_s << TextCourseIncomplete << QString();
+        QTest::newRow("course without lessons") << u"none"_s << TextCourseIncomplete << QString();
+        QTest::newRow("name past its limit") << u"long name"_s << tooLong(longName) << QString();
+        QTest::newRow("amount received at the money limit") << u"received at"_s << QString() << QString();
         QTest::newRow("amount received a fen beyond")
-            << u"received beyond"_s << int(Refusal::AmountOutOfLimit);
-        QTest::newRow("course fee beyond the limit") << u"fee beyond"_s << int(Refusal::AmountOutOfLimit);
-        QTest::newRow("amount received negative") << u"received -1"_s << int(Refusal::AmountInvalid);
-        QTest::newRow("amount received no number") << u"received abc"_s << int(Refusal::AmountInvalid);
+            << u"received beyond"_s << Money::outOfLimit() << QString();
+        QTest::newRow("course fee beyond the limit") << u"fee beyond"_s << Money::outOfLimit() << QString();
+        // The operator is told what is wrong with the amount, not that the course is incomplete.
+        QTest::newRow("amount received negative")
+            << u"received -1"_s << u"实收"_s + Money::negative() << QString();
+        QTest::newRow("amount received no number")
+            << u"received abc"_s << u"实收"_s + Money::notANumber() << QString();
         QTest::newRow("amount received finer than a fen")
-            << u"received 0.001"_s << int(Refusal::AmountInvalid);
+            << u"received 0.001"_s << u"实收"_s + Money::finerThanFen() << QString();
     }
     void refusals()
     {
@@ -451,11 +458,12 @@ private Q_SLOTS:
         else if (what == u"fee beyond")
             e.course.price =
                 *Money::parse(u"10000000"); // ten lessons at 90 %: 90000000 due, 100000000 listed
-        QFETCH(int, refusal);
-        QCOMPARE(int(check(r)), refusal);
-        // The operator is told what is wrong with the amount, not that the course is incomplete.
-        if (refusal == int(Refusal::AmountInvalid))
-            QCOMPARE(refusalText(Refusal::AmountInvalid, r), u"实收"_s + Money::typed(e.received).refusal);
+        QFETCH(QString, refusal);
+        QFETCH(QString, caption);
+        const Outcome checked = check(r);
+        QCOMPARE(checked.done, refusal.isEmpty());
+        QCOMPARE(checked.refusal, refusal);
+        QCOMPARE(checked.caption, caption);
     }
 
     // The bill, its course line, the sessions and one booking per lesson, all together.
@@ -587,7 +595,7 @@ private Q_SLOTS:
         const Registration r{student(s.grade),
                              makeEnrolment(s, s.sketch, u"100"_s, u"10"_s, u"2"_s, u"90"_s, u"800"_s),
                              u"x"_s};
-        QCOMPARE(int(save(t.db(), r, false).reason), int(Refusal::ArrearsDeclined));
+        QCOMPARE(save(t.db(), r, false).refusal, TextArrears);
         QCOMPARE(count(t.db(), u"BMemberList"_s), students);
         QCOMPARE(count(t.db(), u"CCashMain"_s), 0);
     }
@@ -756,7 +764,7 @@ private Q_SLOTS:
         const Registration r{student(s.grade, u" N001 "_s),
                              makeEnrolment(s, s.sketch, u"100"_s, u"10"_s, u"2"_s, u"90"_s, u"900"_s),
                              u"x"_s};
-        QCOMPARE(int(save(t.db(), r, true).reason), int(Refusal::CardUsed));
+        QCOMPARE(save(t.db(), r, true).refusal, TextCardUsed);
         QCOMPARE(count(t.db(), u"BMemberList"_s), students);
         QCOMPARE(count(t.db(), u"CCashMain"_s) + count(t.db(), u"BServiceCompose"_s), 0);
     }
@@ -792,7 +800,7 @@ private Q_SLOTS:
         QVERIFY2(otherError.isEmpty(), qPrintable(otherError));
         QVERIFY2(ourError.isEmpty(), qPrintable(ourError));
         QVERIFY(sawUsWaiting);
-        QCOMPARE(int(out.reason), int(Refusal::CardUsed));
+        QCOMPARE(out.refusal, TextCardUsed);
         QCOMPARE(t.db().scalar(u"select BMLName from BMemberList where BMLCardNO = 'N777'"_s).toString(),
                  u"先到"_s);
         QCOMPARE(count(t.db(), u"CCashMain"_s) + count(t.db(), u"CCashService"_s) +

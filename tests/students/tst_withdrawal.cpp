@@ -1,6 +1,6 @@
 #include "attendance/dutyops.h"
-#include "frontdesk/tformcashreturn.h"
 #include "students/cardfundops.h"
+#include "students/tformcashreturn.h"
 #include "students/withdrawalops.h"
 #include "tests/fixtures/scriptedprompts.h"
 #include "tests/students/cardfixture.h"

@@ -1,7 +1,7 @@
+#include "cards/cardops.h"
 #include "frontdesk/courseops.h"
 #include "inventory/goodsops.h"
 #include "staff/employeeops.h"
-#include "students/registrationops.h"
 #include "tests/fixtures/screenkit.h"
 #include "tests/fixtures/scriptedprompts.h"
 #include "tests/fixtures/testdb.h"
@@ -238,7 +238,7 @@ void TestCommList::listing_data()
             QTest::newRow(qPrintable(b + u": "_s + QString::fromUtf8(name)))
                 << b << mode << list.sql << list.params << QString() << typed << caption << titles << rows;
         };
-        const SqlStatement studentList = RegistrationOps::studentPickList();
+        const SqlStatement studentList = CardOps::pickList();
         const SqlStatement staffList = EmployeeOps::staffPickList();
         const SqlStatement goodsList = GoodsOps::goodsPickList();
         // Reserved student 1, a disabled card and a deleted row are never listed.
@@ -339,7 +339,7 @@ void TestCommList::typingNarrowsAndClearing()
     TestDb t(backend);
     seed(t.db());
     TformCommList dlg(nullptr, &t.db());
-    dlg.setRequest({.mode = PickerMode::Students, .list = RegistrationOps::studentPickList()});
+    dlg.setRequest({.mode = PickerMode::Students, .list = CardOps::pickList()});
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     QLineEdit *edt = searchBox(&dlg);
@@ -425,7 +425,7 @@ void TestCommList::goodsSearchKinds()
 
     // Outside the goods modes initials are the only search kind.
     TformCommList students(nullptr, &t.db());
-    students.setRequest({.mode = PickerMode::Students, .list = RegistrationOps::studentPickList()});
+    students.setRequest({.mode = PickerMode::Students, .list = CardOps::pickList()});
     QCOMPARE(students.findChild<QComboBox *>(u"cbbSearchType"_s)->count(), 1);
     QCOMPARE(students.findChild<QComboBox *>(u"cbbSearchType"_s)->itemText(0), u"首字拼音"_s);
 }
@@ -448,7 +448,7 @@ void TestCommList::confirmWays()
     TestDb t(backend);
     seed(t.db());
     TformCommList dlg(nullptr, &t.db());
-    dlg.setRequest({.mode = PickerMode::Students, .list = RegistrationOps::studentPickList()});
+    dlg.setRequest({.mode = PickerMode::Students, .list = CardOps::pickList()});
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     QTableView *view = grid(&dlg);
@@ -523,8 +523,8 @@ void TestCommList::pickOutcome()
                 dlg->findChild<QPushButton *>(way)->click();
         },
         &seen);
-    const std::optional<QSqlRecord> rec = TformCommList::pick(
-        nullptr, {.mode = PickerMode::Students, .list = RegistrationOps::studentPickList()});
+    const std::optional<QSqlRecord> rec =
+        TformCommList::pick(nullptr, {.mode = PickerMode::Students, .list = CardOps::pickList()});
     QVERIFY(seen);
     QCOMPARE(rowsSeen, QStringList{u"1000|O'Brien|OBRIEN"_s});
     QCOMPARE(rec.has_value(), chosen);
@@ -601,7 +601,7 @@ void TestCommList::emptyListConfirms_data()
     QTest::addColumn<QString>("key");
     for (const QString &b : TestDb::backends()) {
         for (const auto &[name, mode, list, key] :
-             {std::tuple{"students", PickerMode::Students, RegistrationOps::studentPickList(), u"BMLNO"_s},
+             {std::tuple{"students", PickerMode::Students, CardOps::pickList(), u"BMLNO"_s},
               std::tuple{"teachers of a type", PickerMode::Employees, EmployeeOps::staffPickList(u"1"_s),
                          u"BELNO"_s},
               std::tuple{"goods", PickerMode::Goods, GoodsOps::goodsPickList(), u"BGLNO"_s}})
@@ -687,8 +687,7 @@ void TestCommList::onlyOnePickerAtATime()
             first->reject();
         },
         &seen);
-    QVERIFY(!TformCommList::pick(nullptr,
-                                 {.mode = PickerMode::Students, .list = RegistrationOps::studentPickList()}));
+    QVERIFY(!TformCommList::pick(nullptr, {.mode = PickerMode::Students, .list = CardOps::pickList()}));
     QVERIFY(seen);
     QVERIFY(innerReturned);
     QVERIFY(innerRefused);
@@ -704,8 +703,7 @@ void TestCommList::onlyOnePickerAtATime()
         QVERIFY(TformCommList::isOpen());
         onPicker(
             open, [](TformCommList *dlg) { dlg->reject(); }, &seen);
-        QVERIFY(!TformCommList::pick(
-            nullptr, {.mode = PickerMode::Students, .list = RegistrationOps::studentPickList()}));
+        QVERIFY(!TformCommList::pick(nullptr, {.mode = PickerMode::Students, .list = CardOps::pickList()}));
         delete open;
         QCoreApplication::processEvents();
         QVERIFY(!seen);

@@ -1,5 +1,6 @@
 #include "tformcashreturn.h"
 
+#include "cards/cardops.h"
 #include "data/textlimit.h"
 #include "data/tformdbmain.h"
 #include "students/cardfundops.h"
@@ -160,7 +161,7 @@ void TformCashReturn::Button1Click()
 {
     if (!m_db)
         return;
-    const auto found = Prompt::run(this, [&] { return CardFundOps::findCard(*m_db, edtKH->text()); });
+    const auto found = Prompt::run(this, [&] { return CardOps::find(*m_db, edtKH->text()); });
     if (!found)
         return;
     m_course = 0;
