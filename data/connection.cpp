@@ -197,7 +197,6 @@ void Connection::reopen()
 
 void Connection::close()
 {
-    m_prepared.clear();
     releaseTransactionLocks();
     m_locks->releaseHeldLocks();
     if (m_db.isOpen() && m_depth > 0) {
@@ -207,6 +206,9 @@ void Connection::close()
     // Let go of at once, not when the server has noticed the connection end: maintenance waiting for
     // this workstation to leave may start right away.
     m_locks->dropConnectionLock(true);
+    // Last: letting go of the locks prepares statements of this session, which must not be run on the
+    // next one.
+    m_prepared.clear();
     m_db.close();
     m_depth = 0;
     m_failed = false;
