@@ -13,15 +13,20 @@ namespace SchemaVersion {
 
 void create(Connection &db, int version)
 {
-    QFile file(Dialect::schemaResource());
+    // A database of an earlier version is made as the first program made it and brought up by the steps,
+    // as one stored then was.
+    const bool current = version == 0 || version >= SchemaUpgrade::Current;
+    QFile file(current ? Dialect::schemaResource() : u":/schema/version1.sql"_s);
     if (!file.open(QIODevice::ReadOnly))
         throw DbError(u"找不到建库脚本 "_s + file.fileName());
     const QStringList statements = db.dialect().schemaStatements(QString::fromUtf8(file.readAll()));
     Transaction tx(db);
     for (const QString &statement : statements)
         db.exec(statement);
-    // A new database takes the same steps as one brought up from the first version.
-    SchemaUpgrade::run(db, 1, version == 0 ? SchemaUpgrade::Current : version);
+    if (current)
+        db.exec(u"insert into SysVersion (SVVersion) values (?)"_s, {SchemaUpgrade::Current});
+    else
+        SchemaUpgrade::run(db, 1, version);
     tx.commit();
     db.forgetStatements();
 }
