@@ -245,8 +245,10 @@ Migration migrate(TformDbMain &from, TformDbMain &to)
             insert.flush();
         }
         if (key != table.columns.end()) {
-            lastKey = std::max(lastKey, from.dialect().lastKey(from, table.name, key->name));
-            to.dialect().continueKeys(to, table.targetName, key->name, lastKey);
+            const SqlStatement last = from.dialect().lastKey(table.name, key->name);
+            lastKey = std::max(lastKey, from.scalar(last.sql, last.params).toLongLong());
+            for (const SqlStatement &st : to.dialect().continueKeys(table.targetName, key->name, lastKey))
+                to.exec(st.sql, st.params);
         }
         const TableCheck copied = countOf(to, table.targetName, table.columns);
         check.targetRows = copied.sourceRows;

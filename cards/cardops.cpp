@@ -1,7 +1,6 @@
 #include "cardops.h"
 
 #include "core/changenotifier.h"
-#include "data/aftercommit.h"
 #include "data/tformdbmain.h"
 
 #include <QSqlRecord>
@@ -43,7 +42,7 @@ std::optional<Card> findCard(TformDbMain &db, const QString &condition, const QV
 // Open windows showing the card read it again once the caller's transaction has committed.
 void announce(TformDbMain &db, qint64 student)
 {
-    afterCommit(db, [student] { Q_EMIT ChangeNotifier::instance().cardChanged(student); });
+    db.afterCommit([student] { Q_EMIT ChangeNotifier::instance().cardChanged(student); });
 }
 
 void requireTransaction(const TformDbMain &db)

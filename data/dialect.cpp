@@ -1,7 +1,5 @@
 #include "dialect.h"
 
-#include "data/tformdbmain.h"
-
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -62,21 +60,19 @@ public:
     }
     // The write lock of BEGIN IMMEDIATE already keeps every other writer out.
     QString snapshot() const override { return {}; }
-    qint64 lastKey(TformDbMain &db, const QString &table, const QString &) const override
+    SqlStatement lastKey(const QString &table, const QString &) const override
     {
-        return db.scalar(u"select seq from sqlite_sequence where lower(name) = lower(?)"_s, {table})
-            .toLongLong();
+        return {u"select seq from sqlite_sequence where lower(name) = lower(?)"_s, {table}};
     }
-    void continueKeys(TformDbMain &db, const QString &table, const QString &, qint64 last) const override
+    QList<SqlStatement> continueKeys(const QString &table, const QString &, qint64 last) const override
     {
         // AUTOINCREMENT keeps the table's last key by its exact name.
-        const QString name =
-            db.scalar(u"select name from sqlite_master where type = 'table' and lower(name) = lower(?)"_s,
-                      {table})
-                .toString();
-        db.exec(u"delete from sqlite_sequence where name = ?"_s, {name});
+        const QString named = u" from sqlite_master where type = 'table' and lower(name) = lower(?)"_s;
+        QList<SqlStatement> out{
+            {u"delete from sqlite_sequence where name in (select name"_s + named + u')', {table}}};
         if (last > 0)
-            db.exec(u"insert into sqlite_sequence (name, seq) values (?, ?)"_s, {name, last});
+            out.append({u"insert into sqlite_sequence (name, seq) select name, ?"_s + named, {last, table}});
+        return out;
     }
     QString weekdayOf(const QString &expr) const override
     {
@@ -145,18 +141,15 @@ public:
                u" and table_name = lower(?) order by ordinal_position"_s;
     }
     QString snapshot() const override { return u"set transaction isolation level repeatable read"_s; }
-    qint64 lastKey(TformDbMain &db, const QString &table, const QString &column) const override
+    SqlStatement lastKey(const QString &table, const QString &column) const override
     {
-        return db
-            .scalar(u"select pg_sequence_last_value(pg_get_serial_sequence(lower(?), lower(?))::regclass)"_s,
-                    {table, column})
-            .toLongLong();
+        return {u"select pg_sequence_last_value(pg_get_serial_sequence(lower(?), lower(?))::regclass)"_s,
+                {table, column}};
     }
-    void continueKeys(TformDbMain &db, const QString &table, const QString &column,
-                      qint64 last) const override
+    QList<SqlStatement> continueKeys(const QString &table, const QString &column, qint64 last) const override
     {
-        db.scalar(u"select setval(pg_get_serial_sequence(lower(?), lower(?)), ?, ? > 0)"_s,
-                  {table, column, std::max<qint64>(last, 1), last});
+        return {{u"select setval(pg_get_serial_sequence(lower(?), lower(?)), ?, ? > 0)"_s,
+                 {table, column, std::max<qint64>(last, 1), last}}};
     }
     QString weekdayOf(const QString &expr) const override
     {
@@ -229,10 +222,9 @@ QStringList Dialect::schemaStatements(const QString &source) const
         qsizetype done = 0;
         for (auto it = placeholder.globalMatch(statement); it.hasNext();) {
             const QRegularExpressionMatch m = it.next();
-            const auto type =
-                std::find_if(std::begin(columnTypes), std::end(columnTypes),
-                             [&](const ColumnType &t) { return t.placeholder == m.capturedView(1); });
-            if (type == std::end(columnTypes))
+            const auto type = std::ranges::find_if(
+                columnTypes, [&](const ColumnType &t) { return t.placeholder == m.capturedView(1); });
+            if (type == std::ranges::end(columnTypes))
                 throw DbError(u"建库脚本中有未知的占位符 "_s + m.captured(0), statement);
             filled += QStringView(statement).sliced(done, m.capturedStart() - done);
             filled += sqlite ? type->sqlite : type->postgres;

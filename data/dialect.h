@@ -1,15 +1,16 @@
 #pragma once
 
 #include "data/dberror.h"
+#include "data/statement.h"
 
+#include <QList>
 #include <QSqlError>
 #include <QString>
 #include <QStringList>
 #include <memory>
 
-class TformDbMain;
-
-// What differs between the two databases, chosen once by driver name.
+// What differs between the two databases, chosen once by driver name: the statement texts, not their
+// running.
 class Dialect
 {
 public:
@@ -57,11 +58,12 @@ public:
     // First statement of a transaction that reads several tables as of one moment; empty where every
     // transaction does.
     virtual QString snapshot() const = 0;
-    // The last key drawn for a table's own integer key column (0: none yet), and moving that on to last,
-    // so that the next row drawn continues after it. Keys once drawn are never drawn again.
-    virtual qint64 lastKey(TformDbMain &db, const QString &table, const QString &column) const = 0;
-    virtual void continueKeys(TformDbMain &db, const QString &table, const QString &column,
-                              qint64 last) const = 0;
+    // The statement that reads the last key drawn for a table's own integer key column (no row, NULL
+    // or 0: none yet), and those that move it on to last, so that the next row drawn continues after it.
+    // Keys once drawn are never drawn again.
+    virtual SqlStatement lastKey(const QString &table, const QString &column) const = 0;
+    virtual QList<SqlStatement> continueKeys(const QString &table, const QString &column,
+                                             qint64 last) const = 0;
     // Weekday of a date-time expression, 1 = Sunday ... 7 = Saturday.
     virtual QString weekdayOf(const QString &expr) const = 0;
     // Whole-day value of a date-time expression, comparable with a bound 'yyyy-MM-dd'.

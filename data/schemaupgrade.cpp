@@ -1,6 +1,6 @@
 #include "schemaupgrade.h"
 
-#include "data/tformdbmain.h"
+#include "data/connection.h"
 
 using namespace Qt::StringLiterals;
 
@@ -118,7 +118,7 @@ update BMemberList set BMLTimes = coalesce(BMLTimes, 0) + 1
 
 } // namespace
 
-void run(TformDbMain &db, int from, int to)
+void run(Connection &db, int from, int to)
 {
     int reached = from;
     for (const Step &step : steps()) {

@@ -1,7 +1,6 @@
 #include "bookingops.h"
 
 #include "core/changenotifier.h"
-#include "data/aftercommit.h"
 #include "data/textlimit.h"
 #include "data/tformdbmain.h"
 #include "frontdesk/cashops.h"
@@ -328,7 +327,7 @@ void bookLessons(TformDbMain &db, const QString &bill, qint64 line, qint64 stude
                     rows,
                 params);
     }
-    afterCommit(db, [student] { Q_EMIT ChangeNotifier::instance().bookingsChanged(student); });
+    db.afterCommit([student] { Q_EMIT ChangeNotifier::instance().bookingsChanged(student); });
 }
 
 Statement studentTimetable(const QDate &first, const QDate &before, const QString &cardNo)

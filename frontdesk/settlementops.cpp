@@ -2,7 +2,6 @@
 
 #include "cards/cardops.h"
 #include "core/changenotifier.h"
-#include "data/aftercommit.h"
 #include "data/textlimit.h"
 #include "data/tformdbmain.h"
 #include "frontdesk/cashops.h"
@@ -94,7 +93,7 @@ Settled settle(TformDbMain &db, const Request &request, const PaymentCalc &payme
              db.rows(u"select distinct CCSSLNO from CCashService where CCSCMNO = ? order by CCSSLNO"_s,
                      {request.billNo}))
             CourseOps::recountEnrolment(db, c.value(0).toLongLong());
-        afterCommit(db, [bill = request.billNo] { Q_EMIT ChangeNotifier::instance().billSettled(bill); });
+        db.afterCommit([bill = request.billNo] { Q_EMIT ChangeNotifier::instance().billSettled(bill); });
         tx.commit();
         return Settled{Outcome::ok(), at};
     });
@@ -123,7 +122,7 @@ SoldCourse sellCourse(TformDbMain &db, const CourseSale &s)
             .toLongLong();
     // The line is settled as it is written: the course counts it among its enrolments.
     CourseOps::recountEnrolment(db, s.course);
-    afterCommit(db, [bill = out.bill] { Q_EMIT ChangeNotifier::instance().billSettled(bill); });
+    db.afterCommit([bill = out.bill] { Q_EMIT ChangeNotifier::instance().billSettled(bill); });
     return out;
 }
 

@@ -1,7 +1,6 @@
 #include "stockops.h"
 
 #include "core/changenotifier.h"
-#include "data/aftercommit.h"
 #include "data/tformdbmain.h"
 
 #include <map>
@@ -24,7 +23,7 @@ SqlStatement stocktakeRows()
 // Open windows showing the goods read them again once the caller's transaction has committed.
 void announce(TformDbMain &db, qint64 goods)
 {
-    afterCommit(db, [goods] { Q_EMIT ChangeNotifier::instance().stockChanged(goods); });
+    db.afterCommit([goods] { Q_EMIT ChangeNotifier::instance().stockChanged(goods); });
 }
 
 // One article's change. Refused: a stock that would go below zero stays as it is; the statement's own

@@ -1,4 +1,7 @@
--- Database schema, the one source of both databases: SQLite (3.40 or later) and PostgreSQL (15 or later).
+-- Database schema as it stands, the one source of both databases: SQLite (3.40 or later) and PostgreSQL
+-- (15 or later). A new database is made from this file and marked with the current version. A database
+-- of an earlier version is brought here by the upgrade steps (data/schemaupgrade.cpp), which start from
+-- the first version (version1.sql); a test holds both ways to the same tables, columns and indexes.
 -- The data module's dialect fills in each database's column types for the placeholders ({key}, {int},
 -- {money}, {text}, {code}, {date}, {datetime}, {blob}); a statement that starts with {sqlite} or
 -- {postgres} runs on that database only. See README.md.
@@ -27,7 +30,10 @@ create table ini (
     OffDutyTime       {text} NOT NULL,
     PrintPage         {int} NOT NULL,
     Remind            {int} NOT NULL,
-    BakDir            {text} NOT NULL
+    BakDir            {text} NOT NULL,
+    -- The day's reminders: students with at most this many lessons left, cards holding less than this.
+    RemindTimes       {int} NOT NULL DEFAULT 2,
+    RemindCash        {money} NOT NULL DEFAULT 100
 );
 
 -- Emptied by initialisation and clean-up; nothing else uses it.
@@ -421,6 +427,39 @@ create table GUse (
     GUSMemo   {text}
 );
 
+-- The schema's version: one row.
+create table SysVersion (SVVersion {int} NOT NULL);
+
+-- Record numbers drawn per table and day ("YYYYMMDD" and a serial): the last serial, remembered when its
+-- row is deleted so that a number is never drawn twice.
+create table SysSerial (SSTable {text} NOT NULL, SSDay {text} NOT NULL, SSLast {int} NOT NULL,
+    PRIMARY KEY (SSTable, SSDay));
+
+-- Bill lines never outlive their bill. PostgreSQL takes foreign keys, checked for new rows only
+-- (not valid) as on a database upgraded with lines an older program left behind; SQLite cannot add
+-- them to an existing table, so there triggers refuse the same (a line without any bill number passes,
+-- as it does a foreign key).
+{postgres} alter table CCashGoods add constraint fk_CCashGoods_CMNO foreign key (CCGCMNO)
+    references CCashMain (CCMNO) not valid;
+{postgres} alter table CCashService add constraint fk_CCashService_CMNO foreign key (CCSCMNO)
+    references CCashMain (CCMNO) not valid;
+{postgres} alter table CCashServiceTime add constraint fk_CCashServiceTime_CMNO foreign key (CCTCMNO)
+    references CCashMain (CCMNO) not valid;
+{sqlite} create trigger tg_CCashGoods_CMNO before insert on CCashGoods when new.CCGCMNO is not null
+    and not exists (select 1 from CCashMain where CCMNO = new.CCGCMNO)
+    begin select raise(abort, '帐单不存在，明细不能保存'); end;
+{sqlite} create trigger tg_CCashService_CMNO before insert on CCashService when new.CCSCMNO is not null
+    and not exists (select 1 from CCashMain where CCMNO = new.CCSCMNO)
+    begin select raise(abort, '帐单不存在，明细不能保存'); end;
+{sqlite} create trigger tg_CCashServiceTime_CMNO before insert on CCashServiceTime
+    when new.CCTCMNO is not null and not exists (select 1 from CCashMain where CCMNO = new.CCTCMNO)
+    begin select raise(abort, '帐单不存在，明细不能保存'); end;
+{sqlite} create trigger tg_CCashMain_Lines before delete on CCashMain
+    when exists (select 1 from CCashGoods where CCGCMNO = old.CCMNO)
+    or exists (select 1 from CCashService where CCSCMNO = old.CCMNO)
+    or exists (select 1 from CCashServiceTime where CCTCMNO = old.CCMNO)
+    begin select raise(abort, '帐单还有明细，不能删除'); end;
+
 -- Indexes. Columns holding another table's key, dates that queries filter on, codes and initials.
 -- Initials and codes are searched by prefix with a range (col >= 'ZS' and col < 'ZT'); their columns
 -- compare byte by byte ({code}: SQLite's own comparison, COLLATE "C" on PostgreSQL), so the range uses
@@ -457,6 +496,8 @@ create index ix_BServiceCompose_SLNO_Time on BServiceCompose (BSCSLNO, BSCTime);
 create index ix_BServiceCompose_Time on BServiceCompose (BSCTime);
 create index ix_BServiceCompose_Date on BServiceCompose (BSCDate);
 create index ix_BServiceCompose_ELNO on BServiceCompose (BSCELNO);
+-- The monthly salaries sum teaching commissions by the moment of the teacher's sign-in.
+create index ix_BServiceCompose_DutyTime on BServiceCompose (BSCDutyTime);
 
 -- Goods and suppliers; goods codes are searched by prefix like the initials.
 create index ix_BGoodsList_Code on BGoodsList (BGLCode);
@@ -477,12 +518,19 @@ create index ix_CCashService_MLNO on CCashService (CCSMLNO);
 create index ix_CCashService_SLNO on CCashService (CCSSLNO);
 create index ix_CCashService_Date on CCashService (CCSDate);
 
--- Booked lessons: a student's booking of a session is looked up by the pair; the pair also serves CCTMLNO alone.
+-- Booked lessons, read by session over a period and by student: the student, the session and the
+-- result come from the index alone, not one table page per booking; (CCTMLNO, ...) also serves
+-- CCTMLNO alone.
 create index ix_CCashServiceTime_CMNO on CCashServiceTime (CCTCMNO);
 create index ix_CCashServiceTime_CSNO on CCashServiceTime (CCTCSNO);
-create index ix_CCashServiceTime_MLNO_SCNO on CCashServiceTime (CCTMLNO, CCTSCNO);
-create index ix_CCashServiceTime_SCNO on CCashServiceTime (CCTSCNO);
+create index ix_CCashServiceTime_MLNO_SCNO_Duty on CCashServiceTime (CCTMLNO, CCTSCNO, CCTDutyAssess);
+create index ix_CCashServiceTime_SCNO_Duty on CCashServiceTime (CCTSCNO, CCTMLNO, CCTDutyAssess);
 create index ix_CCashServiceTime_DutyTime on CCashServiceTime (CCTDutyTime);
+-- The open bookings with their result, small beside the years of registered ones: the students who
+-- still have lessons to take are read from it alone. And the few refunded bookings of a period.
+create index ix_CCashServiceTime_Open on CCashServiceTime (CCTMLNO, CCTDutyAssess) where CCTDutyAssess is null;
+create index ix_CCashServiceTime_Refunded on CCashServiceTime (CCTDutyTime, CCTMLNO, CCTRefundment)
+    where CCTRefundment > 0;
 
 -- Card movements, expenses and salaries.
 create index ix_CMemberFund_MLNO on CMemberFund (CMFMLNO);
@@ -511,7 +559,7 @@ create index ix_GUse_GLNO on GUse (GUSGLNO);
 create index ix_GUse_ELNO on GUse (GUSELNO);
 create index ix_GUse_Date on GUse (GUSDate);
 
--- The one settings row.
+-- The one settings row; the reminders' thresholds keep their defaults.
 insert into ini (UnitName, UnitMan, UnitTel, UnitFax, UnitAddr, BillString, CardPayPass,
     FreePayPass, FreePayPassWord, ArrearPayPass, ArrearPayPassWord, DibsMax, ServiceTC,
     ServicePresentTC, OnDutyTime, OffDutyTime, PrintPage, Remind, BakDir)

@@ -192,6 +192,27 @@ private Q_SLOTS:
         QCOMPARE(operators(db), 2);
     }
 
+    // Locks let go of when the connection closes leave nothing of that session behind: opened again,
+    // the connection takes and lets go of its locks as before, and another workstation then gets them.
+    void locksAfterReopening_data() { backendRows(); }
+    void locksAfterReopening()
+    {
+        QFETCH(QString, backend);
+        TestDb t(backend);
+        TformDbMain &db = t.db();
+        QVERIFY(db.holdLock(u"bill:1"_s));
+        db.close();
+        db.open();
+        auto other = t.connectAgain();
+        for (const QString &name : {u"bill:1"_s, u"bill:2"_s}) {
+            QVERIFY(db.holdLock(name));
+            QVERIFY(!other->holdLock(name));
+            db.releaseLock(name);
+            QVERIFY2(other->holdLock(name), qPrintable(name));
+            other->releaseLock(name);
+        }
+    }
+
     // A registration with free lessons stored its course bill with the lessons bought as the course value
     // and the free ones in the discount, so the bill fell short of what was paid; nor did it count as a
     // purchase of the card. The upgrade repairs such bills and counts, and nothing else.

@@ -1,4 +1,5 @@
 #include "data/dialect.h"
+#include "data/schemaupgrade.h"
 #include "data/tformdbmain.h"
 #include "tests/fixtures/testdb.h"
 
@@ -15,8 +16,9 @@ class TestSchema : public QObject
 private:
     // What a database holds, one line per fact, in lower case so that the two databases' spellings of a
     // name compare alike: tables, their columns in order, primary keys, and indexes with their columns.
-    // With details (two databases of one kind), also the columns' types, NOT NULLs and defaults, and the
-    // triggers (SQLite) or foreign keys (PostgreSQL).
+    // With details (two databases of one kind), also the columns' types, NOT NULLs and defaults, the
+    // indexes' conditions, the constraints (PostgreSQL) or foreign keys (SQLite), and the triggers, each
+    // as its database's catalogue states it.
     static QStringList catalog(TformDbMain &db, bool details)
     {
         QStringList out;
@@ -44,22 +46,33 @@ private:
                 if (!key.isEmpty())
                     add(u"primary key %1 (%2)"_s.arg(table, key.values().join(u", "_s)));
                 // Indexes made for a primary key are the key, listed above.
-                for (const QSqlRecord &i : db.rows(
-                         u"select name, \"unique\", partial from pragma_index_list(?) where origin <> 'pk'"_s,
-                         {table})) {
+                for (const QSqlRecord &i :
+                     db.rows(u"select l.name, l.\"unique\", l.partial, m.sql from pragma_index_list(?) l"
+                             u" left join sqlite_master m on m.type = 'index' and m.name = l.name"
+                             u" where l.origin <> 'pk'"_s,
+                             {table})) {
                     QStringList columns;
                     for (const QSqlRecord &c : db.rows(
                              u"select name from pragma_index_info(?) order by seqno"_s, {text(i, "name")}))
                         columns << text(c, "name");
-                    add(u"%1index %2 %3 (%4)%5"_s.arg(
-                        i.value(u"unique"_s).toInt() ? u"unique "_s : QString(), table, text(i, "name"),
-                        columns.join(u", "_s), i.value(u"partial"_s).toInt() ? u" partial"_s : QString()));
+                    QString partial;
+                    if (i.value(u"partial"_s).toInt())
+                        partial = details ? u" "_s + condition(text(i, "sql")) : u" partial"_s;
+                    add(u"%1index %2 %3 (%4)%5"_s.arg(i.value(u"unique"_s).toInt() ? u"unique "_s : QString(),
+                                                      table, text(i, "name"), columns.join(u", "_s),
+                                                      partial));
                 }
+                if (details)
+                    for (const QSqlRecord &f :
+                         db.rows(u"select * from pragma_foreign_key_list(?) order by id, seq"_s, {table}))
+                        add(u"foreign key %1 (%2) references %3 (%4)"_s.arg(table, text(f, "from"),
+                                                                            text(f, "table"), text(f, "to")));
             }
             if (details)
                 for (const QSqlRecord &t :
-                     db.rows(u"select tbl_name, name from sqlite_master where type = 'trigger'"_s))
-                    add(u"trigger %1 %2"_s.arg(text(t, "tbl_name"), text(t, "name")));
+                     db.rows(u"select tbl_name, name, sql from sqlite_master where type = 'trigger'"_s))
+                    add(u"trigger %1 %2 %3"_s.arg(text(t, "tbl_name"), text(t, "name"),
+                                                  spaced(text(t, "sql"))));
         } else {
             for (const QSqlRecord &t :
                  db.rows(u"select table_name from information_schema.tables"
@@ -105,18 +118,33 @@ private:
                     add(u"unread index "_s + text(i, "indexdef"));
                     continue;
                 }
+                QString partial;
+                if (m.hasCaptured(3))
+                    partial = details ? m.captured(3) : u" partial"_s;
                 add(u"%1index %2 %3 (%4)%5"_s.arg(m.captured(1), text(i, "tablename"), text(i, "indexname"),
-                                                  m.captured(2),
-                                                  m.hasCaptured(3) ? u" partial"_s : QString()));
+                                                  m.captured(2), partial));
             }
             if (details)
-                for (const QSqlRecord &f :
-                     db.rows(u"select table_name, constraint_name from information_schema.table_constraints"
-                             u" where table_schema = current_schema() and constraint_type = 'FOREIGN KEY'"_s))
-                    add(u"foreign key %1 %2"_s.arg(text(f, "table_name"), text(f, "constraint_name")));
+                for (const QSqlRecord &c :
+                     db.rows(u"select conrelid::regclass::text as tablename, conname, "
+                             u"pg_get_constraintdef(oid) as def"
+                             u" from pg_constraint where connamespace = current_schema()::regnamespace"_s))
+                    add(u"constraint %1 %2 %3"_s.arg(text(c, "tablename"), text(c, "conname"),
+                                                     text(c, "def")));
         }
         out.sort();
         return out;
+    }
+
+    // A statement's text with its runs of white space made one blank, as two databases of one kind store
+    // the same statement written on other lines.
+    static QString spaced(const QString &sql) { return sql.simplified(); }
+    // The condition of a partial index from the statement SQLite keeps for it.
+    static QString condition(const QString &sql)
+    {
+        const QString text = spaced(sql);
+        const qsizetype where = text.lastIndexOf(u" where "_s, -1, Qt::CaseInsensitive);
+        return where < 0 ? u"where ?"_s : text.mid(where + 1);
     }
 
     // The lines only one of two catalogs holds, for the failure message.
@@ -276,8 +304,9 @@ private Q_SLOTS:
         QVERIFY2(a == b, qPrintable(difference(a, u"SQLite"_s, b, u"PostgreSQL"_s)));
     }
 
-    // A database of the first version with rows in it, upgraded, holds what a new database holds, and its
-    // rows as they were.
+    // The schema file states the current schema: a new database is made from it, and a database of the
+    // first version with rows in it, upgraded, holds the same tables, columns, indexes, constraints and
+    // triggers, the same reserved rows, and its own rows as they were.
     void upgradeEndsAsNew_data() { backendRows(); }
     void upgradeEndsAsNew()
     {
@@ -286,21 +315,28 @@ private Q_SLOTS:
         TestDb old(backend, false);
         TformDbMain &db = old.db();
         db.createSchema(1);
-        db.exec(u"insert into BMemberList (BMLCardNO, BMLName, BMLSpelling, BMLBeginDate, BMLCash)"
-                u" values (?, ?, ?, ?, ?)"_s,
-                {u"A001"_s, u"O'Brien"_s, u"OB"_s, QDate(2024, 12, 1), Money::parse(u"120.5").value()});
-        db.exec(u"insert into CCashMain (CCMNO, CCMMLNO, CCMGoods, CCMCashTime) values (?, ?, ?, ?)"_s,
-                {u"20241211001"_s, 2, Money::fromInt(21), QDateTime(QDate(2024, 12, 11), QTime(9, 30))});
-        db.exec(u"insert into CCashGoods (CCGCMNO, CCGMLNO, CCGGLNO, CCGAmount, CCGPrice, CCGSubtotal)"
-                u" values (?, ?, ?, ?, ?, ?)"_s,
-                {u"20241211001"_s, 2, 1, 2, Money::parse(u"10.5").value(), Money::fromInt(21)});
+        const auto addRows = [](TformDbMain &to) {
+            to.exec(u"insert into BMemberList (BMLCardNO, BMLName, BMLSpelling, BMLBeginDate, BMLCash)"
+                    u" values (?, ?, ?, ?, ?)"_s,
+                    {u"A001"_s, u"O'Brien"_s, u"OB"_s, QDate(2024, 12, 1), Money::parse(u"120.5").value()});
+            to.exec(u"insert into CCashMain (CCMNO, CCMMLNO, CCMGoods, CCMCashTime) values (?, ?, ?, ?)"_s,
+                    {u"20241211001"_s, 2, Money::fromInt(21), QDateTime(QDate(2024, 12, 11), QTime(9, 30))});
+            to.exec(u"insert into CCashGoods (CCGCMNO, CCGMLNO, CCGGLNO, CCGAmount, CCGPrice, CCGSubtotal)"
+                    u" values (?, ?, ?, ?, ?, ?)"_s,
+                    {u"20241211001"_s, 2, 1, 2, Money::parse(u"10.5").value(), Money::fromInt(21)});
+        };
+        addRows(db);
+        addRows(fresh.db());
         const QStringList before = contents(db);
 
         db.upgradeSchema();
+        QCOMPARE(fresh.db().schemaVersion(), SchemaUpgrade::Current);
+        QCOMPARE(db.schemaVersion(), SchemaUpgrade::Current);
         const QStringList upgraded = catalog(db, true);
         const QStringList made = catalog(fresh.db(), true);
         QVERIFY2(upgraded == made, qPrintable(difference(upgraded, u"upgraded"_s, made, u"new"_s)));
         QCOMPARE(contents(db, {u"RemindTimes"_s, u"RemindCash"_s}), before);
+        QCOMPARE(contents(db), contents(fresh.db()));
         // The settings row that was there takes the reminders' thresholds of a new one.
         for (const TIniRecord &ini : {db.readIniRecord(), fresh.db().readIniRecord()}) {
             QCOMPARE(ini.RemindTimes, 2);
