@@ -8,8 +8,8 @@ using namespace Qt::StringLiterals;
 
 void registerStudentScreens()
 {
-    ScreenRegistry::add(u"TformCardType"_s,
-                        ScreenRegistry::plain<TformCardType>(ScreenRegistry::Opening::Modal, {'B', 2}));
-    ScreenRegistry::add(u"TformMemberList"_s,
-                        ScreenRegistry::plain<TformMemberList>(ScreenRegistry::Opening::Single, {'D', 5}));
+    ScreenRegistry::add(u"TformCardType"_s, ScreenRegistry::plain<TformCardType>(
+                                                ScreenRegistry::Opening::Modal, Rights::StudentGrades));
+    ScreenRegistry::add(u"TformMemberList"_s, ScreenRegistry::plain<TformMemberList>(
+                                                  ScreenRegistry::Opening::Single, Rights::StudentQuery));
 }
