@@ -357,13 +357,12 @@ Outcome deleteServiceType(TformDbMain &db, const QVariant &type)
 
 Outcome saveServiceType(TformDbMain &db, qint64 type, const QString &name, const QString &memo)
 {
-    // The type's refusals come under "提示", not the usual "系统提示".
     if (blank(name))
-        return Outcome::refused(TypeNameMissing, u"提示"_s);
+        return Outcome::refused(TypeNameMissing);
     if (const QString refusal = TextLimit::refusal(
             {{u"类型名称"_s, name, TextLimit::Name}, {u"专业介绍"_s, memo, TextLimit::Memo}});
         !refusal.isEmpty())
-        return Outcome::refused(refusal, u"提示"_s);
+        return Outcome::refused(refusal);
     Transaction tx(db);
     qint64 key = type;
     if (type == 0) {

@@ -130,8 +130,8 @@ Outcome deleteCourse(TformDbMain &db, const QVariant &course);
 Outcome canDeleteServiceType(TformDbMain &db, const QVariant &type);
 Outcome deleteServiceType(TformDbMain &db, const QVariant &type);
 
-// Course types: the name is required; name and introduction stay within their TextLimit (refused under
-// "提示"). type 0 stores a new one; TypeGone when the type was deleted meanwhile. Throws DbError.
+// Course types: the name is required; name and introduction stay within their TextLimit. type 0 stores
+// a new one; TypeGone when the type was deleted meanwhile. Throws DbError.
 Outcome saveServiceType(TformDbMain &db, qint64 type, const QString &name, const QString &memo);
 
 // For the record picker: every course with its type name (empty when the type is gone), and the small

@@ -55,5 +55,10 @@ void TformServiceType::showRow(const QSqlRecord &row)
 Outcome TformServiceType::save()
 {
     const qint64 type = editedKey().toLongLong();
-    return CourseOps::saveServiceType(db(), type, edtName->text(), edtMemo->toPlainText());
+    Outcome out = CourseOps::saveServiceType(db(), type, edtName->text(), edtMemo->toPlainText());
+    // What was typed is refused under "提示", not the usual "系统提示"; a type gone meanwhile is an error
+    // as the others are.
+    if (out.icon == Outcome::Icon::Warning)
+        out.caption = u"提示"_s;
+    return out;
 }

@@ -53,13 +53,12 @@ std::optional<QVariant> store(TformDbMain &db, const QString &table, const QStri
 
 Outcome saveGoodsType(TformDbMain &db, const QVariant &key, const GoodsType &type)
 {
-    // The type's refusals come under "提示", not the usual "系统提示".
     if (type.name.isEmpty())
-        return Outcome::refused(u"名称不能为空！  "_s, u"提示"_s);
+        return Outcome::refused(u"名称不能为空！  "_s);
     if (const QString tooLong = TextLimit::refusal(
             {{u"类型名称"_s, type.name, TextLimit::Name}, {u"说明"_s, type.memo, TextLimit::Memo}});
         !tooLong.isEmpty())
-        return Outcome::refused(tooLong, u"提示"_s);
+        return Outcome::refused(tooLong);
     Transaction tx(db);
     const std::optional<QVariant> stored =
         store(db, u"BGoodsType"_s, u"BGTNO"_s, key, {u"BGTName"_s, u"BGTMemo"_s}, {type.name, type.memo});

@@ -54,5 +54,10 @@ void TformGoodsType::showRow(const QSqlRecord &row)
 
 Outcome TformGoodsType::save()
 {
-    return GoodsOps::saveGoodsType(db(), editedKey(), {edtName->text(), edtMemo->text()});
+    Outcome o = GoodsOps::saveGoodsType(db(), editedKey(), {edtName->text(), edtMemo->text()});
+    // What was typed is refused under "提示", not the usual "系统提示"; a type gone meanwhile is an error
+    // as the others are.
+    if (o.icon == Outcome::Icon::Warning)
+        o.caption = u"提示"_s;
+    return o;
 }
