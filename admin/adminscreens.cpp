@@ -14,11 +14,14 @@ using namespace Qt::StringLiterals;
 void registerAdminScreens()
 {
     using ScreenRegistry::Opening;
-    ScreenRegistry::add(u"TformOperator"_s, ScreenRegistry::plain<TformOperator>(Opening::Modal, {'A', 6}));
+    ScreenRegistry::add(u"TformOperator"_s,
+                        ScreenRegistry::plain<TformOperator>(Opening::Modal, Rights::Operators));
     ScreenRegistry::add(u"TformEditPass"_s, ScreenRegistry::plain<TformEditPass>(Opening::Modal, {}));
-    ScreenRegistry::add(u"TformSet"_s, ScreenRegistry::plain<TformSet>(Opening::Modal, {'A', 1}));
-    ScreenRegistry::add(u"TformDateBak"_s, ScreenRegistry::plain<TformDateBak>(Opening::Modal, {'A', 2}));
-    ScreenRegistry::add(u"TformDateClear"_s, ScreenRegistry::plain<TformDateClear>(Opening::Modal, {'A', 5}));
+    ScreenRegistry::add(u"TformSet"_s, ScreenRegistry::plain<TformSet>(Opening::Modal, Rights::Settings));
+    ScreenRegistry::add(u"TformDateBak"_s,
+                        ScreenRegistry::plain<TformDateBak>(Opening::Modal, Rights::Restore));
+    ScreenRegistry::add(u"TformDateClear"_s,
+                        ScreenRegistry::plain<TformDateClear>(Opening::Modal, Rights::Clean));
     // The actions without a screen run on the program's data module.
     auto action = [](void (*run)(QWidget *, TformDbMain &)) {
         return [run](QWidget *parent, int) -> QWidget * {
@@ -27,7 +30,8 @@ void registerAdminScreens()
             return nullptr;
         };
     };
-    ScreenRegistry::add(u"Backup"_s, {Opening::Action, {'A', 3}, action(&MaintenanceActions::backup), {}});
+    ScreenRegistry::add(u"Backup"_s,
+                        {Opening::Action, Rights::Backup, action(&MaintenanceActions::backup), {}});
     ScreenRegistry::add(u"InitDatabase"_s,
-                        {Opening::Action, {'A', 4}, action(&MaintenanceActions::initialise), {}});
+                        {Opening::Action, Rights::Initialise, action(&MaintenanceActions::initialise), {}});
 }

@@ -1,6 +1,7 @@
 #include "operatorops.h"
 
 #include "core/rights.h"
+#include "data/catalogue.h"
 #include "data/reserved.h"
 #include "data/textlimit.h"
 
@@ -146,16 +147,26 @@ Outcome save(TformDbMain &db, const Operator &op)
     return Outcome::ok(no);
 }
 
-QString deleteRefusal(TformDbMain &db, int no, const QString &shownName)
+Outcome canRemove(TformDbMain &db, const QVariant &no)
 {
-    if (no == Reserved::AdminOperator)
-        return u"此用户为超级用户，不能删除。"_s;
-    // The stored name counts: another workstation may have renamed the row since it was listed.
+    const auto refused = [](const QString &text) {
+        return Outcome::refused(text, u"提示"_s, Outcome::Icon::Information);
+    };
+    if (no.toInt() == Reserved::AdminOperator)
+        return refused(u"此用户为超级用户，不能删除。"_s);
+    // The stored name counts: another workstation may have renamed the row since it was listed. A row
+    // gone meanwhile has nothing left to delete.
     const QList<QSqlRecord> found = db.rows(u"select BOPName from BOperator where BOPNO = ?"_s, {no});
-    const QString name = found.isEmpty() ? shownName : found.first().value(0).toString();
-    if (name.trimmed() == u"admin"_s)
-        return u"此为系统内置管理帐号,不能删除。"_s;
-    return {};
+    if (!found.isEmpty() && found.first().value(0).toString().trimmed() == u"admin"_s)
+        return refused(u"此为系统内置管理帐号,不能删除。"_s);
+    return Outcome::ok();
+}
+
+Outcome remove(TformDbMain &db, const QVariant &no)
+{
+    return Catalogue::removeChecked(
+        db, [&] { return canRemove(db, no); },
+        [&] { Catalogue::removeRow(db, u"BOperator"_s, u"BOPNO"_s, no); });
 }
 
 Outcome changePassword(TformDbMain &db, int operatorNo, const QString &oldPassword,

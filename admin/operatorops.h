@@ -53,8 +53,10 @@ struct Operator
 // operator gets the default password. Done with the operator's number.
 Outcome save(TformDbMain &db, const Operator &op);
 
-// Why the operator cannot be deleted (the super user, the built-in "admin"), or empty.
-QString deleteRefusal(TformDbMain &db, int no, const QString &shownName);
+// Refused (an information under "提示") for the super user and the built-in "admin" by its stored name;
+// remove() checks again and deletes in one transaction.
+Outcome canRemove(TformDbMain &db, const QVariant &no);
+Outcome remove(TformDbMain &db, const QVariant &no);
 
 // The logged-in operator (by number: his name may have been changed since he logged in) changes his own
 // password: the old one must match exactly and the new one be typed twice alike (an empty new password

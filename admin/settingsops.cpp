@@ -25,7 +25,7 @@ std::optional<Money> readAmount(const QString &text)
     return typed.amount;
 }
 
-QString save(TformDbMain &db, const TIniRecord &v)
+Outcome save(TformDbMain &db, const TIniRecord &v)
 {
     using TextLimit::Field;
     if (const QString tooLong = TextLimit::refusal({Field{u"单位名称"_s, v.UnitName, TextLimit::Name},
@@ -38,12 +38,12 @@ QString save(TformDbMain &db, const TIniRecord &v)
                                                     {u"记帐密码"_s, v.ArrearPayPassWord, TextLimit::Password},
                                                     {u"备份目录"_s, v.BakDir, TextLimit::Path}});
         !tooLong.isEmpty())
-        return tooLong;
+        return Outcome::refused(tooLong);
     for (const Money amount : {v.DibsMax, v.RemindCash})
         if (!amount.isWithinLimit())
-            return Money::outOfLimit();
+            return Outcome::refused(Money::outOfLimit());
     if (v.RemindTimes < 0 || v.RemindTimes > MaxRemindTimes)
-        return BadRemindTimes;
+        return Outcome::refused(BadRemindTimes);
     QStringList sets{
         u"UnitName = ?"_s,      u"UnitMan = ?"_s,     u"UnitTel = ?"_s,     u"UnitFax = ?"_s,
         u"UnitAddr = ?"_s,      u"BillString = ?"_s,  u"CardPayPass = ?"_s, u"FreePayPass = ?"_s,
@@ -65,9 +65,9 @@ QString save(TformDbMain &db, const TIniRecord &v)
 
     Transaction tx(db);
     if (db.exec(u"update ini set "_s + sets.join(u", "_s), values) < 1)
-        throw DbError(u"系统设置表 ini 中没有记录"_s);
+        return Outcome::gone(NoSettingsRow);
     tx.commit();
-    return {};
+    return Outcome::ok();
 }
 
 } // namespace SettingsOps

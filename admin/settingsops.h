@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/outcome.h"
 #include "data/tformdbmain.h"
 
 #include <QString>
@@ -25,11 +26,13 @@ std::optional<Money> readAmount(const QString &text);
 inline constexpr int MaxRemindTimes = 999;
 inline const QString BadRemindTimes = QStringLiteral("提醒的剩余课时数不正确，请重新输入！");
 
+inline const QString NoSettingsRow = QStringLiteral("系统设置表 ini 中没有记录");
+
 // Writes every column of the row with one statement in one transaction. FreePayPassWord and
 // ArrearPayPassWord are written only when not empty, so that boxes left empty keep the stored passwords.
-// Returns the refusal (a text beyond its TextLimit, a waiver limit or reminders' balance beyond
-// Money::Limit, a lesson count outside 0 to MaxRemindTimes), with nothing written; empty when stored.
-// Throws DbError (also when the row is missing).
-QString save(TformDbMain &db, const TIniRecord &values);
+// Refused, with nothing written, for a text beyond its TextLimit, a waiver limit or reminders' balance
+// beyond Money::Limit, a lesson count outside 0 to MaxRemindTimes, and NoSettingsRow when the row is
+// missing. Throws DbError.
+Outcome save(TformDbMain &db, const TIniRecord &values);
 
 } // namespace SettingsOps

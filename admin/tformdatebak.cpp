@@ -64,9 +64,9 @@ void TformDateBak::Button2Click()
     if (!Prompt::question(this, SystemCaption, MaintenanceOps::askRestore(name), false))
         return;
     const QString folder = MaintenanceActions::folder();
+    if (!Prompt::connected(this, m_db))
+        return;
     const auto restored = Prompt::run(this, [&] {
-        if (!m_db)
-            throw DbError(u"数据库未连接"_s);
         return MaintenanceOps::restore(*m_db, QDir(folder).filePath(name), folder,
                                        MaintenanceActions::inBackground(this, u"正在还原数据库，请稍候……"_s));
     });

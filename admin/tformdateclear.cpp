@@ -63,11 +63,10 @@ void TformDateClear::btnSaveClick()
     const bool keepStudents = CheckBox1->isChecked();
     const bool keepStaff = CheckBox2->isChecked();
     // The question says what will go.
-    const auto counts = Prompt::run(this, [&] {
-        if (!m_db)
-            throw DbError(u"数据库未连接"_s);
-        return MaintenanceOps::cleanCounts(*m_db, keepStudents, keepStaff);
-    });
+    if (!Prompt::connected(this, m_db))
+        return;
+    const auto counts =
+        Prompt::run(this, [&] { return MaintenanceOps::cleanCounts(*m_db, keepStudents, keepStaff); });
     if (!counts || !Prompt::question(this, MaintenanceOps::CleanCaption, MaintenanceOps::askClean(*counts),
                                      true, Prompt::Icon::Warning))
         return;

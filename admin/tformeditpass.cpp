@@ -54,9 +54,9 @@ TformEditPass::TformEditPass(QWidget *parent, TformDbMain *db)
 
 void TformEditPass::Button1Click()
 {
+    if (!Prompt::connected(this, m_db))
+        return;
     const auto outcome = Prompt::run(this, [&] {
-        if (!m_db)
-            throw DbError(u"数据库未连接"_s);
         return OperatorOps::changePassword(*m_db, CurOperator.No, Edit1->text(), Edit2->text(),
                                            Edit3->text());
     });

@@ -72,6 +72,7 @@ TformOperator::TformOperator(QWidget *parent) : TformInheritBase(parent)
     detail->addLayout(fields);
     detail->addWidget(pctRights);
 
+    setDeletion({.check = &OperatorOps::canRemove, .remove = &OperatorOps::remove});
     model()->setColumns({{u"BOPName"_s, u"操作员"_s}, {u"BOPMemo"_s, u"备注"_s}});
 
     auto *hint = new QLabel(
@@ -156,18 +157,7 @@ void TformOperator::afterSave()
     Prompt::information(this, SystemCaption, u"新的设置要重新启动系统才能生效。  "_s);
 }
 
-void TformOperator::showDeleteRefusal(const QString &refusal)
-{
-    Prompt::information(this, u"提示"_s, refusal);
-}
-
 QString TformOperator::deleteQuestionCaption() const
 {
     return u"确定"_s;
-}
-
-QString TformOperator::deleteRefusal(const QSqlRecord &row)
-{
-    return OperatorOps::deleteRefusal(db(), row.value(u"BOPNO"_s).toInt(),
-                                      row.value(u"BOPName"_s).toString());
 }

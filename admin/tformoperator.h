@@ -26,9 +26,7 @@ protected:
     void clearDetail() override;
     void setDetailWritable(bool writable) override;
     Outcome save() override;
-    QString deleteRefusal(const QSqlRecord &row) override;
     void afterSave() override;
-    void showDeleteRefusal(const QString &refusal) override;
     QString deleteQuestionCaption() const override;
 
 private:

@@ -333,17 +333,11 @@ void TformSet::BitBtn1Click()
     v.OffDutyTime = SettingsOps::timeOfDayText(dtpOffDutyTime->time());
     v.PrintPage = cbbPrintPage->currentIndex();
     v.BakDir = Edit7->text();
-    QString refusal;
-    if (!Prompt::run(this, [&] {
-            if (!m_db)
-                throw DbError(u"数据库未连接"_s);
-            refusal = SettingsOps::save(*m_db, v);
-        }))
+    if (!Prompt::connected(this, m_db))
         return;
-    if (!refusal.isEmpty()) {
-        Prompt::warning(this, SystemCaption, refusal);
+    const std::optional<Outcome> saved = Prompt::run(this, [&] { return SettingsOps::save(*m_db, v); });
+    if (!saved || !saved->done)
         return;
-    }
     Prompt::information(this, SystemCaption, u"保存成功,重启本软件后设置生效"_s);
 }
 

@@ -109,7 +109,7 @@ void TFormMain::buildMenus()
     addItem(m, u"学员信息"_s, u"TformMemberList"_s);
     addItem(m, u"学员课程表查询"_s, u"TformMCashServiceTime"_s);
     // The turnover query under the students' menu needs the students' query right, not its own.
-    addItem(m, u"学员消费记录"_s, u"TformCashSearch"_s, 0, ScreenRegistry::Right{'D', 5});
+    addItem(m, u"学员消费记录"_s, u"TformCashSearch"_s, 0, Rights::StudentQuery);
     addItem(m, u"学员卡充值\\取款记录"_s, u"TformMebFundSearch"_s);
 
     m = bar->addMenu(u"员工管理(&E)"_s);
@@ -356,7 +356,7 @@ void TFormMain::exitProgram()
 
 void TFormMain::backupDatabase()
 {
-    if (!HasRight(this, 'A', 3))
+    if (!HasRight(this, Rights::Backup))
         return;
     if (const ScreenRegistry::Entry *entry = ScreenRegistry::find(Backup))
         entry->create(this, 0);

@@ -11,14 +11,14 @@ using namespace Qt::StringLiterals;
 
 void registerAttendanceScreens()
 {
-    ScreenRegistry::add(u"TformDutyStat"_s,
-                        ScreenRegistry::plain<TformDutyStat>(ScreenRegistry::Opening::Single, {'G', 4}));
-    ScreenRegistry::add(u"TformDutyStatM"_s,
-                        ScreenRegistry::plain<TformDutyStatM>(ScreenRegistry::Opening::Single, {'G', 6}));
-    ScreenRegistry::add(u"TformDutyTingKe"_s,
-                        ScreenRegistry::plain<TformDutyTingKe>(ScreenRegistry::Opening::Single, {'G', 8}));
+    ScreenRegistry::add(u"TformDutyStat"_s, ScreenRegistry::plain<TformDutyStat>(
+                                                ScreenRegistry::Opening::Single, Rights::AttendanceFines));
+    ScreenRegistry::add(u"TformDutyStatM"_s, ScreenRegistry::plain<TformDutyStatM>(
+                                                 ScreenRegistry::Opening::Single, Rights::StudentAttendance));
+    ScreenRegistry::add(u"TformDutyTingKe"_s, ScreenRegistry::plain<TformDutyTingKe>(
+                                                  ScreenRegistry::Opening::Single, Rights::CancelledLessons));
     ScreenRegistry::add(u"TformDuty"_s,
-                        ScreenRegistry::plain<TformDuty>(ScreenRegistry::Opening::Modal, {'C', 5}));
-    ScreenRegistry::add(u"TformRefer"_s,
-                        ScreenRegistry::plain<TformRefer>(ScreenRegistry::Opening::Modal, {'C', 6}));
+                        ScreenRegistry::plain<TformDuty>(ScreenRegistry::Opening::Modal, Rights::Attendance));
+    ScreenRegistry::add(u"TformRefer"_s, ScreenRegistry::plain<TformRefer>(ScreenRegistry::Opening::Modal,
+                                                                           Rights::Consultation));
 }

@@ -56,8 +56,8 @@ public:
         QString keyField;     // the row's own key
         QString noneLeft;     // the person has nothing left to sign in to today
         QString notFoundByNo; // the person chosen in the picker is no longer found
-        // The day list, and the person by card or by number (the picker's choice).
-        // The day list; a person's number keeps only their rows (0: everyone's).
+        // The day list (a person's number keeps only their rows; 0: everyone's), and the person by card
+        // or by number (the picker's choice).
         std::function<QList<QSqlRecord>(TformDbMain &, const QDate &, DutyOps::DayState, qint64)> readDay;
         std::function<std::optional<DutyOps::Person>(TformDbMain &, const QString &)> byCard;
         std::function<std::optional<DutyOps::Person>(TformDbMain &, qint64)> byNo;

@@ -29,46 +29,54 @@ OfficeDutyOps::Schedule schedule()
 
 DutyPage::Setup setup()
 {
-    DutyPage::Setup s{{u"dtpDateC"_s, u"edtCardCodeC"_s, u"cbbStateC"_s, u"edtCardNoC"_s, u"btnInC"_s,
-                       u"btnSearchC"_s, u"btnCancelC"_s, u"btnOnDutyC"_s, u"lblDutyTimeC"_s,
-                       u"lblDutyAssessC"_s},
-                      u"行政员工考勤列表"_s,
-                      u"员工卡号:"_s,
-                      u"员工刷卡"_s,
-                      u"员工查找"_s,
-                      u"员工签到"_s,
-                      u"dbgDutyOffice"_s,
-                      {{u"BELCode"_s, u"卡号"_s},
-                       {u"BELName"_s, u"员工姓名"_s},
-                       {u"DDROnTime"_s, u"上班时间"_s},
-                       {u"DDROnDutyTime"_s, u"登记时间"_s},
-                       {u"DDROnAssess"_s, u"考评"_s},
-                       {u"DDROffTime"_s, u"下班时间"_s},
-                       {u"DDROffDutyTime"_s, u"登记时间"_s},
-                       {u"DDROffAssess"_s, u"考评"_s},
-                       {u"DDRAmerce"_s, u"罚款"_s, GridMask::Fixed2},
-                       {u"DDROnOPName"_s, u"上班登记人"_s},
-                       {u"DDROffOPName"_s, u"下班登记人"_s},
-                       {u"DDRMemo"_s, u"考勤备注"_s}},
-                      u"BELCode"_s,
-                      u"BELNO"_s,
-                      u"BELNO"_s,
-                      OfficeDutyOps::NothingLeft,
-                      OfficeDutyOps::NoOfficeStaff,
-                      [](TformDbMain &db, const QDate &day, DutyOps::DayState state, qint64 employee) {
-                          return OfficeDutyOps::officeDay(db, day, state, schedule(), employee);
-                      },
-                      &OfficeDutyOps::officeByCard,
-                      &OfficeDutyOps::officeByNo,
-                      {PickerMode::OfficeStaff, EmployeeOps::officeStaffPickList()},
-                      u"BELNO"_s};
-    s.notFoundByCard = OfficeDutyOps::NoSuchCard;
-    // Coming while the day has no register row, else leaving.
-    s.assess = [](const QSqlRecord &row, const QDateTime &moment) {
-        return OfficeDutyOps::assessment(row.value(u"DDROnAssess"_s).isNull(), moment, schedule())
-            .value_or(QString());
-    };
-    return s;
+    return {.names = {.day = u"dtpDateC"_s,
+                      .filter = u"edtCardCodeC"_s,
+                      .state = u"cbbStateC"_s,
+                      .card = u"edtCardNoC"_s,
+                      .swipe = u"btnInC"_s,
+                      .search = u"btnSearchC"_s,
+                      .cancel = u"btnCancelC"_s,
+                      .sign = u"btnOnDutyC"_s,
+                      .time = u"lblDutyTimeC"_s,
+                      .assess = u"lblDutyAssessC"_s},
+            .listGroup = u"行政员工考勤列表"_s,
+            .cardLabel = u"员工卡号:"_s,
+            .swipe = u"员工刷卡"_s,
+            .search = u"员工查找"_s,
+            .signGroup = u"员工签到"_s,
+            .gridName = u"dbgDutyOffice"_s,
+            .columns = {{u"BELCode"_s, u"卡号"_s},
+                        {u"BELName"_s, u"员工姓名"_s},
+                        {u"DDROnTime"_s, u"上班时间"_s},
+                        {u"DDROnDutyTime"_s, u"登记时间"_s},
+                        {u"DDROnAssess"_s, u"考评"_s},
+                        {u"DDROffTime"_s, u"下班时间"_s},
+                        {u"DDROffDutyTime"_s, u"登记时间"_s},
+                        {u"DDROffAssess"_s, u"考评"_s},
+                        {u"DDRAmerce"_s, u"罚款"_s, GridMask::Fixed2},
+                        {u"DDROnOPName"_s, u"上班登记人"_s},
+                        {u"DDROffOPName"_s, u"下班登记人"_s},
+                        {u"DDRMemo"_s, u"考勤备注"_s}},
+            .cardField = u"BELCode"_s,
+            .personField = u"BELNO"_s,
+            .keyField = u"BELNO"_s,
+            .noneLeft = OfficeDutyOps::NothingLeft,
+            .notFoundByNo = OfficeDutyOps::NoOfficeStaff,
+            .readDay =
+                [](TformDbMain &db, const QDate &day, DutyOps::DayState state, qint64 employee) {
+                    return OfficeDutyOps::officeDay(db, day, state, schedule(), employee);
+                },
+            .byCard = &OfficeDutyOps::officeByCard,
+            .byNo = &OfficeDutyOps::officeByNo,
+            .picker = {.mode = PickerMode::OfficeStaff, .list = EmployeeOps::officeStaffPickList()},
+            .pickedField = u"BELNO"_s,
+            // Coming while the day has no register row, else leaving.
+            .assess =
+                [](const QSqlRecord &row, const QDateTime &moment) {
+                    return OfficeDutyOps::assessment(row.value(u"DDROnAssess"_s).isNull(), moment, schedule())
+                        .value_or(QString());
+                },
+            .notFoundByCard = OfficeDutyOps::NoSuchCard};
 }
 
 } // namespace

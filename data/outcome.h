@@ -19,6 +19,9 @@ struct Outcome
     {
         return {false, {}, text, caption, icon};
     }
+    // The row being stored or deleted is gone (another workstation deleted it meanwhile), or there is no
+    // database to work on: shown as an error, the way the database's own failures are.
+    static Outcome gone(const QString &text) { return refused(text, {}, Icon::Error); }
 
     bool done = false;
     QVariant key;
@@ -26,3 +29,6 @@ struct Outcome
     QString caption;
     Icon icon = Icon::Warning;
 };
+
+// A screen opened without a database.
+inline const QString NotConnected = QStringLiteral("数据库未连接");

@@ -7,6 +7,7 @@ using namespace Qt::StringLiterals;
 
 void registerBookingScreens()
 {
-    ScreenRegistry::add(u"TformMCashServiceTime"_s, ScreenRegistry::plain<TformMCashServiceTime>(
-                                                        ScreenRegistry::Opening::Single, {'D', 5}));
+    ScreenRegistry::add(
+        u"TformMCashServiceTime"_s,
+        ScreenRegistry::plain<TformMCashServiceTime>(ScreenRegistry::Opening::Single, Rights::StudentQuery));
 }

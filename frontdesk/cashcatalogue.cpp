@@ -70,15 +70,10 @@ void CashCatalogue::loadTypes()
 
 void CashCatalogue::reload()
 {
-    QString sql = m_setup.listSql;
-    QVariantList params;
     const int i = m_combo->currentIndex();
-    if (i > 0 && i < m_types.size()) {
-        sql += (sql.contains(u" where "_s, Qt::CaseInsensitive) ? u" and "_s : u" where "_s) +
-               m_setup.typeCondition;
-        params << m_types.at(i);
-    }
-    m_model->load(*m_db, sql + u' ' + m_setup.order, params);
+    const SqlStatement rows =
+        m_setup.rows(i > 0 && i < m_types.size() ? std::optional(m_types.at(i)) : std::nullopt);
+    m_model->load(*m_db, rows.sql, rows.params);
     if (m_proxy->rowCount() > 0 && !m_grid->currentIndex().isValid())
         m_grid->setCurrentIndex(m_proxy->index(0, 0));
 }

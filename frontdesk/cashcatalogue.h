@@ -1,11 +1,13 @@
 #pragma once
 
 #include "data/lookups.h"
+#include "data/tformdbmain.h"
 #include "ui/gridlook.h"
 
 #include <QGroupBox>
 #include <QList>
 #include <QSqlRecord>
+#include <functional>
 #include <optional>
 
 class QComboBox;
@@ -28,10 +30,8 @@ public:
         QString comboName;
         QString filterName;
         QString gridName;
-        QList<Lookups::Entry> (*types)(TformDbMain &); // the drop-down's types
-        QString listSql;                               // ends with its where clause (or none)
-        QString typeCondition; // added with "and"/"where" when a type is chosen, one '?' for the type
-        QString order;
+        QList<Lookups::Entry> (*types)(TformDbMain &);                // the drop-down's types
+        std::function<SqlStatement(std::optional<qint64> type)> rows; // of the chosen type, or all
         QString codeField;
         QString spellingField;
         QList<GridColumn> columns;

@@ -32,5 +32,5 @@ QWidget *createCashier(QWidget *parent, int)
 
 void registerCashierScreens()
 {
-    ScreenRegistry::add(u"TformCash"_s, {ScreenRegistry::Opening::Modal, {'C', 4}, createCashier, {}});
+    ScreenRegistry::add(u"TformCash"_s, {ScreenRegistry::Opening::Modal, Rights::Cashier, createCashier, {}});
 }

@@ -34,9 +34,10 @@ public:
 
 } // namespace
 
-CashLineGrid::CashLineGrid(const QString &gridName, const QString &sql, const QString &keyField,
-                           const QList<GridColumn> &columns, QWidget *parent)
-    : FooterGrid(makeView(gridName), parent), m_sql(sql), m_key(keyField), m_model(new GridModel(this))
+CashLineGrid::CashLineGrid(const QString &gridName, std::function<SqlStatement(const QString &billNo)> lines,
+                           const QString &keyField, const QList<GridColumn> &columns, QWidget *parent)
+    : FooterGrid(makeView(gridName), parent), m_lines(std::move(lines)), m_key(keyField),
+      m_model(new GridModel(this))
 {
     m_model->setColumns(columns);
     setModel(m_model);
@@ -48,7 +49,8 @@ CashLineGrid::CashLineGrid(const QString &gridName, const QString &sql, const QS
 void CashLineGrid::load(TformDbMain &db, const QString &billNo, qint64 line)
 {
     const qint64 keep = line ? line : currentLine();
-    m_model->load(db, m_sql, {billNo});
+    const SqlStatement lines = m_lines(billNo);
+    m_model->load(db, lines.sql, lines.params);
     int row = keep ? m_model->findRow(m_key, keep) : -1;
     if (row < 0 && m_model->rowCount() > 0)
         row = line ? m_model->rowCount() - 1 : 0;

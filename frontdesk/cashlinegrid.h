@@ -1,9 +1,11 @@
 #pragma once
 
+#include "data/tformdbmain.h"
 #include "ui/footergrid.h"
 
 #include <QList>
 #include <QString>
+#include <functional>
 
 class GridModel;
 class TformDbMain;
@@ -14,9 +16,9 @@ class CashLineGrid : public FooterGrid
 {
     Q_OBJECT
 public:
-    // sql: the lines statement with one '?' for the bill number; keyField: the line key column.
-    CashLineGrid(const QString &gridName, const QString &sql, const QString &keyField,
-                 const QList<GridColumn> &columns, QWidget *parent = nullptr);
+    // lines: the statement of a bill's lines; keyField: the line key column.
+    CashLineGrid(const QString &gridName, std::function<SqlStatement(const QString &billNo)> lines,
+                 const QString &keyField, const QList<GridColumn> &columns, QWidget *parent = nullptr);
 
     // Reads the lines of billNo (none for an empty number) and makes line current, or the line that
     // was current, or the first. Throws DbError.
@@ -28,7 +30,7 @@ public:
     GridModel *lines() const { return m_model; }
 
 private:
-    QString m_sql;
+    std::function<SqlStatement(const QString &billNo)> m_lines;
     QString m_key;
     GridModel *m_model;
 };

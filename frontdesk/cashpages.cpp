@@ -2,6 +2,7 @@
 
 #include "frontdesk/cashcatalogue.h"
 #include "frontdesk/cashlinegrid.h"
+#include "frontdesk/cashlistops.h"
 #include "frontdesk/cashops.h"
 #include "ui/decimalfilter.h"
 
@@ -16,18 +17,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QString GoodsLinesSql =
-    u"select CCashGoods.*, BGLCode, BGLName, BGLSpecs, BGLRateType, BGLRate, BELName"
-    u" from CCashGoods inner join BGoodsList on CCGGLNO = BGLNO inner join BEmployeeList on CCGELNO = BELNO"
-    u" where CCGCMNO = ? order by CCGNO"_s;
-
-QString courseLinesSql(bool small)
-{
-    return u"select CCashService.*, BSLCode, BSLName, BSLRate, BSLRateType, BSLELNO"
-           u" from CCashService inner join BServiceList on CCSSLNO = BSLNO"
-           u" where CCSCMNO = ? and BSLForm = %1 order by CCSNO"_s.arg(small ? 1 : 0);
-}
 
 const QList<GridColumn> CourseLineColumns = {
     {u"BSLCode"_s, u"课程代码"_s},
@@ -70,9 +59,7 @@ CashGoodsPage buildCashGoodsPage(TformDbMain *db)
                                 u"edtGoodsName"_s,
                                 u"dbgGoodsList"_s,
                                 Lookups::goodsTypes,
-                                u"select * from BGoodsList"_s,
-                                u"BGLType = ?"_s,
-                                u"order by BGLCode"_s,
+                                CashListOps::goods,
                                 u"BGLCode"_s,
                                 u"BGLSpelling"_s,
                                 {{u"BGLCode"_s, u"商品编码"_s},
@@ -84,7 +71,7 @@ CashGoodsPage buildCashGoodsPage(TformDbMain *db)
     p.remove = cashButton(u"删除"_s, u"btnGoodsDel"_s, tab);
 
     auto *bought = new QGroupBox(u"所购商品"_s, tab);
-    p.lines = new CashLineGrid(u"dgdGoods"_s, GoodsLinesSql, u"CCGNO"_s,
+    p.lines = new CashLineGrid(u"dgdGoods"_s, CashListOps::goodsLines, u"CCGNO"_s,
                                {{u"BGLCode"_s, u"商品编号"_s},
                                 {u"BGLName"_s, u"名称"_s},
                                 {u"BGLSpecs"_s, u"规格"_s},
@@ -142,8 +129,6 @@ CashCoursePage buildCashCoursePage(TformDbMain *db, bool small)
     const QString n = small ? u"2"_s : QString();
     auto *tab = new QWidget;
     tab->setObjectName(u"tsService"_s + n);
-    const QString courses =
-        u"select BServiceList.*, BELName from BServiceList inner join BEmployeeList on BSLELNO = BELNO"_s;
     QList<GridColumn> columns{
         {u"BSLCode"_s, u"课程编码"_s}, {u"BSLName"_s, u"课程名称"_s}, {u"BELName"_s, u"教师"_s}};
     if (small)
@@ -154,21 +139,21 @@ CashCoursePage buildCashCoursePage(TformDbMain *db, bool small)
                 << GridColumn{u"BSLSum"_s, u"学费"_s, GridMask::Fixed2}
                 << GridColumn{u"BSLLong"_s, u"每节时长"_s} << GridColumn{u"BSLCount"_s, u"计划招生"_s}
                 << GridColumn{u"BSLSElCount"_s, u"报名人数"_s};
-    // Public classes are sold only before they begin.
     p.list = new CashCatalogue(
         db,
         {small ? u"小班课程列表"_s : u"公共班课程列表"_s, u"专业类型"_s, u"字首拼音/课程编码:"_s,
          u"cbbServiceType"_s + n, u"edtServiceName"_s + n, u"dbgServiceList"_s + n, Lookups::courseTypes,
-         courses +
-             (small ? u" where BSLForm = 1"_s : u" where BSLStart = 0 and BSLEnd = 0 and BSLForm = 0"_s),
-         u"BSLType = ?"_s, u"order by BSLCode"_s, u"BSLCode"_s, u"BSLSpelling"_s, columns},
+         [small](std::optional<qint64> type) { return CashListOps::courses(small, type); }, u"BSLCode"_s,
+         u"BSLSpelling"_s, columns},
         tab);
     p.add = cashButton(u"选择"_s, u"btnServiceAdd"_s + n, tab);
     p.remove = cashButton(u"删除"_s, u"btnServiceDel"_s + n, tab);
 
     auto *enrolled = new QGroupBox(u"报名课程"_s, tab);
-    p.lines =
-        new CashLineGrid(u"dbgService"_s + n, courseLinesSql(small), u"CCSNO"_s, CourseLineColumns, enrolled);
+    p.lines = new CashLineGrid(
+        u"dbgService"_s + n,
+        [small](const QString &billNo) { return CashListOps::courseLines(small, billNo); }, u"CCSNO"_s,
+        CourseLineColumns, enrolled);
     p.lines->setText(u"BSLCode"_s, u"合计："_s);
     p.lines->setSum(u"CCSAmount"_s);
     p.lines->setSum(u"CCSSubtotal"_s, GridMask::Yuan);

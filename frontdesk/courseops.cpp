@@ -1,5 +1,6 @@
 #include "courseops.h"
 
+#include "data/catalogue.h"
 #include "data/textlimit.h"
 #include "data/tformdbmain.h"
 
@@ -83,8 +84,10 @@ std::optional<Money> totalWithinLimit(int lessons, Money price)
     }
 }
 
-// Updates course or inserts a new one (course 0) with columns/values; returns the key.
-qint64 storeCourse(TformDbMain &db, qint64 course, const QStringList &columns, QVariantList values)
+// Updates course or inserts a new one (course 0) with columns/values; returns the key, nothing when the
+// course is gone.
+std::optional<qint64> storeCourse(TformDbMain &db, qint64 course, const QStringList &columns,
+                                  QVariantList values)
 {
     if (course == 0) {
         const QStringList marks(columns.size(), u"?"_s);
@@ -100,7 +103,7 @@ qint64 storeCourse(TformDbMain &db, qint64 course, const QStringList &columns, Q
     values << course;
     // A course another workstation deleted meanwhile must not get lessons of its own again.
     if (db.exec(u"update BServiceList set "_s + sets.join(u", "_s) + u" where BSLNO = ?"_s, values) == 0)
-        throw DbError(u"此课程已不存在。"_s);
+        return std::nullopt;
     return course;
 }
 
@@ -221,13 +224,16 @@ Outcome savePublicCourse(TformDbMain &db, qint64 course, const CourseForm &form,
         return Outcome::refused(Money::outOfLimit());
 
     Transaction tx(db);
-    const qint64 key =
+    const std::optional<qint64> stored =
         storeCourse(db, course,
                     {u"BSLCode"_s, u"BSLName"_s, u"BSLType"_s, u"BSLForm"_s, u"BSLAmount"_s, u"BSLPrice"_s,
                      u"BSLSum"_s, u"BSLLong"_s, u"BSLCount"_s, u"BSLELNO"_s, u"BSLRate"_s, u"BSLRateType"_s,
                      u"BSLSpelling"_s, u"BSLMemo"_s},
                     {form.code, form.name, *form.type, 0, lessons, v->price, *total, v->minutes, v->count,
                      form.teacher, v->rate, form.rateKind, form.spelling.toUpper(), form.memo});
+    if (!stored)
+        return Outcome::gone(CourseGone);
+    const qint64 key = *stored;
     // Read after the course row was written: on PostgreSQL that row is now locked against a settlement
     // recounting the enrolment until this transaction ends, and the lessons against the cashier booking
     // into them.
@@ -246,15 +252,15 @@ Outcome savePublicCourse(TformDbMain &db, qint64 course, const CourseForm &form,
     } else {
         // The stored lessons stand, so the lesson count and the fee follow them, even when the list
         // on the screen was changed before the first student enrolled.
-        const int stored = int(
+        const int held = int(
             db.scalar(u"select count(*) from BServiceCompose where BSCSLNO = ? and BSCUnuseful = 0"_s, {key})
                 .toLongLong());
-        if (stored != lessons) {
-            total = totalWithinLimit(stored, v->price);
+        if (held != lessons) {
+            total = totalWithinLimit(held, v->price);
             if (!total)
                 return Outcome::refused(Money::outOfLimit());
             db.exec(u"update BServiceList set BSLAmount = ?, BSLSum = ? where BSLNO = ?"_s,
-                    {stored, *total, key});
+                    {held, *total, key});
         }
     }
     tx.commit();
@@ -271,14 +277,16 @@ Outcome saveSmallCourse(TformDbMain &db, qint64 course, const CourseForm &form)
     if (!withinLimit(*v))
         return Outcome::refused(Money::outOfLimit());
     Transaction tx(db);
-    const qint64 key = storeCourse(
+    const std::optional<qint64> key = storeCourse(
         db, course,
         {u"BSLCode"_s, u"BSLName"_s, u"BSLType"_s, u"BSLForm"_s, u"BSLPrice"_s, u"BSLLong"_s, u"BSLCount"_s,
          u"BSLELNO"_s, u"BSLRate"_s, u"BSLRateType"_s, u"BSLSpelling"_s, u"BSLMemo"_s},
         {form.code, form.name, *form.type, 1, v->price, v->minutes, v->count, form.teacher, v->rate,
          form.rateKind, form.spelling.toUpper(), form.memo});
+    if (!key)
+        return Outcome::gone(CourseGone);
     tx.commit();
-    return Outcome::ok(key);
+    return Outcome::ok(*key);
 }
 
 QString weekdayNameOf(const QDate &date)
@@ -307,7 +315,7 @@ void removeUnusedSessions(TformDbMain &db, qint64 course, qint64 session)
         db.exec(u"delete from BServiceCompose where BSCSLNO = ? and "_s + UnusedSession, {course});
 }
 
-QString courseDeleteRefusal(TformDbMain &db, qint64 course)
+Outcome canDeleteCourse(TformDbMain &db, const QVariant &course)
 {
     const QVariant total =
         db.scalar(u"select sum(SL) as SumSL from ("
@@ -315,15 +323,36 @@ QString courseDeleteRefusal(TformDbMain &db, qint64 course)
                   u" where (BSCDutyTime is not null or BSCAssess is not null) and BSCSLNO = ?"
                   u" union all select count(*) as SL from CCashService where CCSSLNO = ?) a"_s,
                   {course, course});
-    return total.toLongLong() > 0 ? CourseInUse : QString();
+    return total.toLongLong() > 0 ? Outcome::refused(CourseInUse) : Outcome::ok();
 }
 
-void deleteCourse(TformDbMain &db, qint64 course)
+Outcome deleteCourse(TformDbMain &db, const QVariant &course)
 {
-    Transaction tx(db);
-    db.exec(u"delete from BServiceList where BSLNO = ?"_s, {course});
-    db.exec(u"delete from BServiceCompose where BSCSLNO = ?"_s, {course});
-    tx.commit();
+    return Catalogue::removeChecked(
+        db, [&] { return canDeleteCourse(db, course); },
+        [&] {
+            db.exec(u"delete from BServiceList where BSLNO = ?"_s, {course});
+            db.exec(u"delete from BServiceCompose where BSCSLNO = ?"_s, {course});
+        });
+}
+
+namespace {
+const Catalogue::Unreferenced ServiceTypeRow{u"BServiceType"_s,
+                                             u"BSTNO"_s,
+                                             {{u"BServiceList"_s, u"BSLType"_s},
+                                              {u"BEmployeeServiceType"_s, u"BESSTNO"_s},
+                                              {u"BEmployeeTime"_s, u"BETSTNO"_s}},
+                                             TypeInUse};
+} // namespace
+
+Outcome canDeleteServiceType(TformDbMain &db, const QVariant &type)
+{
+    return ServiceTypeRow.check(db, type);
+}
+
+Outcome deleteServiceType(TformDbMain &db, const QVariant &type)
+{
+    return ServiceTypeRow.remove(db, type);
 }
 
 Outcome saveServiceType(TformDbMain &db, qint64 type, const QString &name, const QString &memo)
@@ -342,10 +371,18 @@ Outcome saveServiceType(TformDbMain &db, qint64 type, const QString &name, const
                   .toLongLong();
     } else if (db.exec(u"update BServiceType set BSTName = ?, BSTMemo = ? where BSTNO = ?"_s,
                        {name, memo, type}) == 0) {
-        throw DbError(u"此专业类型已不存在。"_s);
+        return Outcome::gone(TypeGone);
     }
     tx.commit();
     return Outcome::ok(key);
+}
+
+SqlStatement courseList(int form)
+{
+    return {u"select BServiceList.*, BServiceType.BSTName from BServiceList, BServiceType"
+            u" where BServiceList.BSLType = BServiceType.BSTNO and BServiceList.BSLForm = ?"
+            u" order by BServiceList.BSLNO"_s,
+            {form}};
 }
 
 SqlStatement coursePickList()

@@ -99,6 +99,9 @@ inline const QString Incomplete = QStringLiteral("您填写的信息不全！  "
 inline const QString CourseInUse = QStringLiteral("不能删除，系统中已经存在此课程的登记记录!    ");
 inline const QString TypeInUse = QStringLiteral("不能删除,系统中已经存在此专业的课程或教师。 ");
 inline const QString TypeNameMissing = QStringLiteral("名称不能为空！  ");
+// Another workstation deleted the row being stored meanwhile.
+inline const QString CourseGone = QStringLiteral("此课程已不存在。");
+inline const QString TypeGone = QStringLiteral("此专业类型已不存在。");
 // A teacher is chosen among the teachers of the selected course type, so a type comes first.
 inline const QString ChooseTypeFirst = QStringLiteral("请先选择专业类型！");
 
@@ -116,19 +119,27 @@ Outcome savePublicCourse(TformDbMain &db, qint64 course, const CourseForm &form,
 // Money::Limit. Throws DbError.
 Outcome saveSmallCourse(TformDbMain &db, qint64 course, const CourseForm &form);
 
-// CourseInUse while a lesson of the course has attendance registered or any bill line (settled or not)
-// refers to it; empty when it may be deleted.
-QString courseDeleteRefusal(TformDbMain &db, qint64 course);
-// Deletes the course and all its lessons together. Throws DbError.
-void deleteCourse(TformDbMain &db, qint64 course);
+// Refused with CourseInUse while a lesson of the course has attendance registered or any bill line
+// (settled or not) refers to it.
+Outcome canDeleteCourse(TformDbMain &db, const QVariant &course);
+// Checks again and deletes the course and all its lessons, in one transaction. Throws DbError.
+Outcome deleteCourse(TformDbMain &db, const QVariant &course);
+
+// Refused with TypeInUse while a course, a teacher's speciality or a weekly slot is of the type;
+// deleteServiceType() checks again and deletes in one transaction.
+Outcome canDeleteServiceType(TformDbMain &db, const QVariant &type);
+Outcome deleteServiceType(TformDbMain &db, const QVariant &type);
 
 // Course types: the name is required; name and introduction stay within their TextLimit. type 0 stores
-// a new one. Throws DbError.
+// a new one; TypeGone when the type was deleted meanwhile. Throws DbError.
 Outcome saveServiceType(TformDbMain &db, qint64 type, const QString &name, const QString &memo);
 
 // For the record picker: every course with its type name (empty when the type is gone), and the small
 // classes still running with their teacher and type.
 SqlStatement coursePickList();
+// The courses of form (0 public classes, 1 small classes) whose type still exists, with the type's name
+// as BSTName.
+SqlStatement courseList(int form);
 SqlStatement smallClassPickList();
 
 } // namespace CourseOps

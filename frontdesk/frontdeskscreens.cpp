@@ -13,13 +13,13 @@ void registerFrontdeskScreens()
 {
     using ScreenRegistry::Opening;
     ScreenRegistry::add(u"TformServiceType"_s,
-                        ScreenRegistry::plain<TformServiceType>(Opening::Modal, {'B', 6}));
+                        ScreenRegistry::plain<TformServiceType>(Opening::Modal, Rights::CourseTypes));
     ScreenRegistry::add(u"TformServiceList"_s,
-                        ScreenRegistry::plain<TformServiceList>(Opening::Modal, {'C', 1}));
+                        ScreenRegistry::plain<TformServiceList>(Opening::Modal, Rights::PublicCourses));
     ScreenRegistry::add(u"TformServiceList2"_s,
-                        ScreenRegistry::plain<TformServiceList2>(Opening::Modal, {'C', 2}));
+                        ScreenRegistry::plain<TformServiceList2>(Opening::Modal, Rights::SmallCourses));
     ScreenRegistry::add(u"TformEmployeeTime"_s,
-                        ScreenRegistry::plain<TformEmployeeTime>(Opening::Modal, {'C', 3}));
-    ScreenRegistry::add(u"TformEServiceCompose"_s,
-                        ScreenRegistry::plain<TformEServiceCompose>(Opening::Single, {'F', 6}));
+                        ScreenRegistry::plain<TformEmployeeTime>(Opening::Modal, Rights::TeacherTimetable));
+    ScreenRegistry::add(u"TformEServiceCompose"_s, ScreenRegistry::plain<TformEServiceCompose>(
+                                                       Opening::Single, Rights::TeacherTimetableQuery));
 }

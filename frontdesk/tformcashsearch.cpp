@@ -123,7 +123,7 @@ void TformCashSearch::openForCard(const QString &card)
             if (auto *s = qobject_cast<TformCashSearch *>(screen))
                 s->showCard(card);
         },
-        ScreenRegistry::Right{'D', 5});
+        Rights::StudentQuery);
 }
 
 void TformCashSearch::search()

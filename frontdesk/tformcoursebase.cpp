@@ -67,6 +67,7 @@ TformCourseBase::TformCourseBase(QWidget *parent) : TformInheritBase(parent)
     connect(RateType, &QComboBox::currentIndexChanged, this,
             [this](int kind) { lblRateUnit->setText(WorkTypeOps::rateUnit(kind)); });
     connect(Button1, &QPushButton::clicked, this, &TformCourseBase::Button1Click);
+    setDeletion({.check = &CourseOps::canDeleteCourse, .remove = &CourseOps::deleteCourse});
 }
 
 QString TformCourseBase::tableName() const
@@ -79,17 +80,9 @@ QString TformCourseBase::keyField() const
     return u"BSLNO"_s;
 }
 
-QString TformCourseBase::selectSql() const
+SqlStatement TformCourseBase::listStatement() const
 {
-    // Only courses whose type still exists are listed.
-    return u"select BServiceList.*, BServiceType.BSTName from BServiceList, BServiceType"
-           u" where BServiceList.BSLType = BServiceType.BSTNO and BServiceList.BSLForm = ?"
-           u" order by BServiceList.BSLNO"_s;
-}
-
-QVariantList TformCourseBase::selectParams() const
-{
-    return {courseForm()};
+    return CourseOps::courseList(courseForm());
 }
 
 QLabel *TformCourseBase::unitLabel(const QString &text)
@@ -218,14 +211,4 @@ void TformCourseBase::Button1Click()
             BSLRate->setText(g.rate.toString());
         }
     });
-}
-
-QString TformCourseBase::deleteRefusal(const QSqlRecord &row)
-{
-    return CourseOps::courseDeleteRefusal(db(), row.value(keyField()).toLongLong());
-}
-
-void TformCourseBase::deleteRow(const QSqlRecord &row)
-{
-    CourseOps::deleteCourse(db(), row.value(keyField()).toLongLong());
 }

@@ -30,13 +30,10 @@ protected:
 
     QString tableName() const override;
     QString keyField() const override;
-    QString selectSql() const override;
-    QVariantList selectParams() const override;
+    SqlStatement listStatement() const override;
     void showRow(const QSqlRecord &row) override;
     void clearDetail() override;
     void setDetailWritable(bool writable) override;
-    QString deleteRefusal(const QSqlRecord &row) override;
-    void deleteRow(const QSqlRecord &row) override;
 
     // The boxes as a course to store.
     CourseOps::CourseForm courseInput() const;

@@ -60,6 +60,7 @@ TformEmployeeTime::TformEmployeeTime(QWidget *parent) : TformInheritBase(parent)
     form->addRow(u"上课时间"_s, BETTime);
     form->addRow(u"上课教室"_s, BETRoom);
 
+    setDeletion({.remove = &TimetableOps::deleteSlot});
     model()->setColumns({{u"BSTName"_s, u"专业"_s},
                          {u"BELName"_s, u"教师"_s},
                          {u"BETWeek"_s, u"星期"_s, GridMask::Centred},
@@ -81,13 +82,9 @@ QString TformEmployeeTime::keyField() const
     return u"BETNO"_s;
 }
 
-QString TformEmployeeTime::selectSql() const
+SqlStatement TformEmployeeTime::listStatement() const
 {
-    // A slot whose type or teacher is gone still shows, with that name empty.
-    return u"select BEmployeeTime.*, BServiceType.BSTName, BEmployeeList.BELName from BEmployeeTime"
-           u" left join BServiceType on BServiceType.BSTNO = BEmployeeTime.BETSTNO"
-           u" left join BEmployeeList on BEmployeeList.BELNO = BEmployeeTime.BETELNO"
-           u" order by BETWeek, BETELNO, BETTime, BETNO"_s;
+    return TimetableOps::slotList();
 }
 
 void TformEmployeeTime::loadLists()

@@ -21,7 +21,7 @@ public:
 protected:
     QString tableName() const override;
     QString keyField() const override;
-    QString selectSql() const override;
+    SqlStatement listStatement() const override;
     void showRow(const QSqlRecord &row) override;
     void clearDetail() override;
     void setDetailWritable(bool writable) override;

@@ -32,6 +32,7 @@ TformServiceType::TformServiceType(QWidget *parent) : TformInheritBase(parent)
     form->addRow(u"类型名称"_s, edtName);
     form->addRow(u"专业介绍"_s, edtMemo);
 
+    setDeletion({.check = &CourseOps::canDeleteServiceType, .remove = &CourseOps::deleteServiceType});
     model()->setColumns({{u"BSTName"_s, u"名称"_s}, {u"BSTMemo"_s, u"说明"_s}});
 }
 
@@ -55,16 +56,9 @@ Outcome TformServiceType::save()
 {
     const qint64 type = editedKey().toLongLong();
     Outcome out = CourseOps::saveServiceType(db(), type, edtName->text(), edtMemo->toPlainText());
-    // This screen's one refusal comes under "提示", not the usual "系统提示".
-    out.caption = u"提示"_s;
+    // What was typed is refused under "提示", not the usual "系统提示"; a type gone meanwhile is an error
+    // as the others are.
+    if (out.icon == Outcome::Icon::Warning)
+        out.caption = u"提示"_s;
     return out;
-}
-
-QString TformServiceType::deleteRefusal(const QSqlRecord &row)
-{
-    return refusalIfReferenced(row.value(keyField()),
-                               {{u"BServiceList"_s, u"BSLType"_s},
-                                {u"BEmployeeServiceType"_s, u"BESSTNO"_s},
-                                {u"BEmployeeTime"_s, u"BETSTNO"_s}},
-                               CourseOps::TypeInUse);
 }

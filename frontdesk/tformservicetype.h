@@ -17,7 +17,6 @@ protected:
     QString keyField() const override;
     void showRow(const QSqlRecord &row) override;
     Outcome save() override;
-    QString deleteRefusal(const QSqlRecord &row) override;
 
     QLineEdit *edtName;
     QPlainTextEdit *edtMemo;

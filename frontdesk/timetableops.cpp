@@ -1,5 +1,6 @@
 #include "timetableops.h"
 
+#include "data/catalogue.h"
 #include "data/textlimit.h"
 #include "data/tformdbmain.h"
 
@@ -44,11 +45,25 @@ Outcome saveSlot(TformDbMain &db, qint64 slot, const Slot &s)
                            u"BETRoom = ?"
                            u" where BETNO = ?"_s,
                            {*s.type, s.teacher, s.weekday, time, s.room, slot}) == 0) {
-            throw DbError(u"此上课时间已不存在。"_s);
+            return Outcome::gone(SlotGone);
         }
         tx.commit();
         return Outcome::ok(key);
     });
+}
+
+Statement slotList()
+{
+    return {u"select BEmployeeTime.*, BServiceType.BSTName, BEmployeeList.BELName from BEmployeeTime"
+            u" left join BServiceType on BServiceType.BSTNO = BEmployeeTime.BETSTNO"
+            u" left join BEmployeeList on BEmployeeList.BELNO = BEmployeeTime.BETELNO"
+            u" order by BETWeek, BETELNO, BETTime, BETNO"_s,
+            {}};
+}
+
+Outcome deleteSlot(TformDbMain &db, const QVariant &slot)
+{
+    return Catalogue::removeRow(db, u"BEmployeeTime"_s, u"BETNO"_s, slot);
 }
 
 } // namespace TimetableOps

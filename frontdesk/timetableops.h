@@ -33,9 +33,17 @@ struct Slot
     QString room;
 };
 
+// Another workstation deleted the slot being stored meanwhile.
+inline const QString SlotGone = QStringLiteral("此上课时间已不存在。");
+
 // Stores the slot (slot 0: a new one) with the time as "HH:mm:ss"; refuses with CourseOps::Incomplete
-// when type, teacher, weekday or room is missing, and a room past TextLimit::Name. Overlapping slots
-// are allowed. Throws DbError.
+// when type, teacher, weekday or room is missing, a room past TextLimit::Name, and SlotGone. Overlapping
+// slots are allowed. Throws DbError.
 Outcome saveSlot(TformDbMain &db, qint64 slot, const Slot &s);
+// Every slot by weekday, teacher and time, with the names of its type (BSTName) and teacher (BELName);
+// a slot whose type or teacher is gone still shows, with that name empty.
+Statement slotList();
+// Deletes the slot; nothing refers to it. Throws DbError.
+Outcome deleteSlot(TformDbMain &db, const QVariant &slot);
 
 } // namespace TimetableOps

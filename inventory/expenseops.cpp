@@ -1,5 +1,6 @@
 #include "expenseops.h"
 
+#include "data/catalogue.h"
 #include "data/reserved.h"
 #include "data/textlimit.h"
 
@@ -74,6 +75,11 @@ SqlStatement list(const QDate &first, const QDate &last, const QString &category
     }
     st.sql += u" order by a.CREDate, a.CRENO"_s;
     return st;
+}
+
+Outcome remove(TformDbMain &db, const QVariant &key)
+{
+    return Catalogue::removeRow(db, u"CRunningExpenses"_s, u"CRENO"_s, key);
 }
 
 } // namespace ExpenseOps

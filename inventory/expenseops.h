@@ -43,6 +43,8 @@ struct Expense
 // is beyond its TextLimit, or (checked in the transaction) the handler or the edited expense is gone.
 // Done with the row's key. Throws DbError.
 Outcome save(TformDbMain &db, const QVariant &key, const Expense &expense, const QString &operatorName);
+// Deletes the expense. Throws DbError.
+Outcome remove(TformDbMain &db, const QVariant &key);
 
 // The expenses from first to last, both days whole, of category (AllCategories: every one), with the
 // handler's name as BELName (empty when he is gone), by day and entry. The rows alsoKeys names are

@@ -1,5 +1,6 @@
 #include "goodsops.h"
 
+#include "data/catalogue.h"
 #include "data/textlimit.h"
 #include "data/tformdbmain.h"
 
@@ -9,9 +10,22 @@ namespace GoodsOps {
 
 namespace {
 
-// Inserts or updates one row of table from columns and values, and returns the row's key.
-QVariant store(TformDbMain &db, const QString &table, const QString &keyColumn, const QVariant &key,
-               const QStringList &columns, QVariantList values)
+const Catalogue::Unreferenced GoodsTypeRow{u"BGoodsType"_s,
+                                           u"BGTNO"_s,
+                                           {{u"BGoodsList"_s, u"BGLType"_s}},
+                                           u"不能删除,请先删除此类型的所有商品。 "_s};
+const Catalogue::Unreferenced GoodsRow{
+    u"BGoodsList"_s,
+    u"BGLNO"_s,
+    {{u"GStockDetail"_s, u"GSDGLNO"_s}, {u"GUse"_s, u"GUSGLNO"_s}, {u"CCashGoods"_s, u"CCGGLNO"_s}},
+    u"不能删除,系统中已经存在此商品的相关记录。 "_s};
+const Catalogue::Unreferenced ProviderRow{
+    u"BProviderList"_s, u"BPLNO"_s, {{u"GStockMain"_s, u"GSMPLNO"_s}}, u"不能删除,此供应商有进货记录。 "_s};
+
+// Inserts or updates one row of table from columns and values, and returns the row's key; nothing when
+// another workstation deleted the row meanwhile (nothing was stored, which is no success).
+std::optional<QVariant> store(TformDbMain &db, const QString &table, const QString &keyColumn,
+                              const QVariant &key, const QStringList &columns, QVariantList values)
 {
     requireIdentifier(table);
     requireIdentifier(keyColumn);
@@ -27,10 +41,9 @@ QVariant store(TformDbMain &db, const QString &table, const QString &keyColumn, 
     for (const QString &c : columns)
         sets << c + u" = ?"_s;
     values << key;
-    // Another workstation may have deleted the row meanwhile: nothing was stored, which is no success.
     if (db.exec(u"update "_s + table + u" set "_s + sets.join(u", "_s) + u" where "_s + keyColumn + u" = ?"_s,
                 values) == 0)
-        throw DbError(u"此记录已被其他用户删除。"_s);
+        return std::nullopt;
     return key;
 }
 
@@ -47,17 +60,22 @@ Outcome saveGoodsType(TformDbMain &db, const QVariant &key, const GoodsType &typ
         !tooLong.isEmpty())
         return Outcome::refused(tooLong);
     Transaction tx(db);
-    const QVariant stored =
+    const std::optional<QVariant> stored =
         store(db, u"BGoodsType"_s, u"BGTNO"_s, key, {u"BGTName"_s, u"BGTMemo"_s}, {type.name, type.memo});
+    if (!stored)
+        return Outcome::gone(RowGone);
     tx.commit();
-    return Outcome::ok(stored);
+    return Outcome::ok(*stored);
 }
 
-QString goodsTypeDeleteRefusal(TformDbMain &db, const QVariant &key)
+Outcome canDeleteGoodsType(TformDbMain &db, const QVariant &key)
 {
-    return db.countReferences(key, {{u"BGoodsList"_s, u"BGLType"_s}}) > 0
-               ? u"不能删除,请先删除此类型的所有商品。 "_s
-               : QString();
+    return GoodsTypeRow.check(db, key);
+}
+
+Outcome deleteGoodsType(TformDbMain &db, const QVariant &key)
+{
+    return GoodsTypeRow.remove(db, key);
 }
 
 // ---- goods ----
@@ -106,23 +124,26 @@ Outcome saveGoods(TformDbMain &db, const QVariant &key, const Goods &goods)
         !tooLong.isEmpty())
         return Outcome::refused(tooLong);
     Transaction tx(db);
-    const QVariant stored =
+    const std::optional<QVariant> stored =
         store(db, u"BGoodsList"_s, u"BGLNO"_s, key,
               {u"BGLCode"_s, u"BGLName"_s, u"BGLSpecs"_s, u"BGLPrice"_s, u"BGLPriceIn"_s, u"BGLRate"_s,
                u"BGLRateType"_s, u"BGLSpelling"_s, u"BGLMemo"_s, u"BGLType"_s},
               {goods.code, goods.name, goods.specs, amounts[0], amounts[1], amounts[2], goods.rateType,
                goods.spelling, goods.memo, *goods.type});
+    if (!stored)
+        return Outcome::gone(RowGone);
     tx.commit();
-    return Outcome::ok(stored);
+    return Outcome::ok(*stored);
 }
 
-QString goodsDeleteRefusal(TformDbMain &db, const QVariant &key)
+Outcome canDeleteGoods(TformDbMain &db, const QVariant &key)
 {
-    return db.countReferences(key, {{u"GStockDetail"_s, u"GSDGLNO"_s},
-                                    {u"GUse"_s, u"GUSGLNO"_s},
-                                    {u"CCashGoods"_s, u"CCGGLNO"_s}}) > 0
-               ? u"不能删除,系统中已经存在此商品的相关记录。 "_s
-               : QString();
+    return GoodsRow.check(db, key);
+}
+
+Outcome deleteGoods(TformDbMain &db, const QVariant &key)
+{
+    return GoodsRow.remove(db, key);
 }
 
 // ---- suppliers ----
@@ -145,21 +166,33 @@ Outcome saveProvider(TformDbMain &db, const QVariant &key, const Provider &p)
         !tooLong.isEmpty())
         return Outcome::refused(tooLong);
     Transaction tx(db);
-    const QVariant stored =
+    const std::optional<QVariant> stored =
         store(db, u"BProviderList"_s, u"BPLNO"_s, key,
               {u"BPLName"_s, u"BPLLinkman"_s, u"BPLPhoneCode"_s, u"BPLBank"_s, u"BPLAccounts"_s,
                u"BPLAddress"_s, u"BPLPostcode"_s, u"BPLEmail"_s, u"BPLSpelling"_s, u"BPLMemo"_s},
               {p.name, p.linkman, p.phoneCode, p.bank, p.accounts, p.address, p.postcode, p.email, p.spelling,
                p.memo});
+    if (!stored)
+        return Outcome::gone(RowGone);
     tx.commit();
-    return Outcome::ok(stored);
+    return Outcome::ok(*stored);
 }
 
-QString providerDeleteRefusal(TformDbMain &db, const QVariant &key)
+Outcome canDeleteProvider(TformDbMain &db, const QVariant &key)
 {
-    return db.countReferences(key, {{u"GStockMain"_s, u"GSMPLNO"_s}}) > 0
-               ? u"不能删除,此供应商有进货记录。 "_s
-               : QString();
+    return ProviderRow.check(db, key);
+}
+
+Outcome deleteProvider(TformDbMain &db, const QVariant &key)
+{
+    return ProviderRow.remove(db, key);
+}
+
+SqlStatement goodsList()
+{
+    return {u"select BGoodsList.*, BGoodsType.BGTName from BGoodsList, BGoodsType "
+            u"where BGoodsList.BGLType = BGoodsType.BGTNO order by BGoodsList.BGLNO"_s,
+            {}};
 }
 
 SqlStatement goodsPickList()

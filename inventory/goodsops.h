@@ -15,6 +15,9 @@ struct SqlStatement;
 // database fails.
 namespace GoodsOps {
 
+// Another workstation deleted the row being stored meanwhile.
+inline const QString RowGone = QStringLiteral("此记录已被其他用户删除。");
+
 // ---- goods types (BGoodsType) ----
 
 struct GoodsType
@@ -25,8 +28,9 @@ struct GoodsType
 
 // Adds a type (key invalid) or stores the type with key BGTNO. Texts beyond their TextLimit are refused.
 Outcome saveGoodsType(TformDbMain &db, const QVariant &key, const GoodsType &type);
-// The warning against deleting the type, or empty when nothing refers to it.
-QString goodsTypeDeleteRefusal(TformDbMain &db, const QVariant &key);
+// Refused while an article is of the type; deleteGoodsType() checks again and deletes in one transaction.
+Outcome canDeleteGoodsType(TformDbMain &db, const QVariant &key);
+Outcome deleteGoodsType(TformDbMain &db, const QVariant &key);
 
 // ---- goods (BGoodsList) ----
 
@@ -60,7 +64,10 @@ struct Goods
 // key BGLNO (its stock left alone). Prices and commission beyond Money::Limit and texts beyond their
 // TextLimit are refused.
 Outcome saveGoods(TformDbMain &db, const QVariant &key, const Goods &goods);
-QString goodsDeleteRefusal(TformDbMain &db, const QVariant &key);
+// Refused while a stock, self-consumption or sale line names the article; deleteGoods() checks again and
+// deletes in one transaction.
+Outcome canDeleteGoods(TformDbMain &db, const QVariant &key);
+Outcome deleteGoods(TformDbMain &db, const QVariant &key);
 
 // ---- suppliers (BProviderList) ----
 
@@ -81,10 +88,14 @@ struct Provider
 // Adds a supplier (key invalid) or stores the supplier with key BPLNO. Texts beyond their TextLimit are
 // refused.
 Outcome saveProvider(TformDbMain &db, const QVariant &key, const Provider &provider);
-QString providerDeleteRefusal(TformDbMain &db, const QVariant &key);
+// Refused while a receipt names the supplier; deleteProvider() checks again and deletes in one transaction.
+Outcome canDeleteProvider(TformDbMain &db, const QVariant &key);
+Outcome deleteProvider(TformDbMain &db, const QVariant &key);
 
 // Every goods item, for the record picker's goods modes.
 SqlStatement goodsPickList();
+// The goods whose type still exists, with the type's name as BGTName.
+SqlStatement goodsList();
 // Every supplier, for the record picker's supplier mode.
 SqlStatement providerPickList();
 

@@ -15,20 +15,23 @@ using namespace Qt::StringLiterals;
 void registerInventoryScreens()
 {
     using ScreenRegistry::Opening;
-    ScreenRegistry::add(u"TformGoodsType"_s, ScreenRegistry::plain<TformGoodsType>(Opening::Modal, {'B', 4}));
-    ScreenRegistry::add(u"TformGoodsList"_s, ScreenRegistry::plain<TformGoodsList>(Opening::Modal, {'B', 5}));
+    ScreenRegistry::add(u"TformGoodsType"_s,
+                        ScreenRegistry::plain<TformGoodsType>(Opening::Modal, Rights::GoodsTypes));
+    ScreenRegistry::add(u"TformGoodsList"_s,
+                        ScreenRegistry::plain<TformGoodsList>(Opening::Modal, Rights::Goods));
     ScreenRegistry::add(u"TformProviderList"_s,
-                        ScreenRegistry::plain<TformProviderList>(Opening::Modal, {'B', 3}));
-    ScreenRegistry::add(u"TformGoodsIn"_s, ScreenRegistry::plain<TformGoodsIn>(Opening::Modal, {'E', 1}));
-    ScreenRegistry::add(u"TformGoodsUse"_s, ScreenRegistry::plain<TformGoodsUse>(Opening::Modal, {'E', 2}));
+                        ScreenRegistry::plain<TformProviderList>(Opening::Modal, Rights::Suppliers));
+    ScreenRegistry::add(u"TformGoodsIn"_s,
+                        ScreenRegistry::plain<TformGoodsIn>(Opening::Modal, Rights::GoodsIn));
+    ScreenRegistry::add(u"TformGoodsUse"_s,
+                        ScreenRegistry::plain<TformGoodsUse>(Opening::Modal, Rights::SelfUse));
     // Changing a figure needs E4 besides.
-    ScreenRegistry::Entry stocktake = ScreenRegistry::plain<TformGondsPD>(Opening::Single, {'E', 3});
+    ScreenRegistry::Entry stocktake = ScreenRegistry::plain<TformGondsPD>(Opening::Single, Rights::Stocktake);
     stocktake.place = ScreenRegistry::topOfClientArea(90);
     ScreenRegistry::add(u"TformGondsPD"_s, stocktake);
     // Three menu items show the records, each on its own tab; asked again, the open screen switches.
     ScreenRegistry::add(u"TformGoodsSearch"_s,
-                        {Opening::Single,
-                         {'E', 5},
+                        {Opening::Single, Rights::StockRecords,
                          [](QWidget *parent, int page) -> QWidget * {
                              auto *screen = new TformGoodsSearch(parent);
                              screen->setPage(page);
@@ -39,5 +42,5 @@ void registerInventoryScreens()
                                  records->setPage(page);
                          }});
     ScreenRegistry::add(u"TformRunningExpenses"_s,
-                        ScreenRegistry::plain<TformRunningExpenses>(Opening::Modal, {'C', 8}));
+                        ScreenRegistry::plain<TformRunningExpenses>(Opening::Modal, Rights::Expenses));
 }

@@ -144,7 +144,7 @@ void TformGondsPD::showCurrentStock()
 
 void TformGondsPD::btnEditClick()
 {
-    if (!HasRight(this, 'E', 4))
+    if (!HasRight(this, Rights::StockEdit))
         return;
     const int row = currentRow();
     if (row < 0) {

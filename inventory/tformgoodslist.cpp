@@ -81,6 +81,7 @@ TformGoodsList::TformGoodsList(QWidget *parent) : TformInheritBase(parent)
     form->setColumnStretch(1, 1);
     form->setColumnStretch(3, 1);
 
+    setDeletion({.check = &GoodsOps::canDeleteGoods, .remove = &GoodsOps::deleteGoods});
     model()->setColumns({{u"BGLCode"_s, u"商品编码"_s},
                          {u"BGLName"_s, u"名称"_s},
                          {u"BGTName"_s, u"类型"_s},
@@ -114,10 +115,9 @@ QString TformGoodsList::keyField() const
 }
 
 // Only goods whose type exists are listed.
-QString TformGoodsList::selectSql() const
+SqlStatement TformGoodsList::listStatement() const
 {
-    return u"select BGoodsList.*, BGoodsType.BGTName from BGoodsList, BGoodsType "
-           u"where BGoodsList.BGLType = BGoodsType.BGTNO order by BGoodsList.BGLNO"_s;
+    return GoodsOps::goodsList();
 }
 
 void TformGoodsList::loadLists()
@@ -167,9 +167,4 @@ Outcome TformGoodsList::save()
     g.memo = BGLMemo->text();
     const Outcome o = GoodsOps::saveGoods(db(), editedKey(), g);
     return o;
-}
-
-QString TformGoodsList::deleteRefusal(const QSqlRecord &row)
-{
-    return GoodsOps::goodsDeleteRefusal(db(), row.value(keyField()));
 }

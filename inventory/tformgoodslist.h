@@ -16,10 +16,9 @@ public:
 protected:
     QString tableName() const override;
     QString keyField() const override;
-    QString selectSql() const override;
+    SqlStatement listStatement() const override;
     void showRow(const QSqlRecord &row) override;
     Outcome save() override;
-    QString deleteRefusal(const QSqlRecord &row) override;
 
 private:
     void loadLists() override;

@@ -31,6 +31,7 @@ TformGoodsType::TformGoodsType(QWidget *parent) : TformInheritBase(parent)
     form->addWidget(new QLabel(u"说    明:"_s, gbUserFile), 1, 0);
     form->addWidget(edtMemo, 1, 1);
 
+    setDeletion({.check = &GoodsOps::canDeleteGoodsType, .remove = &GoodsOps::deleteGoodsType});
     model()->setColumns({{u"BGTName"_s, u"名称"_s}, {u"BGTMemo"_s, u"说明"_s}});
     resize(480, 440);
 }
@@ -54,12 +55,9 @@ void TformGoodsType::showRow(const QSqlRecord &row)
 Outcome TformGoodsType::save()
 {
     Outcome o = GoodsOps::saveGoodsType(db(), editedKey(), {edtName->text(), edtMemo->text()});
-    // This screen's one refusal comes under "提示", not the usual "系统提示".
-    o.caption = u"提示"_s;
+    // What was typed is refused under "提示", not the usual "系统提示"; a type gone meanwhile is an error
+    // as the others are.
+    if (o.icon == Outcome::Icon::Warning)
+        o.caption = u"提示"_s;
     return o;
-}
-
-QString TformGoodsType::deleteRefusal(const QSqlRecord &row)
-{
-    return GoodsOps::goodsTypeDeleteRefusal(db(), row.value(keyField()));
 }

@@ -16,7 +16,6 @@ protected:
     QString keyField() const override;
     void showRow(const QSqlRecord &row) override;
     Outcome save() override;
-    QString deleteRefusal(const QSqlRecord &row) override;
 
 private:
     QLineEdit *edtName;

@@ -45,6 +45,7 @@ TformProviderList::TformProviderList(QWidget *parent) : TformInheritBase(parent)
     form->setColumnStretch(1, 1);
     form->setColumnStretch(3, 1);
 
+    setDeletion({.check = &GoodsOps::canDeleteProvider, .remove = &GoodsOps::deleteProvider});
     model()->setColumns({{u"BPLName"_s, u"单位名称"_s},
                          {u"BPLLinkman"_s, u"联系人"_s},
                          {u"BPLPhoneCode"_s, u"联系电话"_s},
@@ -88,9 +89,4 @@ Outcome TformProviderList::save()
                                BPLMemo->text()};
     const Outcome o = GoodsOps::saveProvider(db(), editedKey(), p);
     return o;
-}
-
-QString TformProviderList::deleteRefusal(const QSqlRecord &row)
-{
-    return GoodsOps::providerDeleteRefusal(db(), row.value(keyField()));
 }

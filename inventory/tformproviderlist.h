@@ -15,7 +15,6 @@ protected:
     QString tableName() const override;
     QString keyField() const override;
     Outcome save() override;
-    QString deleteRefusal(const QSqlRecord &row) override;
 
 private:
     void BPLNameChange();

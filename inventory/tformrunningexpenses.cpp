@@ -26,6 +26,7 @@ TformRunningExpenses::TformRunningExpenses(QWidget *parent)
     addFilter(u"类别:"_s, cbbType);
     setHint(u"提示: 商品进货和学员卡取款不必在此添加。"_s);
 
+    setDeletion({.remove = &ExpenseOps::remove});
     model()->setColumns({{u"CREType"_s, u"费用类别"_s},
                          {u"CRECash"_s, u"金额(元)"_s, GridMask::Fixed2},
                          {u"BELName"_s, u"经手人"_s},
@@ -45,14 +46,9 @@ QString TformRunningExpenses::keyField() const
     return u"CRENO"_s;
 }
 
-QString TformRunningExpenses::selectSql() const
+SqlStatement TformRunningExpenses::listStatement() const
 {
-    return ExpenseOps::list(firstDay(), lastDay(), m_type, m_savedSince).sql;
-}
-
-QVariantList TformRunningExpenses::selectParams() const
-{
-    return ExpenseOps::list(firstDay(), lastDay(), m_type, m_savedSince).params;
+    return ExpenseOps::list(firstDay(), lastDay(), m_type, m_savedSince);
 }
 
 SqlStatement TformRunningExpenses::employeeList() const

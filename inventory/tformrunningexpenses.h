@@ -16,8 +16,7 @@ public:
 protected:
     QString tableName() const override;
     QString keyField() const override;
-    QString selectSql() const override;
-    QVariantList selectParams() const override;
+    SqlStatement listStatement() const override;
     SqlStatement employeeList() const override;
     void takeFilter() override;
     Outcome save() override;

@@ -1,5 +1,7 @@
 #include "employeeops.h"
 
+#include "data/catalogue.h"
+#include "data/reserved.h"
 #include "data/textlimit.h"
 #include "data/tformdbmain.h"
 
@@ -110,7 +112,7 @@ Outcome save(TformDbMain &db, const QVariant &key, const Employee &e, const QLis
                                     params);
         // Another workstation deleted him meanwhile; his specialities must not come back without him.
         if (changed == 0)
-            throw DbError(u"此员工已被删除。"_s);
+            return Outcome::gone(EmployeeGone);
     }
 
     QList<int> types = specialities;
@@ -143,17 +145,27 @@ qint64 workRecordCount(TformDbMain &db, const QVariant &key)
     return db.countReferences(key, WorkTables);
 }
 
-QString deleteRefusal(TformDbMain &db, const QVariant &key)
+Outcome canRemove(TformDbMain &db, const QVariant &key)
 {
-    return workRecordCount(db, key) > 0 ? HasWorkRecords : QString();
+    return workRecordCount(db, key) > 0 ? Outcome::refused(HasWorkRecords) : Outcome::ok();
 }
 
-void remove(TformDbMain &db, const QVariant &key)
+Outcome remove(TformDbMain &db, const QVariant &key)
 {
-    Transaction tx(db);
-    db.exec(u"delete from BEmployeeList where BELNO = ?"_s, {key});
-    db.exec(u"delete from BEmployeeServiceType where BESELNO = ?"_s, {key});
-    tx.commit();
+    return Catalogue::removeChecked(
+        db, [&] { return canRemove(db, key); },
+        [&] {
+            db.exec(u"delete from BEmployeeList where BELNO = ?"_s, {key});
+            db.exec(u"delete from BEmployeeServiceType where BESELNO = ?"_s, {key});
+        });
+}
+
+SqlStatement list()
+{
+    return {u"select BELNO, BELCode, BELName, BELSpelling, BELSex, BELBirthday, BELIDCard, BELPhoneCode, "
+            u"BELAddress, BELInDate, BELOutDate, BELStay, BELOffice, BELWTNO, BELLaborage, BELMemo "
+            u"from BEmployeeList where BELNO <> ? order by BELNO"_s,
+            {Reserved::NoStaff}};
 }
 
 SqlStatement staffPickList(const QString &courseType)

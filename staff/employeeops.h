@@ -21,6 +21,8 @@ inline const QString MissingNameOrSalary = QStringLiteral("姓名\\基本工资�
 inline const QString HasWorkRecords = QStringLiteral("不能删除，系统中已经存在此员工的工作记录!    ");
 // Any database failure while checking or deleting an employee is reported as this.
 inline const QString DeleteFailed = QStringLiteral("删除失败。 ");
+// Another workstation deleted the employee being stored meanwhile.
+inline const QString EmployeeGone = QStringLiteral("此员工已被删除。");
 
 // One employee as the boxes hold it; the salary is the typed text.
 struct Employee
@@ -71,14 +73,17 @@ QByteArray photo(TformDbMain &db, const QVariant &key);
 // The rows of the nine tables that record the employee's work (sessions, salaries, expenses, attendance,
 // stock receipts, self-consumption, timetable, sales), counted in one statement.
 qint64 workRecordCount(TformDbMain &db, const QVariant &key);
-// Why the employee cannot be deleted, or empty.
-QString deleteRefusal(TformDbMain &db, const QVariant &key);
-// Deletes the employee and his specialities in one transaction.
-void remove(TformDbMain &db, const QVariant &key);
+// Refused with HasWorkRecords while work records name the employee.
+Outcome canRemove(TformDbMain &db, const QVariant &key);
+// Checks again and deletes the employee and his specialities, in one transaction.
+Outcome remove(TformDbMain &db, const QVariant &key);
 
 // For the record picker: the staff still employed, never the reserved "nobody", by code. courseType
 // (a BSTNO as text) keeps those who teach that course type, one row per link; text that is no number
 // matches nobody.
+// Every employee but the reserved "nobody", with every column but the photo (read for the current row
+// only).
+SqlStatement list();
 SqlStatement staffPickList(const QString &courseType = {});
 // The office staff still employed.
 SqlStatement officeStaffPickList();

@@ -1,5 +1,6 @@
 #include "salaryops.h"
 
+#include "data/catalogue.h"
 #include "data/reserved.h"
 #include "data/textlimit.h"
 
@@ -27,8 +28,7 @@ Outcome saveItem(TformDbMain &db, const QVariant &key, const QString &name, cons
                            {name, memo});
     } else if (db.exec(u"update BSalaryType set BSTName = ?, BSTMemo = ? where BSTNO = ?"_s,
                        {name, memo, key}) == 0) {
-        // Another workstation deleted it meanwhile.
-        throw DbError(u"此工资项目已被删除。"_s);
+        return Outcome::gone(ItemGone);
     }
     tx.commit();
     return Outcome::ok(stored);
@@ -224,6 +224,16 @@ SqlStatement monthlySalaries(const QString &namePart, const QString &year, const
     }
     st.sql += u" order by CSSYear, CSSMonth, BELCode"_s;
     return st;
+}
+
+Outcome deleteItem(TformDbMain &db, const QVariant &key)
+{
+    return Catalogue::removeRow(db, u"BSalaryType"_s, u"BSTNO"_s, key);
+}
+
+Outcome deleteEntry(TformDbMain &db, const QVariant &key)
+{
+    return Catalogue::removeRow(db, u"CSalaryList"_s, u"CSLNO"_s, key);
 }
 
 } // namespace SalaryOps

@@ -15,10 +15,14 @@ namespace SalaryOps {
 // ---- salary items ----
 
 inline const QString MissingItemName = QStringLiteral("名称不能为空！  ");
+// Another workstation deleted the item being stored meanwhile.
+inline const QString ItemGone = QStringLiteral("此工资项目已被删除。");
 
 // Inserts the item (key invalid) or updates the item key. Refused without a name or with a text beyond
 // its TextLimit. Throws DbError.
 Outcome saveItem(TformDbMain &db, const QVariant &key, const QString &name, const QString &memo);
+// Deletes the item. Throws DbError.
+Outcome deleteItem(TformDbMain &db, const QVariant &key);
 
 // ---- salary entries ----
 
@@ -48,6 +52,8 @@ struct Entry
 // TextLimit, or (checked in the transaction) the employee is gone: a newly chosen one must still be
 // employed, the one an edited entry already names must still exist. Throws DbError.
 Outcome saveEntry(TformDbMain &db, const QVariant &key, const Entry &entry, const QString &operatorName);
+// Deletes the entry. Throws DbError.
+Outcome deleteEntry(TformDbMain &db, const QVariant &key);
 
 // The entries from first to last (both days), with the employee's name as BELName; a non-empty name
 // keeps the entries of every employee of exactly that name.

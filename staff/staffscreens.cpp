@@ -13,18 +13,18 @@ using namespace Qt::StringLiterals;
 
 void registerStaffScreens()
 {
-    ScreenRegistry::add(u"TformWorkType"_s,
-                        ScreenRegistry::plain<TformWorkType>(ScreenRegistry::Opening::Modal, {'B', 1}));
-    ScreenRegistry::add(u"TformEmployeeList"_s,
-                        ScreenRegistry::plain<TformEmployeeList>(ScreenRegistry::Opening::Modal, {'F', 1}));
-    ScreenRegistry::add(u"TformSalaryType"_s,
-                        ScreenRegistry::plain<TformSalaryType>(ScreenRegistry::Opening::Modal, {'B', 7}));
-    ScreenRegistry::add(u"TformSalaryList"_s,
-                        ScreenRegistry::plain<TformSalaryList>(ScreenRegistry::Opening::Modal, {'F', 2}));
-    ScreenRegistry::add(u"TformSalarySave"_s,
-                        ScreenRegistry::plain<TformSalarySave>(ScreenRegistry::Opening::Modal, {'F', 3}));
-    ScreenRegistry::add(u"TformERateSearch"_s,
-                        ScreenRegistry::plain<TformERateSearch>(ScreenRegistry::Opening::Single, {'F', 4}));
-    ScreenRegistry::add(u"TformSalarySearch"_s,
-                        ScreenRegistry::plain<TformSalarySearch>(ScreenRegistry::Opening::Single, {'F', 5}));
+    ScreenRegistry::add(u"TformWorkType"_s, ScreenRegistry::plain<TformWorkType>(
+                                                ScreenRegistry::Opening::Modal, Rights::TeacherGrades));
+    ScreenRegistry::add(u"TformEmployeeList"_s, ScreenRegistry::plain<TformEmployeeList>(
+                                                    ScreenRegistry::Opening::Modal, Rights::Staff));
+    ScreenRegistry::add(u"TformSalaryType"_s, ScreenRegistry::plain<TformSalaryType>(
+                                                  ScreenRegistry::Opening::Modal, Rights::SalaryItems));
+    ScreenRegistry::add(u"TformSalaryList"_s, ScreenRegistry::plain<TformSalaryList>(
+                                                  ScreenRegistry::Opening::Modal, Rights::SalaryEntries));
+    ScreenRegistry::add(u"TformSalarySave"_s, ScreenRegistry::plain<TformSalarySave>(
+                                                  ScreenRegistry::Opening::Modal, Rights::MonthlySalary));
+    ScreenRegistry::add(u"TformERateSearch"_s, ScreenRegistry::plain<TformERateSearch>(
+                                                   ScreenRegistry::Opening::Single, Rights::Commissions));
+    ScreenRegistry::add(u"TformSalarySearch"_s, ScreenRegistry::plain<TformSalarySearch>(
+                                                    ScreenRegistry::Opening::Single, Rights::SalaryRecords));
 }

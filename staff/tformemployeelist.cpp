@@ -151,6 +151,7 @@ TformEmployeeList::TformEmployeeList(QWidget *parent) : TformInheritBase(parent)
     detail->addLayout(photo);
     detail->addWidget(gbSpeciality);
 
+    setDeletion({.check = &EmployeeOps::canRemove, .remove = &EmployeeOps::remove});
     model()->setColumns({{u"BELCode"_s, u"工号"_s},
                          {u"BELName"_s, u"姓名"_s},
                          {u"BELSex"_s, u"性别"_s},
@@ -187,17 +188,9 @@ QString TformEmployeeList::keyField() const
     return u"BELNO"_s;
 }
 
-// Every column but the photo, which is read for the current row only.
-QString TformEmployeeList::selectSql() const
+SqlStatement TformEmployeeList::listStatement() const
 {
-    return u"select BELNO, BELCode, BELName, BELSpelling, BELSex, BELBirthday, BELIDCard, BELPhoneCode, "
-           u"BELAddress, BELInDate, BELOutDate, BELStay, BELOffice, BELWTNO, BELLaborage, BELMemo "
-           u"from BEmployeeList where BELNO <> ? order by BELNO"_s;
-}
-
-QVariantList TformEmployeeList::selectParams() const
-{
-    return {1}; // the reserved "nobody"
+    return EmployeeOps::list();
 }
 
 void TformEmployeeList::loadLists()
@@ -355,16 +348,6 @@ Outcome TformEmployeeList::save()
     e.office = BELOffice->isChecked();
     const Outcome saved = EmployeeOps::save(db(), editedKey(), e, checkedSpecialities());
     return saved;
-}
-
-QString TformEmployeeList::deleteRefusal(const QSqlRecord &row)
-{
-    return EmployeeOps::deleteRefusal(db(), row.value(keyField()));
-}
-
-void TformEmployeeList::deleteRow(const QSqlRecord &row)
-{
-    EmployeeOps::remove(db(), row.value(keyField()));
 }
 
 QString TformEmployeeList::deleteFailure() const

@@ -30,14 +30,11 @@ public:
 protected:
     QString tableName() const override;
     QString keyField() const override;
-    QString selectSql() const override;
-    QVariantList selectParams() const override;
+    SqlStatement listStatement() const override;
     void showRow(const QSqlRecord &row) override;
     void clearDetail() override;
     void setDetailWritable(bool writable) override;
     Outcome save() override;
-    QString deleteRefusal(const QSqlRecord &row) override;
-    void deleteRow(const QSqlRecord &row) override;
     QString deleteFailure() const override;
 
     bool eventFilter(QObject *watched, QEvent *event) override;

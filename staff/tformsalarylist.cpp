@@ -28,6 +28,7 @@ TformSalaryList::TformSalaryList(QWidget *parent)
     setHint(
         u"1，如果是扣款，请在金额前加负号“-”；2，基本工资、商品销售提成、授课提成、考勤罚款 不必在此处添加。"_s);
 
+    setDeletion({.remove = &SalaryOps::deleteEntry});
     model()->setColumns({{u"CSLType"_s, u"工资类别"_s},
                          {u"CSLCash"_s, u"金额(元)"_s, GridMask::Fixed2},
                          {u"BELName"_s, u"员工姓名"_s},
@@ -47,14 +48,9 @@ QString TformSalaryList::keyField() const
     return u"CSLNO"_s;
 }
 
-QString TformSalaryList::selectSql() const
+SqlStatement TformSalaryList::listStatement() const
 {
-    return SalaryOps::entries(firstDay(), lastDay(), m_name).sql;
-}
-
-QVariantList TformSalaryList::selectParams() const
-{
-    return SalaryOps::entries(firstDay(), lastDay(), m_name).params;
+    return SalaryOps::entries(firstDay(), lastDay(), m_name);
 }
 
 SqlStatement TformSalaryList::employeeList() const

@@ -17,8 +17,7 @@ public:
 protected:
     QString tableName() const override;
     QString keyField() const override;
-    QString selectSql() const override;
-    QVariantList selectParams() const override;
+    SqlStatement listStatement() const override;
     SqlStatement employeeList() const override;
     // The list's conditions as the last search took them: a save reads the rows again under them.
     void takeFilter() override;

@@ -32,6 +32,7 @@ TformSalaryType::TformSalaryType(QWidget *parent) : TformInheritBase(parent)
     form->addWidget(BSTMemo, 1, 1);
     form->setColumnStretch(1, 1);
 
+    setDeletion({.remove = &SalaryOps::deleteItem});
     model()->setColumns({{u"BSTName"_s, u"名称"_s}, {u"BSTMemo"_s, u"备注"_s}});
 }
 

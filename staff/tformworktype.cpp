@@ -72,6 +72,7 @@ TformWorkType::TformWorkType(QWidget *parent) : TformInheritBase(parent)
     form->setColumnStretch(1, 1);
     form->setColumnStretch(4, 1);
 
+    setDeletion({.check = &WorkTypeOps::canRemove, .remove = &WorkTypeOps::remove});
     model()->setColumns({{u"BWTName"_s, u"名称"_s},
                          {u"BWTRate"_s, u"提成"_s},
                          {u"BWTRateTyp"_s, u"方式"_s},
@@ -111,11 +112,6 @@ Outcome TformWorkType::save()
     const Outcome saved = WorkTypeOps::save(
         db(), editedKey(), {BWTName->text(), BWTRate->text(), cbbRateType->currentIndex(), BWTMemo->text()});
     return saved;
-}
-
-QString TformWorkType::deleteRefusal(const QSqlRecord &row)
-{
-    return WorkTypeOps::deleteRefusal(db(), row.value(keyField()));
 }
 
 QString TformWorkType::deleteFailure() const

@@ -18,7 +18,6 @@ protected:
     QString keyField() const override;
     void showRow(const QSqlRecord &row) override;
     Outcome save() override;
-    QString deleteRefusal(const QSqlRecord &row) override;
     QString deleteFailure() const override;
 
 private:

@@ -1,11 +1,17 @@
 #include "worktypeops.h"
 
+#include "data/catalogue.h"
 #include "data/textlimit.h"
 #include "data/tformdbmain.h"
 
 using namespace Qt::StringLiterals;
 
 namespace WorkTypeOps {
+
+namespace {
+const Catalogue::Unreferenced GradeRow{
+    u"BWorkType"_s, u"BWTNO"_s, {{u"BEmployeeList"_s, u"BELWTNO"_s}}, InUse};
+} // namespace
 
 QStringList rateTypeTexts()
 {
@@ -53,16 +59,20 @@ Outcome save(TformDbMain &db, const QVariant &key, const WorkType &grade)
     } else if (db.exec(u"update BWorkType set BWTName = ?, BWTRate = ?, BWTRateTyp = ?, BWTMemo = ? "
                        u"where BWTNO = ?"_s,
                        {grade.name, *rate, grade.rateType, grade.memo, key}) == 0) {
-        // Another workstation deleted it meanwhile.
-        throw DbError(u"此教师等级已被删除。"_s);
+        return Outcome::gone(GradeGone);
     }
     tx.commit();
     return Outcome::ok(stored);
 }
 
-QString deleteRefusal(TformDbMain &db, const QVariant &key)
+Outcome canRemove(TformDbMain &db, const QVariant &key)
 {
-    return db.countReferences(key, {{u"BEmployeeList"_s, u"BELWTNO"_s}}) > 0 ? InUse : QString();
+    return GradeRow.check(db, key);
+}
+
+Outcome remove(TformDbMain &db, const QVariant &key)
+{
+    return GradeRow.remove(db, key);
 }
 
 } // namespace WorkTypeOps

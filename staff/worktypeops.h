@@ -26,6 +26,8 @@ inline const QString MissingRateType = QStringLiteral("提成方式不能为空�
 inline const QString InUse = QStringLiteral("不能删除，系统中已经存在此等级的员工!    ");
 // Any database failure while checking or deleting a grade is reported as this.
 inline const QString DeleteFailed = QStringLiteral("删除失败。 ");
+// Another workstation deleted the grade being stored meanwhile.
+inline const QString GradeGone = QStringLiteral("此教师等级已被删除。");
 
 // A grade as the boxes hold it; the rate is the typed text.
 struct WorkType
@@ -41,7 +43,9 @@ struct WorkType
 // is chosen. Throws DbError.
 Outcome save(TformDbMain &db, const QVariant &key, const WorkType &grade);
 
-// Why the grade cannot be deleted (employees hold it), or empty. Throws DbError.
-QString deleteRefusal(TformDbMain &db, const QVariant &key);
+// Refused with InUse while employees hold the grade; remove() checks again and deletes in one
+// transaction. Throws DbError.
+Outcome canRemove(TformDbMain &db, const QVariant &key);
+Outcome remove(TformDbMain &db, const QVariant &key);
 
 } // namespace WorkTypeOps

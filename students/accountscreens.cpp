@@ -16,10 +16,14 @@ void registerAccountScreens()
     using ScreenRegistry::plain;
     // The journal opens from the student list, under the list's own right.
     ScreenRegistry::add(u"TformMebCZLog"_s, plain<TformMebCZLog>(Opening::Modal, {}));
-    ScreenRegistry::add(u"TformMebFundSearch"_s, plain<TformMebFundSearch>(Opening::Single, {'D', 5}));
-    ScreenRegistry::add(u"TformMebCashStat"_s, plain<TformMebCashStat>(Opening::Single, {'G', 3}));
-    ScreenRegistry::add(u"TformMemberTuiFei"_s, plain<TformMemberTuiFei>(Opening::Single, {'G', 7}));
-    ScreenRegistry::add(u"TformMebServiceStat"_s, plain<TformMebServiceStat>(Opening::Single, {'G', 9}));
+    ScreenRegistry::add(u"TformMebFundSearch"_s,
+                        plain<TformMebFundSearch>(Opening::Single, Rights::StudentQuery));
+    ScreenRegistry::add(u"TformMebCashStat"_s,
+                        plain<TformMebCashStat>(Opening::Single, Rights::StudentSpending));
+    ScreenRegistry::add(u"TformMemberTuiFei"_s,
+                        plain<TformMemberTuiFei>(Opening::Single, Rights::LessonRefunds));
+    ScreenRegistry::add(u"TformMebServiceStat"_s,
+                        plain<TformMebServiceStat>(Opening::Single, Rights::StudentLessons));
     // The day's reminders open after login for whoever logs in, so they need no right of their own.
     ScreenRegistry::add(u"TformRemind"_s, plain<TformRemind>(Opening::Single, {}));
 }

@@ -11,13 +11,15 @@ using namespace Qt::StringLiterals;
 void registerStudentCardScreens()
 {
     using ScreenRegistry::Opening;
-    ScreenRegistry::add(u"TformMemberAdd"_s, ScreenRegistry::plain<TformMemberAdd>(Opening::Modal, {'D', 1}));
+    ScreenRegistry::add(u"TformMemberAdd"_s,
+                        ScreenRegistry::plain<TformMemberAdd>(Opening::Modal, Rights::NewCard));
     ScreenRegistry::add(u"TformMebChongZhi"_s,
-                        ScreenRegistry::plain<TformMebChongZhi>(Opening::Modal, {'D', 2}));
-    ScreenRegistry::add(u"TformMebQuKuan"_s, ScreenRegistry::plain<TformMebQuKuan>(Opening::Modal, {'D', 3}));
+                        ScreenRegistry::plain<TformMebChongZhi>(Opening::Modal, Rights::Recharge));
+    ScreenRegistry::add(u"TformMebQuKuan"_s,
+                        ScreenRegistry::plain<TformMebQuKuan>(Opening::Modal, Rights::CashWithdrawal));
     // Four menu items open the card services, each on its own page.
     ScreenRegistry::add(u"TformMebPassWord"_s, {Opening::Modal,
-                                                {'D', 4},
+                                                Rights::CardService,
                                                 [](QWidget *parent, int page) -> QWidget * {
                                                     auto *screen = new TformMebPassWord(parent);
                                                     screen->setPage(page);

@@ -1,5 +1,6 @@
 #include "cardtypeops.h"
 
+#include "data/catalogue.h"
 #include "data/money.h"
 #include "data/textlimit.h"
 #include "data/tformdbmain.h"
@@ -11,6 +12,8 @@ using namespace Qt::StringLiterals;
 namespace CardTypeOps {
 
 namespace {
+
+const Catalogue::Unreferenced GradeRow{u"BCardType"_s, u"BCTNO"_s, {{u"BMemberList"_s, u"BMLCTNO"_s}}, InUse};
 std::optional<Money> rate(const QString &text)
 {
     const auto value = Money::parse(text);
@@ -43,16 +46,20 @@ Outcome save(TformDbMain &db, const QVariant &key, const CardType &grade)
     } else if (db.exec(u"update BCardType set BCTName = ?, BCTGoodsRate = ?, BCTServiceRate = ?, BCTMemo = ? "
                        u"where BCTNO = ?"_s,
                        {grade.name, *goods, *service, grade.memo, key}) == 0) {
-        // Another workstation deleted it meanwhile.
-        throw DbError(u"此学员等级已被删除。"_s);
+        return Outcome::gone(GradeGone);
     }
     tx.commit();
     return Outcome::ok(stored);
 }
 
-QString deleteRefusal(TformDbMain &db, const QVariant &key)
+Outcome canRemove(TformDbMain &db, const QVariant &key)
 {
-    return db.countReferences(key, {{u"BMemberList"_s, u"BMLCTNO"_s}}) > 0 ? InUse : QString();
+    return GradeRow.check(db, key);
+}
+
+Outcome remove(TformDbMain &db, const QVariant &key)
+{
+    return GradeRow.remove(db, key);
 }
 
 } // namespace CardTypeOps

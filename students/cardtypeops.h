@@ -12,6 +12,8 @@ namespace CardTypeOps {
 
 inline const QString MissingNameOrRate = QStringLiteral("名称、折扣不能为空！  ");
 inline const QString InUse = QStringLiteral("不能删除,已有学员办了此类型的卡!  ");
+// Another workstation deleted the grade being stored meanwhile.
+inline const QString GradeGone = QStringLiteral("此学员等级已被删除。");
 
 // A grade as the boxes hold it; the rates are the typed texts (percentages, 100 = full price).
 struct CardType
@@ -27,7 +29,9 @@ struct CardType
 // above 100 too. Throws DbError.
 Outcome save(TformDbMain &db, const QVariant &key, const CardType &grade);
 
-// Why the grade cannot be deleted (a student holds it, whatever the card's state), or empty.
-QString deleteRefusal(TformDbMain &db, const QVariant &key);
+// Refused with InUse while a student holds the grade, whatever the card's state; remove() checks again
+// and deletes in one transaction.
+Outcome canRemove(TformDbMain &db, const QVariant &key);
+Outcome remove(TformDbMain &db, const QVariant &key);
 
 } // namespace CardTypeOps

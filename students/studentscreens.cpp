@@ -9,11 +9,11 @@ using namespace Qt::StringLiterals;
 
 void registerStudentScreens()
 {
-    ScreenRegistry::add(u"TformCardType"_s,
-                        ScreenRegistry::plain<TformCardType>(ScreenRegistry::Opening::Modal, {'B', 2}));
-    ScreenRegistry::add(u"TformMemberList"_s,
-                        ScreenRegistry::plain<TformMemberList>(ScreenRegistry::Opening::Single, {'D', 5}));
+    ScreenRegistry::add(u"TformCardType"_s, ScreenRegistry::plain<TformCardType>(
+                                                ScreenRegistry::Opening::Modal, Rights::StudentGrades));
+    ScreenRegistry::add(u"TformMemberList"_s, ScreenRegistry::plain<TformMemberList>(
+                                                  ScreenRegistry::Opening::Single, Rights::StudentQuery));
     // The front desk's menu item; the student gives back lessons and the refund goes onto the card.
-    ScreenRegistry::add(u"TformCashReturn"_s,
-                        ScreenRegistry::plain<TformCashReturn>(ScreenRegistry::Opening::Modal, {'C', 7}));
+    ScreenRegistry::add(u"TformCashReturn"_s, ScreenRegistry::plain<TformCashReturn>(
+                                                  ScreenRegistry::Opening::Modal, Rights::CourseWithdrawal));
 }

@@ -52,6 +52,7 @@ TformCardType::TformCardType(QWidget *parent) : TformInheritBase(parent)
     form->setColumnStretch(1, 1);
     form->setColumnStretch(3, 1);
 
+    setDeletion({.check = &CardTypeOps::canRemove, .remove = &CardTypeOps::remove});
     model()->setColumns({{u"BCTName"_s, u"名称"_s},
                          {u"BCTGoodsRate"_s, u"商品(%)"_s},
                          {u"BCTServiceRate"_s, u"课程(%)"_s},
@@ -73,9 +74,4 @@ Outcome TformCardType::save()
     const Outcome saved = CardTypeOps::save(
         db(), editedKey(), {BCTName->text(), BCTGoodsRate->text(), BCTServiceRate->text(), BCTMemo->text()});
     return saved;
-}
-
-QString TformCardType::deleteRefusal(const QSqlRecord &row)
-{
-    return CardTypeOps::deleteRefusal(db(), row.value(keyField()));
 }

@@ -21,7 +21,6 @@ protected:
     QString tableName() const override;
     QString keyField() const override;
     Outcome save() override;
-    QString deleteRefusal(const QSqlRecord &row) override;
 
 private:
     QLineEdit *BCTName;

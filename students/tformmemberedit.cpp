@@ -1,11 +1,11 @@
 #include "tformmemberedit.h"
 
-#include "core/rights.h"
 #include "data/tformdbmain.h"
 #include "students/memberops.h"
 #include "students/studentfields.h"
 #include "ui/named.h"
 #include "ui/prompt.h"
+#include "ui/rights.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -70,7 +70,7 @@ TformMemberEdit::TformMemberEdit(qint64 student, QWidget *parent, TformDbMain *d
     GroupBox2->setMaximumWidth(280);
 
     // Without the right to edit students the details are only shown.
-    btnSave->setVisible(rightGranted(CurOperator.Rights[3], 6));
+    btnSave->setVisible(holdsRight(Rights::StudentEdit));
 
     connect(BMLCTNO, &QComboBox::currentIndexChanged, this,
             [this] { showGradeRates(BMLCTNO, BCTGoodsRate, BCTServiceRate, m_db); });

@@ -173,7 +173,7 @@ void TformMemberList::Button3Click()
 void TformMemberList::btnUseClick()
 {
     const QModelIndex i = dbgTmpA->currentIndex();
-    if (!i.isValid() || !HasRight(this, 'D', 6))
+    if (!i.isValid() || !HasRight(this, Rights::StudentEdit))
         return;
     const bool enabled = qryTmpA->value(i.row(), u"BMLUse"_s).toInt() == 1;
     const std::optional<Outcome> done =

@@ -19,7 +19,6 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
-#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -181,18 +180,23 @@ QByteArray csvBytes(const GridTable &table)
     return "\xEF\xBB\xBF" + text.toUtf8();
 }
 
-QByteArray xlsxBytes(const GridTable &table)
+ExportBytes xlsxBytes(const GridTable &table)
 {
+    const auto failed = [](const QString &cause) {
+        ExportBytes out;
+        static_cast<Outcome &>(out) = Outcome::refused(cause, {}, Outcome::Icon::Error);
+        return out;
+    };
     // The library writes to a named file only; it is read back and removed.
     QTemporaryFile file(QDir::tempPath() + u"/orvane-export-XXXXXX.xlsx"_s);
     if (!file.open())
-        throw std::runtime_error(file.errorString().toStdString());
+        return failed(file.errorString());
     file.close();
     const QByteArray name = QFile::encodeName(file.fileName());
 
     lxw_workbook *book = workbook_new(name.constData());
     if (!book)
-        throw std::runtime_error("the workbook could not be made");
+        return failed(u"the workbook could not be made"_s);
     lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
     lxw_format *bold = workbook_add_format(book);
     format_set_bold(bold);
@@ -237,11 +241,14 @@ QByteArray xlsxBytes(const GridTable &table)
 
     const lxw_error closed = workbook_close(book);
     if (closed != LXW_NO_ERROR)
-        throw std::runtime_error(lxw_strerror(closed));
+        return failed(QString::fromLocal8Bit(lxw_strerror(closed)));
     QFile written(file.fileName());
     if (!written.open(QIODevice::ReadOnly))
-        throw std::runtime_error(written.errorString().toStdString());
-    return written.readAll();
+        return failed(written.errorString());
+    ExportBytes out;
+    out.done = true;
+    out.bytes = written.readAll();
+    return out;
 }
 
 Outcome writeCsv(const GridTable &table, const QString &path)
@@ -251,13 +258,10 @@ Outcome writeCsv(const GridTable &table, const QString &path)
 
 Outcome writeXlsx(const GridTable &table, const QString &path)
 {
-    QByteArray bytes;
-    try {
-        bytes = xlsxBytes(table);
-    } catch (const std::runtime_error &e) {
-        return refusedWrite(path, QString::fromLocal8Bit(e.what()));
-    }
-    return saveBytes(bytes, path);
+    const ExportBytes made = xlsxBytes(table);
+    if (!made.done)
+        return refusedWrite(path, made.refusal);
+    return saveBytes(made.bytes, path);
 }
 
 GridExport::GridExport(QTableView *view)

@@ -44,8 +44,14 @@ GridTable gridTable(const QTableView *view, const FooterGrid *footer = nullptr);
 // UTF-8 with a byte order mark (spreadsheet programs read the Chinese right only with it), commas, CRLF,
 // fields quoted when they hold a comma, a quote or a line break; numbers as plain decimals.
 QByteArray csvBytes(const GridTable &table);
+// A file's bytes as they were made, or the cause they could not be.
+struct ExportBytes : Outcome
+{
+    QByteArray bytes;
+};
+
 // A workbook of one sheet: numbers as numeric cells ("0.00" for Number), texts as strings.
-QByteArray xlsxBytes(const GridTable &table);
+ExportBytes xlsxBytes(const GridTable &table);
 
 // Writes the file whole or not at all: a failure leaves whatever was under path before, and is refused
 // with a message naming the file and the cause.

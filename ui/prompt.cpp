@@ -90,6 +90,14 @@ void databaseError(QWidget *parent, const DbError &e)
     show(parent, Icon::Error, SystemCaption, e.message());
 }
 
+bool connected(QWidget *parent, const TformDbMain *db)
+{
+    if (db)
+        return true;
+    refusal(parent, Outcome::gone(NotConnected));
+    return false;
+}
+
 void refusal(QWidget *parent, const Outcome &outcome)
 {
     if (outcome.done)

@@ -11,6 +11,7 @@
 #include <utility>
 
 class QWidget;
+class TformDbMain;
 
 // Every message box of the program goes through here: a caption, a text and an icon; so does the choice
 // of a file to write. Tests install a Responder that records what was shown and answers questions and
@@ -63,6 +64,9 @@ QString saveFileName(QWidget *parent, const FileAsked &asked);
 
 // A database failure: the database's own message, under "系统提示".
 void databaseError(QWidget *parent, const DbError &error);
+
+// True when a screen has its database; else false, with NotConnected shown.
+bool connected(QWidget *parent, const TformDbMain *db);
 
 // A refused outcome as its prompt: its icon, its caption (empty: "系统提示") and its text. Nothing for a
 // done one.

@@ -24,12 +24,12 @@ PreviewHandler g_previewHandler;
 std::optional<Template> load(QWidget *parent, const QString &fileName, QString *path)
 {
     *path = QDir(templateDir()).filePath(fileName);
-    QString reason;
-    std::optional<Template> tpl = loadTemplate(*path, &reason);
-    if (!tpl)
-        Prompt::warning(parent, SystemCaption,
-                        u"无法使用报表模板 %1：\n%2"_s.arg(QDir::toNativeSeparators(*path), reason));
-    return tpl;
+    TemplateRead read = loadTemplate(*path);
+    if (!read.done) {
+        Prompt::refusal(parent, read);
+        return std::nullopt;
+    }
+    return std::move(read.tpl);
 }
 
 Input baseInput(const QString &fileName, const Variables &variables)

@@ -1,5 +1,6 @@
 #include "reporttemplate.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -359,40 +360,38 @@ Template parse(const QString &text)
 
 } // namespace
 
-std::optional<Template> parseTemplate(const QString &text, QString *error)
+TemplateRead parseTemplate(const QString &text)
 {
+    TemplateRead read;
     try {
-        return parse(text);
+        read.tpl = parse(text);
+        read.done = true;
     } catch (const ParseError &e) {
-        if (error)
-            *error = e.text;
-        return std::nullopt;
+        read.refusal = e.text;
     }
+    return read;
 }
 
-std::optional<Template> loadTemplate(const QString &path, QString *error)
+TemplateRead loadTemplate(const QString &path)
 {
+    const auto unusable = [&](const QString &reason) {
+        TemplateRead read;
+        read.refusal = u"无法使用报表模板 %1：\n%2"_s.arg(QDir::toNativeSeparators(path), reason);
+        return read;
+    };
     QFile file(path);
-    if (!file.exists()) {
-        if (error)
-            *error = u"文件不存在"_s;
-        return std::nullopt;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = u"无法读取文件（%1）"_s.arg(file.errorString());
-        return std::nullopt;
-    }
+    if (!file.exists())
+        return unusable(u"文件不存在"_s);
+    if (!file.open(QIODevice::ReadOnly))
+        return unusable(u"无法读取文件（%1）"_s.arg(file.errorString()));
     QStringDecoder decode(QStringDecoder::Utf8);
     QString text = decode(file.readAll());
-    if (decode.hasError()) {
-        if (error)
-            *error = u"文件不是 UTF-8 编码的文本"_s;
-        return std::nullopt;
-    }
+    if (decode.hasError())
+        return unusable(u"文件不是 UTF-8 编码的文本"_s);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
-    return parseTemplate(text, error);
+    TemplateRead read = parseTemplate(text);
+    return read.done ? read : unusable(read.refusal);
 }
 
 } // namespace Report

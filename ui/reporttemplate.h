@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/outcome.h"
+
 #include <QList>
 #include <QMarginsF>
 #include <QString>
@@ -69,10 +71,17 @@ struct Template
     const QList<BandLine> &band(Band b) const { return bands[static_cast<int>(b)]; }
 };
 
-// Parses template text; on failure returns nothing and sets error to a reason that names the line.
-std::optional<Template> parseTemplate(const QString &text, QString *error);
-// Reads and parses the file; error tells whether the file is missing or where it fails to parse.
-std::optional<Template> loadTemplate(const QString &path, QString *error);
+// A template as it was read, or why it cannot be used (a warning under the usual caption).
+struct TemplateRead : Outcome
+{
+    Template tpl;
+};
+
+// Parses template text; refused with a reason that names the line.
+TemplateRead parseTemplate(const QString &text);
+// Reads and parses the file; refused with "无法使用报表模板 <path>：" and whether the file is missing or
+// where it fails to parse.
+TemplateRead loadTemplate(const QString &path);
 
 inline const QString DefaultFontFamily = QStringLiteral("Noto Sans CJK SC");
 

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "core/rights.h"
+
 class QWidget;
 
-// Checks a right of the logged-in operator and shows the refusal when it is missing.
-// group is 'A' ... 'G'.
-bool HasRight(QWidget *parent, char group, int position);
+// Whether the logged-in operator holds right (always, for no right).
+bool holdsRight(Right right);
+// The same, showing the refusal when the right is missing.
+bool HasRight(QWidget *parent, Right right);

@@ -60,7 +60,7 @@ QStringList ScreenRegistry::names()
 
 bool ScreenRegistry::allowed(QWidget *parent, const Right &right)
 {
-    return right.group == 0 || HasRight(parent, right.group, right.position);
+    return HasRight(parent, right);
 }
 
 void ScreenRegistry::remove(const QString &screen)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/rights.h"
+
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -23,13 +25,8 @@ enum class Opening {
     Action, // runs at once (backup, initialisation)
 };
 
-// The right an operator needs to open a screen: its group letter ('A' ... 'G') and its position in the
-// group. The default, group 0, needs none.
-struct Right
-{
-    char group = 0;
-    int position = 0;
-};
+// The right an operator needs to open a screen (one of Rights); the default needs none.
+using Right = ::Right;
 
 struct Entry
 {

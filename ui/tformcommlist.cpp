@@ -375,37 +375,36 @@ bool TformCommList::load()
 {
     m_loaded = true;
     const QList<Column> columns = columnsOfMode();
-    const bool loaded = Prompt::run(this, [&] {
-        if (!m_db)
-            throw DbError(u"数据库未连接"_s);
-        if (isGoodsMode()) {
-            const QSignalBlocker block(cbbType);
-            cbbType->clear();
-            for (const Lookups::Entry &r : Lookups::goodsTypes(*m_db))
-                cbbType->addItem(r.name, r.no);
-            cbbType->setCurrentIndex(-1);
-        }
-        QList<QSqlRecord> rows;
-        QSqlRecord layout;
-        if (!m_request.list.sql.trimmed().isEmpty()) {
-            QSqlQuery q = m_db->query(m_request.list.sql, m_request.list.params);
-            layout = q.record();
-            while (q.next())
-                rows.append(q.record());
-            // Without a row callers read empty values: "" as text as well as 0 as a number.
-            for (int i = 0; i < layout.count(); ++i)
-                layout.setValue(i, QVariant());
-        }
-        QList<RecordModel::Shown> shown;
-        if (columns.isEmpty()) {
-            for (int i = 0; i < layout.count(); ++i)
-                shown.append({layout.fieldName(i), i, false});
-        } else {
-            for (const Column &c : columns)
-                shown.append({c.title, layout.indexOf(c.field), isMoneyField(c.field)});
-        }
-        m_model->reset(std::move(rows), std::move(layout), std::move(shown));
-    });
+    const bool loaded = Prompt::connected(this, m_db) && Prompt::run(this, [&] {
+                            if (isGoodsMode()) {
+                                const QSignalBlocker block(cbbType);
+                                cbbType->clear();
+                                for (const Lookups::Entry &r : Lookups::goodsTypes(*m_db))
+                                    cbbType->addItem(r.name, r.no);
+                                cbbType->setCurrentIndex(-1);
+                            }
+                            QList<QSqlRecord> rows;
+                            QSqlRecord layout;
+                            if (!m_request.list.sql.trimmed().isEmpty()) {
+                                QSqlQuery q = m_db->query(m_request.list.sql, m_request.list.params);
+                                layout = q.record();
+                                while (q.next())
+                                    rows.append(q.record());
+                                // Without a row callers read empty values: "" as text as well as 0 as a
+                                // number.
+                                for (int i = 0; i < layout.count(); ++i)
+                                    layout.setValue(i, QVariant());
+                            }
+                            QList<RecordModel::Shown> shown;
+                            if (columns.isEmpty()) {
+                                for (int i = 0; i < layout.count(); ++i)
+                                    shown.append({layout.fieldName(i), i, false});
+                            } else {
+                                for (const Column &c : columns)
+                                    shown.append({c.title, layout.indexOf(c.field), isMoneyField(c.field)});
+                            }
+                            m_model->reset(std::move(rows), std::move(layout), std::move(shown));
+                        });
     if (!loaded) {
         m_model->reset({}, {}, {});
         return false;

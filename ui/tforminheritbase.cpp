@@ -134,17 +134,18 @@ void TformInheritBase::showEvent(QShowEvent *event)
     showCurrent();
 }
 
-QString TformInheritBase::selectSql() const
+SqlStatement TformInheritBase::listStatement() const
 {
     requireIdentifier(tableName());
     requireIdentifier(keyField());
-    return u"select * from "_s + tableName() + u" order by "_s + keyField();
+    return {u"select * from "_s + tableName() + u" order by "_s + keyField(), {}};
 }
 
 void TformInheritBase::requery(const QVariant &key)
 {
     const int before = currentRow();
-    qryTmp->load(db(), selectSql(), selectParams());
+    const SqlStatement list = listStatement();
+    qryTmp->load(db(), list.sql, list.params);
     const int count = qryTmp->rowCount();
     int row = key.isValid() ? qryTmp->findRow(keyField(), key) : -1;
     if (row < 0)
@@ -296,25 +297,6 @@ void TformInheritBase::reject()
     QDialog::reject();
 }
 
-QString TformInheritBase::deleteRefusal(const QSqlRecord &)
-{
-    return {};
-}
-
-void TformInheritBase::deleteRow(const QSqlRecord &row)
-{
-    requireIdentifier(tableName());
-    requireIdentifier(keyField());
-    db().exec(u"delete from "_s + tableName() + u" where "_s + keyField() + u" = ?"_s,
-              {row.value(keyField())});
-}
-
-QString TformInheritBase::refusalIfReferenced(const QVariant &key, const QList<Reference> &refs,
-                                              const QString &refusal)
-{
-    return db().countReferences(key, refs) > 0 ? refusal : QString();
-}
-
 void TformInheritBase::btnAddClick()
 {
     setEditMode(EditMode::Add);
@@ -357,11 +339,6 @@ void TformInheritBase::btnSaveClick()
     afterSave();
 }
 
-void TformInheritBase::showDeleteRefusal(const QString &refusal)
-{
-    Prompt::warning(this, SystemCaption, refusal);
-}
-
 QString TformInheritBase::deleteQuestionCaption() const
 {
     return SystemCaption;
@@ -369,45 +346,31 @@ QString TformInheritBase::deleteQuestionCaption() const
 
 void TformInheritBase::btnDeleteClick()
 {
-    if (qryTmp->rowCount() == 0)
+    if (qryTmp->rowCount() == 0 || !m_deletion.remove)
         return;
     const QSqlRecord row = currentRecord();
     if (row.isEmpty())
         return;
+    const QVariant key = row.value(keyField());
     // The screen's own warning stands for a failure of the check or the delete, not of the reading after.
     const QString failure = deleteFailure();
-    const std::optional<QString> refusal = Prompt::run(
-        this, [&] { return deleteRefusal(row); }, failure);
-    if (!refusal) {
-        showCurrent();
-        return;
-    }
-    if (!refusal->isEmpty()) {
-        showDeleteRefusal(*refusal);
-        return;
+    if (m_deletion.check) {
+        const std::optional<Outcome> checked = Prompt::run(
+            this, [&] { return m_deletion.check(db(), key); }, failure);
+        if (!checked) {
+            showCurrent();
+            return;
+        }
+        if (!checked->done)
+            return;
     }
     if (!Prompt::question(this, deleteQuestionCaption(), u"确定要删除吗?"_s))
         return;
-    // Another workstation may have started using the row while the question was open.
-    const std::optional<QString> lateRefusal = Prompt::run(
-        this,
-        [&] {
-            return db().action([&] {
-                Transaction tx(db());
-                QString refusal = deleteRefusal(row);
-                if (refusal.isEmpty()) {
-                    deleteRow(row);
-                    tx.commit();
-                }
-                return refusal;
-            });
-        },
-        failure);
-    if (lateRefusal && !lateRefusal->isEmpty()) {
-        showDeleteRefusal(*lateRefusal);
+    const std::optional<Outcome> removed = Prompt::run(
+        this, [&] { return db().action([&] { return m_deletion.remove(db(), key); }); }, failure);
+    if (removed && !removed->done)
         return;
-    }
-    if (lateRefusal)
+    if (removed)
         Prompt::run(this, [&] { requery(); });
     showCurrent();
 }

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 class FooterGrid;
 class GridModel;
 class QGroupBox;
@@ -21,13 +23,13 @@ class QTableView;
 // to add, edit, delete, cancel and save. The screen is either browsing (add, edit, delete and the grid
 // usable; boxes read-only) or editing one row (only cancel and save usable; boxes writable).
 //
-// A screen supplies its table and key, the boxes inside gbUserFile and its save; the rest has defaults:
+// A screen supplies its table and key, the boxes inside gbUserFile, its save and the operation that
+// deletes a row (setDeletion); the rest has defaults:
 //
 //   - boxes named after a column of the table (objectName "BCTName") are filled from the current row,
 //     emptied for an add, made read-only or writable, and take no longer text than the column's
 //     limit (TextLimit::ofColumn) unless the screen gave them a limit of their own;
-//   - the rows are "select * from <table> order by <key>";
-//   - a row is deleted by its key, after deleteRefusal() found nothing against it.
+//   - the rows are "select * from <table> order by <key>".
 //
 // Open it modally on the stack (TformCardType f(this); f.exec();): it is freed when it closes.
 class TformInheritBase : public QDialog
@@ -49,9 +51,6 @@ public:
     // at the same position, or the last one. Throws DbError.
     void requery(const QVariant &key = {});
 
-    // A column of another table that points at this screen's rows.
-    using Reference = TformDbMain::Reference;
-
     // Asked before a screen closes (返回, Esc, the close box) while a row is added or edited.
     static inline const QString DiscardQuestion = QStringLiteral("数据尚未保存，确定要放弃修改吗?");
 
@@ -63,9 +62,8 @@ protected:
     virtual QString tableName() const = 0;
     virtual QString keyField() const = 0;
 
-    // The statement that lists the rows, with its bound values.
-    virtual QString selectSql() const;
-    virtual QVariantList selectParams() const { return {}; }
+    // The statement that lists the rows, with its bound values; a screen takes it from its operations.
+    virtual SqlStatement listStatement() const;
 
     // Copies a row into the detail boxes; only called with a row.
     virtual void showRow(const QSqlRecord &row);
@@ -78,15 +76,17 @@ protected:
     // one is missing. Show no message box here: the base shows the refusal after the transaction ends.
     virtual Outcome save() = 0;
 
-    // Why row cannot be deleted (the screen's "不能删除..." warning), or empty when it can. Asked before
-    // the confirmation and once more inside the delete's transaction, since another workstation may
-    // have started using the row meanwhile.
-    virtual QString deleteRefusal(const QSqlRecord &row);
-    // Deletes row; runs inside one transaction. Default: by its key.
-    virtual void deleteRow(const QSqlRecord &row);
-    // How a delete refusal is shown (default: a warning under "系统提示") and the caption of the
-    // delete question.
-    virtual void showDeleteRefusal(const QString &refusal);
+    // How a row is deleted, by its key: check (empty: nothing refuses) is asked before the delete
+    // question, remove checks once more and deletes in one transaction, since another workstation may
+    // have started using the row meanwhile. Their refusals are shown as they come. Declared once by the
+    // screen; a screen without remove deletes nothing.
+    struct Deletion
+    {
+        std::function<Outcome(TformDbMain &, const QVariant &key)> check = {};
+        std::function<Outcome(TformDbMain &, const QVariant &key)> remove = {};
+    };
+    void setDeletion(Deletion deletion) { m_deletion = std::move(deletion); }
+    // The caption of the delete question.
     virtual QString deleteQuestionCaption() const;
     // The warning shown when the database fails during a delete (its check included); empty: the
     // database's own message.
@@ -108,8 +108,6 @@ protected:
     // The current row (empty when there are no rows) and its key.
     QSqlRecord currentRecord() const;
     QVariant currentKey() const;
-    // refusal when any row of refs points at key, else empty; counts with one statement.
-    QString refusalIfReferenced(const QVariant &key, const QList<Reference> &refs, const QString &refusal);
     // The input widgets of the detail area.
     QList<QWidget *> detailBoxes() const;
     // The key of the row being edited; invalid while a row is added (the shape a save operation takes).
@@ -147,5 +145,6 @@ private:
     FooterGrid *m_grid;
     QLabel *m_counter;
     EditMode m_editMode = EditMode::Browse;
+    Deletion m_deletion;
     bool m_opened = false;
 };

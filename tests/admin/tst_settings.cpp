@@ -341,12 +341,12 @@ private Q_SLOTS:
         for (const int lessons : {-1, SettingsOps::MaxRemindTimes + 1}) {
             TIniRecord values = t.db().readIniRecord();
             values.RemindTimes = lessons;
-            QCOMPARE(SettingsOps::save(t.db(), values), SettingsOps::BadRemindTimes);
+            QCOMPARE(SettingsOps::save(t.db(), values).refusal, SettingsOps::BadRemindTimes);
             QCOMPARE(t.db().readIniRecord().RemindTimes, 5);
         }
         TIniRecord values = t.db().readIniRecord();
         values.RemindTimes = SettingsOps::MaxRemindTimes;
-        QCOMPARE(SettingsOps::save(t.db(), values), QString());
+        QCOMPARE(SettingsOps::save(t.db(), values).refusal, QString());
         QCOMPARE(t.db().readIniRecord().RemindTimes, SettingsOps::MaxRemindTimes);
     }
 
@@ -366,7 +366,7 @@ private Q_SLOTS:
         const QStringList before = fields(t.db().readIniRecord());
         TIniRecord values = t.db().readIniRecord();
         values.*SettingsTexts[r.at].first = r.text();
-        const QString refusal = SettingsOps::save(t.db(), values);
+        const QString refusal = SettingsOps::save(t.db(), values).refusal;
         if (r.over) {
             QCOMPARE(refusal, r.refusal());
             QCOMPARE(fields(t.db().readIniRecord()), before);

@@ -54,7 +54,7 @@ private Q_SLOTS:
         QCOMPARE(rightGranted(rights, position), granted);
         CurOperator.Rights[3] = rights;
         ScriptedPrompts prompts;
-        QCOMPARE(HasRight(nullptr, 'D', position), granted);
+        QCOMPARE(HasRight(nullptr, {'D', position}), granted);
         QCOMPARE(prompts.shown().size(), granted ? 0 : 1);
         if (!granted) {
             QCOMPARE(prompts.shown().first().caption, u"系统提示"_s);

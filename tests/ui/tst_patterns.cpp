@@ -37,7 +37,7 @@ using ScreenKit::refuse;
 namespace {
 
 const QString NameMissing = u"名称不能为空！  "_s;
-const QString InUse = u"不能删除,已有商品属于此类型!  "_s;
+const QString InUse = u"不能删除,请先删除此类型的所有商品。 "_s;
 
 // A catalogue screen as short as the real ones are meant to be: goods types, stored by their operation.
 // The boxes are named after their columns, so the base fills them from the row.
@@ -57,6 +57,7 @@ public:
         form->addRow(u"类型名称:"_s, BGTName);
         form->addRow(u"备    注:"_s, BGTMemo);
         model()->setColumns({{u"BGTName"_s, u"类型名称"_s}, {u"BGTMemo"_s, u"备注"_s}});
+        setDeletion({.check = &GoodsOps::canDeleteGoodsType, .remove = &GoodsOps::deleteGoodsType});
     }
 
     QLineEdit *BGTName;
@@ -68,10 +69,6 @@ protected:
     Outcome save() override
     {
         return GoodsOps::saveGoodsType(db(), editedKey(), {BGTName->text(), BGTMemo->text()});
-    }
-    QString deleteRefusal(const QSqlRecord &row) override
-    {
-        return refusalIfReferenced(row.value(keyField()), {{u"BGoodsList"_s, u"BGLType"_s}}, InUse);
     }
 };
 

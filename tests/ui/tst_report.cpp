@@ -549,9 +549,9 @@ void TestReport::parseErrors()
 {
     QFETCH(QString, text);
     QFETCH(QString, error);
-    QString reason;
-    QVERIFY(!Report::parseTemplate(text, &reason));
-    QVERIFY2(reason.contains(error), qPrintable(reason));
+    const Report::TemplateRead read = Report::parseTemplate(text);
+    QVERIFY(!read.done);
+    QVERIFY2(read.refusal.contains(error), qPrintable(read.refusal));
 }
 
 void TestReport::shippedTemplatesParse_data()
@@ -568,9 +568,9 @@ void TestReport::shippedTemplatesParse_data()
 void TestReport::shippedTemplatesParse()
 {
     QFETCH(QString, path);
-    QString reason;
-    const std::optional<Report::Template> tpl = Report::loadTemplate(path, &reason);
-    QVERIFY2(tpl, qPrintable(reason));
+    const Report::TemplateRead read = Report::loadTemplate(path);
+    QVERIFY2(read.done, qPrintable(read.refusal));
+    const Report::Template *tpl = &read.tpl;
     // Grid reports print a grid; slips are receipts whose paper follows the settings.
     if (path.endsWith(u".rls"_s)) {
         QVERIFY(tpl->hasGrid);
