@@ -225,6 +225,7 @@ private Q_SLOTS:
     }
     void unknownPlaceholderRefused()
     {
+        NOT_PER_BACKEND();
         QFETCH(QString, driver);
         QFETCH(QString, source);
         try {
