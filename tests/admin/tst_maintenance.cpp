@@ -250,6 +250,7 @@ class TestMaintenance : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase_data() { runOnEveryBackend(); }
     void initTestCase() { registerAdminScreens(); }
     void init() { IniRecord = TIniRecord(); }
     void cleanup() { noWindowLeft(); }
@@ -259,18 +260,15 @@ private Q_SLOTS:
     // else is left in the folder.
     void backupOfTheHour_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<bool>("earlier");
         QTest::addColumn<bool>("answer");
-        for (const QString &b : TestDb::backends()) {
-            QTest::newRow(qPrintable(b + u" first of the hour"_s)) << b << false << true;
-            QTest::newRow(qPrintable(b + u" again, No keeps it"_s)) << b << true << false;
-            QTest::newRow(qPrintable(b + u" again, Yes replaces it"_s)) << b << true << true;
-        }
+        QTest::newRow("first of the hour") << false << true;
+        QTest::newRow("again, No keeps it") << true << false;
+        QTest::newRow("again, Yes replaces it") << true << true;
     }
     void backupOfTheHour()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(bool, earlier);
         QFETCH(bool, answer);
         TestDb t(backend);
@@ -313,19 +311,16 @@ private Q_SLOTS:
     // half-written file beside it.
     void failedBackupKeepsTheEarlierFile_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<QString>("how");
-        for (const QString &b : TestDb::backends()) {
-            QTest::newRow(qPrintable(b + u" folder is a file"_s)) << b << u"file"_s;
-            QTest::newRow(qPrintable(b + u" writing stopped"_s)) << b << u"limit"_s;
-            // Permissions do not stop root.
-            if (geteuid() != 0)
-                QTest::newRow(qPrintable(b + u" read-only folder"_s)) << b << u"read-only"_s;
-        }
+        QTest::newRow("folder is a file") << u"file"_s;
+        QTest::newRow("writing stopped") << u"limit"_s;
+        // Permissions do not stop root.
+        if (geteuid() != 0)
+            QTest::newRow("read-only folder") << u"read-only"_s;
     }
     void failedBackupKeepsTheEarlierFile()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(QString, how);
         TestDb t(backend);
         fixClock(t.db(), Moment);
@@ -363,10 +358,9 @@ private Q_SLOTS:
     // Backup, change rows, restore: every table equals the backup and the next key follows the
     // backup's last one. The safety backup taken before the restore holds the changed rows, and
     // restoring it brings them back.
-    void restoreRoundTrip_data() { backendRows(); }
     void restoreRoundTrip()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         School school(backend);
         TformDbMain &db = school.db();
         const QTemporaryDir &dir = school.dir;
@@ -404,10 +398,9 @@ private Q_SLOTS:
     // The restore itself fails part way, on a table held by something that is no workstation of the
     // program (SQLite: another program writing; PostgreSQL: a view of another's that needs a table the
     // restore replaces): the failure is reported, nothing of the restore stays, and the program works on.
-    void restoreFailingPartWay_data() { backendRows(); }
     void restoreFailingPartWay()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         School school(backend);
         TformDbMain &db = school.db();
         const QString backup = school.backUp();
@@ -444,10 +437,9 @@ private Q_SLOTS:
 
     // The restore screen lists the folder's backups and asks, naming the file: No leaves the data; Yes
     // restores it and lists the safety backup beside the file, which stays chosen.
-    void restoreScreen_data() { backendRows(); }
     void restoreScreen()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         School school(backend);
         TformDbMain &db = school.db();
         QVERIFY(!school.backUp().isEmpty());
@@ -486,6 +478,7 @@ private Q_SLOTS:
     // hour's backup written after a safety backup of the same hour, and a day's backup copied in late.
     void restoreListsTheNewestFirst()
     {
+        NOT_PER_BACKEND();
         QTemporaryDir dir;
         IniRecord.BakDir = dir.path();
         const QDateTime now = QDateTime::currentDateTime();
@@ -529,6 +522,7 @@ private Q_SLOTS:
     }
     void createNamesItsFile()
     {
+        ONLY_ON_BACKEND("sqlite");
         QFETCH(QString, name);
         QFETCH(QString, file);
         QTemporaryDir dir;
@@ -563,15 +557,13 @@ private Q_SLOTS:
     // the screen's messages; the data stays as it was and no safety backup is made.
     void unusableFileRefused_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<QString>("what");
-        for (const QString &b : TestDb::backends())
-            for (const QString &what : {u"empty folder"_s, u"corrupt"_s, u"truncated"_s, u"other kind"_s})
-                QTest::newRow(qPrintable(b + u" "_s + what)) << b << what;
+        for (const QString &what : {u"empty folder"_s, u"corrupt"_s, u"truncated"_s, u"other kind"_s})
+            QTest::newRow(qPrintable(what)) << what;
     }
     void unusableFileRefused()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(QString, what);
         School school(backend);
         TformDbMain &db = school.db();
@@ -621,15 +613,13 @@ private Q_SLOTS:
     // second workstation), saying so; once it has gone they run.
     void refusedWhileAnotherConnectionIsOpen_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<QString>("what");
-        for (const QString &b : TestDb::backends())
-            for (const QString &what : {u"还原数据库"_s, u"初始化数据库"_s, u"清理数据库"_s})
-                QTest::newRow(qPrintable(b + u" "_s + what)) << b << what;
+        for (const QString &what : {u"还原数据库"_s, u"初始化数据库"_s, u"清理数据库"_s})
+            QTest::newRow(qPrintable(what)) << what;
     }
     void refusedWhileAnotherConnectionIsOpen()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(QString, what);
         School school(backend);
         TformDbMain &db = school.db();
@@ -659,10 +649,9 @@ private Q_SLOTS:
     }
 
     // While maintenance holds the database no other connection opens, and one opens again after it.
-    void noConnectionOpensDuringMaintenance_data() { backendRows(); }
     void noConnectionOpensDuringMaintenance()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         {
             SoleUse alone(t.db());
@@ -681,24 +670,21 @@ private Q_SLOTS:
     // stays in every table; answered No, nothing changes. A safety backup is made first.
     void initialiseAndClean_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<bool>("initialise");
         QTest::addColumn<bool>("keepStudents");
         QTest::addColumn<bool>("keepStaff");
         QTest::addColumn<bool>("answer");
-        for (const QString &b : TestDb::backends()) {
-            QTest::newRow(qPrintable(b + u" initialise"_s)) << b << true << false << false << true;
-            QTest::newRow(qPrintable(b + u" initialise, No"_s)) << b << true << false << false << false;
-            QTest::newRow(qPrintable(b + u" clean, keep both"_s)) << b << false << true << true << true;
-            QTest::newRow(qPrintable(b + u" clean, keep students"_s)) << b << false << true << false << true;
-            QTest::newRow(qPrintable(b + u" clean, keep staff"_s)) << b << false << false << true << true;
-            QTest::newRow(qPrintable(b + u" clean, keep neither"_s)) << b << false << false << false << true;
-            QTest::newRow(qPrintable(b + u" clean, No"_s)) << b << false << false << false << false;
-        }
+        QTest::newRow("initialise") << true << false << false << true;
+        QTest::newRow("initialise, No") << true << false << false << false;
+        QTest::newRow("clean, keep both") << false << true << true << true;
+        QTest::newRow("clean, keep students") << false << true << false << true;
+        QTest::newRow("clean, keep staff") << false << false << true << true;
+        QTest::newRow("clean, keep neither") << false << false << false << true;
+        QTest::newRow("clean, No") << false << false << false << false;
     }
     void initialiseAndClean()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(bool, initialise);
         QFETCH(bool, keepStudents);
         QFETCH(bool, keepStaff);
@@ -772,20 +758,16 @@ private Q_SLOTS:
     // sessions, and the students or staff that are not kept. Clean-up then deletes them.
     void cleanQuestionCounts_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<bool>("keepStudents");
         QTest::addColumn<bool>("keepStaff");
         QTest::addColumn<QString>("kept"); // the lines of the students and staff that go
-        for (const QString &b : TestDb::backends()) {
-            QTest::newRow(qPrintable(b + u" keep both"_s)) << b << true << true << QString();
-            QTest::newRow(qPrintable(b + u" keep students"_s)) << b << true << false << u"\n员工 1 名"_s;
-            QTest::newRow(qPrintable(b + u" keep neither"_s))
-                << b << false << false << u"\n学员 2 名\n员工 1 名"_s;
-        }
+        QTest::newRow("keep both") << true << true << QString();
+        QTest::newRow("keep students") << true << false << u"\n员工 1 名"_s;
+        QTest::newRow("keep neither") << false << false << u"\n学员 2 名\n员工 1 名"_s;
     }
     void cleanQuestionCounts()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(bool, keepStudents);
         QFETCH(bool, keepStaff);
         QFETCH(QString, kept);
@@ -831,18 +813,15 @@ private Q_SLOTS:
     // copy of a backup, gets a name of its own; the action runs and the earlier file stays as it was.
     void safetyBackupTakesAFreeName_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<QString>("what");
         QTest::addColumn<int>("taken"); // files of that second there already
-        for (const QString &b : TestDb::backends())
-            for (const QString &what : {u"还原"_s, u"初始化"_s, u"清理"_s})
-                for (const int taken : {1, 2})
-                    QTest::newRow(qPrintable(u"%1 %2, %3 taken"_s.arg(b, what).arg(taken)))
-                        << b << what << taken;
+        for (const QString &what : {u"还原"_s, u"初始化"_s, u"清理"_s})
+            for (const int taken : {1, 2})
+                QTest::newRow(qPrintable(u"%1, %2 taken"_s.arg(what).arg(taken))) << what << taken;
     }
     void safetyBackupTakesAFreeName()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(QString, what);
         QFETCH(int, taken);
         School school(backend);
@@ -874,16 +853,13 @@ private Q_SLOTS:
     // A statement refused part way through initialisation or clean-up leaves every table as it was.
     void failurePartWayLeavesEverything_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<bool>("initialise");
-        for (const QString &b : TestDb::backends()) {
-            QTest::newRow(qPrintable(b + u" initialise"_s)) << b << true;
-            QTest::newRow(qPrintable(b + u" clean"_s)) << b << false;
-        }
+        QTest::newRow("initialise") << true;
+        QTest::newRow("clean") << false;
     }
     void failurePartWayLeavesEverything()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(bool, initialise);
         School school(backend);
         TformDbMain &db = school.db();
@@ -921,11 +897,10 @@ private Q_SLOTS:
     }
     void migrationThereAndBack()
     {
+        ONLY_ON_BACKEND("postgres");
         QFETCH(QString, from);
         QFETCH(QString, via);
         QFETCH(bool, newDatabase);
-        if (!TestDb::backends().contains(u"postgres"_s))
-            QSKIP("no PostgreSQL server named");
         TestDb source(from);
         fixClock(source.db(), Moment);
         fillSchool(source.db());
@@ -964,21 +939,18 @@ private Q_SLOTS:
     // A target holding data, or with another connection open, is refused and left as it was.
     void migrationRefused_data()
     {
-        QTest::addColumn<QString>("target");
         QTest::addColumn<QString>("holding");
-        for (const QString &b : TestDb::backends()) {
-            QTest::newRow(qPrintable(b + u" a student"_s)) << b << u"BMemberList"_s;
-            QTest::newRow(qPrintable(b + u" a goods type"_s)) << b << u"BGoodsType"_s;
-            QTest::newRow(qPrintable(b + u" another connection"_s)) << b << QString();
-        }
+        QTest::newRow("a student") << u"BMemberList"_s;
+        QTest::newRow("a goods type") << u"BGoodsType"_s;
+        QTest::newRow("another connection") << QString();
     }
     void migrationRefused()
     {
-        QFETCH(QString, target);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(QString, holding);
         TestDb source(u"sqlite"_s);
         fillSchool(source.db());
-        TestDb to(target);
+        TestDb to(backend);
         std::unique_ptr<TformDbMain> other;
         if (holding == u"BMemberList"_s)
             to.db().exec(u"insert into BMemberList (BMLCardNO, BMLName) values ('2001', ?)"_s, {u"李四"_s});
@@ -998,10 +970,9 @@ private Q_SLOTS:
 
     // orvane-admin backs up, restores (refusing while the program is connected) and migrates, as the
     // screens do.
-    void commandLine_data() { backendRows(); }
     void commandLine()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QVERIFY2(QFileInfo(adminTool()).isExecutable(), qPrintable(adminTool()));
         TestDb t(backend);
         fillSchool(t.db());

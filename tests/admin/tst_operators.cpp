@@ -79,6 +79,7 @@ class TestOperators : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase_data() { runOnEveryBackend(); }
     void init() { CurOperator = TOperator(); }
     void cleanup() { noWindowLeft(); }
 
@@ -131,6 +132,7 @@ private Q_SLOTS:
     }
     void rightsPageCaptions()
     {
+        NOT_PER_BACKEND();
         QFETCH(int, page);
         QFETCH(QString, title);
         QFETCH(QStringList, captions);
@@ -151,10 +153,9 @@ private Q_SLOTS:
     }
 
     // A new operator starts enabled with the default password and holds exactly the rights ticked.
-    void newOperatorLogsInWithTickedRights_data() { backendRows(); }
     void newOperatorLogsInWithTickedRights()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         ScriptedPrompts prompts;
         TformOperator s;
@@ -210,31 +211,25 @@ private Q_SLOTS:
     // What saving refuses, and the cases next to them that it must accept.
     void saveRules_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<QString>("editRow"); // empty: add a new operator
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("used");
         QTest::addColumn<QString>("refusal");  // empty: accepted
         QTest::addColumn<QString>("password"); // the one the operator logs in with afterwards
-        for (const QString &b : TestDb::backends()) {
-            auto row = [&](const char *tag) -> QTestData & {
-                return QTest::newRow(qPrintable(b + u": "_s + QLatin1StringView(tag)));
-            };
-            row("empty name") << b << QString() << u"   "_s << true << u"名称不能为空！  "_s << QString();
-            row("super user disabled") << b << u"admin"_s << u"admin"_s << false
-                                       << u"此用户为超级用户，必须选择启用。"_s << QString();
-            row("rename onto another")
-                << b << u"李四"_s << u"admin"_s << true << u"此用操作员户名存在。"_s << QString();
-            row("add a taken name") << b << QString() << u"李四"_s << true << u"此用操作员户名存在。"_s
-                                    << QString();
-            row("own unchanged name") << b << u"李四"_s << u"李四"_s << true << QString() << u"p"_s;
-            row("new operator disabled") << b << QString() << u"赵六"_s << false << QString() << u"1"_s;
-            row("rename super user") << b << u"admin"_s << u"root"_s << true << QString() << u"1"_s;
-        }
+        QTest::newRow("empty name") << QString() << u"   "_s << true << u"名称不能为空！  "_s << QString();
+        QTest::newRow("super user disabled")
+            << u"admin"_s << u"admin"_s << false << u"此用户为超级用户，必须选择启用。"_s << QString();
+        QTest::newRow("rename onto another")
+            << u"李四"_s << u"admin"_s << true << u"此用操作员户名存在。"_s << QString();
+        QTest::newRow("add a taken name")
+            << QString() << u"李四"_s << true << u"此用操作员户名存在。"_s << QString();
+        QTest::newRow("own unchanged name") << u"李四"_s << u"李四"_s << true << QString() << u"p"_s;
+        QTest::newRow("new operator disabled") << QString() << u"赵六"_s << false << QString() << u"1"_s;
+        QTest::newRow("rename super user") << u"admin"_s << u"root"_s << true << QString() << u"1"_s;
     }
     void saveRules()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(QString, editRow);
         QFETCH(QString, name);
         QFETCH(bool, used);
@@ -280,10 +275,9 @@ private Q_SLOTS:
     }
 
     // Operator 1 always holds every right of system maintenance.
-    void superUserKeepsSystemMaintenance_data() { backendRows(); }
     void superUserKeepsSystemMaintenance()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         addOperator(t.db(), u"李四"_s);
         ScriptedPrompts prompts;
@@ -320,10 +314,9 @@ private Q_SLOTS:
 
     // Strings shorter than their page show the missing positions unticked and are saved with "0" there;
     // characters beyond the page (written by other means) are kept.
-    void rightsStringsOfOtherLengths_data() { backendRows(); }
     void rightsStringsOfOtherLengths()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         const QStringList stored7{u"1"_s, u"<null>"_s, u""_s, u"011"_s, u"1111101"_s, u"x1"_s, u"101"_s};
         const QStringList shown7{u"100000"_s, u"0000000"_s, u"00000000"_s, u"011000"_s,
@@ -352,25 +345,19 @@ private Q_SLOTS:
 
     void deleteRules_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<QString>("target");
         QTest::addColumn<bool>("answer");
         QTest::addColumn<QString>("refusal");
         QTest::addColumn<bool>("gone");
-        for (const QString &b : TestDb::backends()) {
-            auto row = [&](const char *tag) -> QTestData & {
-                return QTest::newRow(qPrintable(b + u": "_s + QLatin1StringView(tag)));
-            };
-            row("super user") << b << u"root"_s << true << u"此用户为超级用户，不能删除。"_s << false;
-            row("built-in admin account")
-                << b << u"admin"_s << true << u"此为系统内置管理帐号,不能删除。"_s << false;
-            row("answered no") << b << u"李四"_s << false << QString() << false;
-            row("answered yes") << b << u"李四"_s << true << QString() << true;
-        }
+        QTest::newRow("super user") << u"root"_s << true << u"此用户为超级用户，不能删除。"_s << false;
+        QTest::newRow("built-in admin account")
+            << u"admin"_s << true << u"此为系统内置管理帐号,不能删除。"_s << false;
+        QTest::newRow("answered no") << u"李四"_s << false << QString() << false;
+        QTest::newRow("answered yes") << u"李四"_s << true << QString() << true;
     }
     void deleteRules()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(QString, target);
         QFETCH(bool, answer);
         QFETCH(QString, refusal);
@@ -401,16 +388,13 @@ private Q_SLOTS:
     // message as always, not with the database's unique-key error.
     void duplicateFromAnotherWorkstation_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<bool>("rename");
-        for (const QString &b : TestDb::backends()) {
-            QTest::newRow(qPrintable(b + u": add"_s)) << b << false;
-            QTest::newRow(qPrintable(b + u": rename"_s)) << b << true;
-        }
+        QTest::newRow("add") << false;
+        QTest::newRow("rename") << true;
     }
     void duplicateFromAnotherWorkstation()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(bool, rename);
         TestDb t(backend);
         const int li = addOperator(t.db(), u"李四"_s);
@@ -447,27 +431,21 @@ private Q_SLOTS:
     // The logged-in operator's own password; every refusal leaves it as it was.
     void changePassword_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<QString>("oldPass");
         QTest::addColumn<QString>("newPass");
         QTest::addColumn<QString>("confirm");
         QTest::addColumn<QString>("message");
-        for (const QString &b : TestDb::backends()) {
-            auto row = [&](const char *tag) -> QTestData & {
-                return QTest::newRow(qPrintable(b + u": "_s + QLatin1StringView(tag)));
-            };
-            row("wrong old") << b << u"x"_s << u"2"_s << u"2"_s << u"失败,原密码错误！  "_s;
-            row("old with a blank") << b << u"p'1 "_s << u"2"_s << u"2"_s << u"失败,原密码错误！  "_s;
-            row("old checked first") << b << u"x"_s << u"2"_s << u"3"_s << u"失败,原密码错误！  "_s;
-            row("new twice unlike") << b << u"p'1"_s << u"新2"_s << u"新3"_s
-                                    << u"失败,两次输入的密码不一致！  "_s;
-            row("changed") << b << u"p'1"_s << u"新'2"_s << u"新'2"_s << u"成功！  "_s;
-            row("emptied") << b << u"p'1"_s << u""_s << u""_s << u"成功！  "_s;
-        }
+        QTest::newRow("wrong old") << u"x"_s << u"2"_s << u"2"_s << u"失败,原密码错误！  "_s;
+        QTest::newRow("old with a blank") << u"p'1 "_s << u"2"_s << u"2"_s << u"失败,原密码错误！  "_s;
+        QTest::newRow("old checked first") << u"x"_s << u"2"_s << u"3"_s << u"失败,原密码错误！  "_s;
+        QTest::newRow("new twice unlike")
+            << u"p'1"_s << u"新2"_s << u"新3"_s << u"失败,两次输入的密码不一致！  "_s;
+        QTest::newRow("changed") << u"p'1"_s << u"新'2"_s << u"新'2"_s << u"成功！  "_s;
+        QTest::newRow("emptied") << u"p'1"_s << u""_s << u""_s << u"成功！  "_s;
     }
     void changePassword()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(QString, oldPass);
         QFETCH(QString, newPass);
         QFETCH(QString, confirm);
@@ -533,6 +511,7 @@ private Q_SLOTS:
 
     void screensRegistered()
     {
+        NOT_PER_BACKEND();
         registerAdminScreens();
         const QList<std::pair<QString, QString>> screens{{u"TformOperator"_s, u"操作员管理"_s},
                                                          {u"TformEditPass"_s, u"操作员修改密码"_s},

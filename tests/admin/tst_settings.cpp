@@ -127,15 +127,15 @@ class TestSettings : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase_data() { runOnEveryBackend(); }
     void cleanup() { noWindowLeft(); }
     void init() { IniRecord = TIniRecord(); }
 
     // The screen shows the stored settings; a save stores what was changed, keeps the stored
     // passwords and the hidden pages' values, and leaves the running program's settings alone.
-    void roundTrip_data() { backendRows(); }
     void roundTrip()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         storeKnownSettings(t.db());
         const TIniRecord loaded = IniRecord;
@@ -207,21 +207,17 @@ private Q_SLOTS:
     // A password is written only when one is typed; an empty box keeps the stored one.
     void paymentPasswords_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<QString>("freeTyped");
         QTest::addColumn<QString>("arrearTyped");
         QTest::addColumn<QString>("freeStored");
         QTest::addColumn<QString>("arrearStored");
-        for (const QString &b : TestDb::backends()) {
-            QTest::newRow(qPrintable(b + u": both empty"_s)) << b << u""_s << u""_s << u"fp'1"_s << u"ap'1"_s;
-            QTest::newRow(qPrintable(b + u": signed bill only"_s))
-                << b << u"新'签"_s << u""_s << u"新'签"_s << u"ap'1"_s;
-            QTest::newRow(qPrintable(b + u": both"_s)) << b << u"f2"_s << u"a2"_s << u"f2"_s << u"a2"_s;
-        }
+        QTest::newRow("both empty") << u""_s << u""_s << u"fp'1"_s << u"ap'1"_s;
+        QTest::newRow("signed bill only") << u"新'签"_s << u""_s << u"新'签"_s << u"ap'1"_s;
+        QTest::newRow("both") << u"f2"_s << u"a2"_s << u"f2"_s << u"a2"_s;
     }
     void paymentPasswords()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(QString, freeTyped);
         QFETCH(QString, arrearTyped);
         QFETCH(QString, freeStored);
@@ -247,35 +243,29 @@ private Q_SLOTS:
     // empty box stores 0; an amount stays within the money limit.
     void amountBoxes_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("pasted");    // set as a whole, past the key filter
         QTest::addColumn<QString>("stored"); // empty: refused
         QTest::addColumn<QString>("refusal");
-        for (const QString &b : TestDb::backends()) {
-            for (const auto &[box, notAmount] :
-                 {std::pair{u"edtDibsMax"_s, u"抹零金额不正确，请重新输入！"_s},
-                  std::pair{u"edtRemindCash"_s, u"提醒的卡内余额不正确，请重新输入！"_s}}) {
-                auto row = [&](const char *tag) -> QTestData & {
-                    return QTest::newRow(qPrintable(b + u" "_s + box + u": "_s + QLatin1StringView(tag)));
-                };
-                row("empty") << b << box << u""_s << false << u"0"_s << QString();
-                row("decimal") << b << box << u"5.5"_s << false << u"5.5"_s << QString();
-                row("letters and second point dropped")
-                    << b << box << u"a0.5x.1"_s << false << u"0.51"_s << QString();
-                row("point alone becomes 0.") << b << box << u"."_s << false << u"0"_s << QString();
-                row("lone point pasted") << b << box << u"."_s << true << QString() << notAmount;
-                row("the money limit")
-                    << b << box << u"99999999.99"_s << false << u"99999999.99"_s << QString();
-                row("a fen beyond it")
-                    << b << box << u"100000000"_s << false << QString() << Money::outOfLimit();
-            }
+        for (const auto &[box, notAmount] :
+             {std::pair{u"edtDibsMax"_s, u"抹零金额不正确，请重新输入！"_s},
+              std::pair{u"edtRemindCash"_s, u"提醒的卡内余额不正确，请重新输入！"_s}}) {
+            auto row = [&](const char *tag) -> QTestData & {
+                return QTest::newRow(qPrintable(box + u": "_s + QLatin1StringView(tag)));
+            };
+            row("empty") << box << u""_s << false << u"0"_s << QString();
+            row("decimal") << box << u"5.5"_s << false << u"5.5"_s << QString();
+            row("letters and second point dropped") << box << u"a0.5x.1"_s << false << u"0.51"_s << QString();
+            row("point alone becomes 0.") << box << u"."_s << false << u"0"_s << QString();
+            row("lone point pasted") << box << u"."_s << true << QString() << notAmount;
+            row("the money limit") << box << u"99999999.99"_s << false << u"99999999.99"_s << QString();
+            row("a fen beyond it") << box << u"100000000"_s << false << QString() << Money::outOfLimit();
         }
     }
     void amountBoxes()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(QString, box);
         QFETCH(QString, typed);
         QFETCH(bool, pasted);
@@ -308,10 +298,9 @@ private Q_SLOTS:
 
     // The reminders' lesson count sits beside the reminder option and its balance, on their page, and
     // is stored as set; the running program keeps the count it loaded.
-    void reminderLessons_data() { backendRows(); }
     void reminderLessons()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         storeKnownSettings(t.db());
         ScriptedPrompts prompts;
@@ -332,10 +321,9 @@ private Q_SLOTS:
     }
 
     // A lesson count the screen's box cannot hold is refused by the save itself.
-    void reminderLessonsOutOfRange_data() { backendRows(); }
     void reminderLessonsOutOfRange()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         storeKnownSettings(t.db());
         for (const int lessons : {-1, SettingsOps::MaxRemindTimes + 1}) {
@@ -380,7 +368,6 @@ private Q_SLOTS:
     // the default and stores it with the next save.
     void officeHours_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<QString>("onStored");
         QTest::addColumn<QString>("offStored");
         QTest::addColumn<QStringList>("notices");
@@ -388,26 +375,21 @@ private Q_SLOTS:
         QTest::addColumn<QTime>("offShown");
         QTest::addColumn<QString>("onSaved");
         QTest::addColumn<QString>("offSaved");
-        for (const QString &b : TestDb::backends()) {
-            auto row = [&](const char *tag) -> QTestData & {
-                return QTest::newRow(qPrintable(b + u": "_s + QLatin1StringView(tag)));
-            };
-            row("on duty out of range")
-                << b << u"25:61:00"_s << u"17:45:00"_s
-                << QStringList{u"保存的行政员工上班时间“25:61:00”不是有效的时间，已改为 8:00:00，请核对后保存。"_s}
-                << QTime(8, 0) << QTime(17, 45) << u"8:00:00"_s << u"17:45:00"_s;
-            row("both unreadable")
-                << b << u""_s << u"下午五点"_s
-                << QStringList{u"保存的行政员工上班时间“”不是有效的时间，已改为 8:00:00，请核对后保存。"_s,
-                               u"保存的行政员工下班时间“下午五点”不是有效的时间，已改为 17:30:00，请核对后保存。"_s}
-                << QTime(8, 0) << QTime(17, 30) << u"8:00:00"_s << u"17:30:00"_s;
-            row("short forms read") << b << u"08:15"_s << u"18:00:00"_s << QStringList() << QTime(8, 15)
-                                    << QTime(18, 0) << u"8:15:00"_s << u"18:00:00"_s;
-        }
+        QTest::newRow("on duty out of range")
+            << u"25:61:00"_s << u"17:45:00"_s
+            << QStringList{u"保存的行政员工上班时间“25:61:00”不是有效的时间，已改为 8:00:00，请核对后保存。"_s}
+            << QTime(8, 0) << QTime(17, 45) << u"8:00:00"_s << u"17:45:00"_s;
+        QTest::newRow("both unreadable")
+            << u""_s << u"下午五点"_s
+            << QStringList{u"保存的行政员工上班时间“”不是有效的时间，已改为 8:00:00，请核对后保存。"_s,
+                           u"保存的行政员工下班时间“下午五点”不是有效的时间，已改为 17:30:00，请核对后保存。"_s}
+            << QTime(8, 0) << QTime(17, 30) << u"8:00:00"_s << u"17:30:00"_s;
+        QTest::newRow("short forms read") << u"08:15"_s << u"18:00:00"_s << QStringList() << QTime(8, 15)
+                                          << QTime(18, 0) << u"8:15:00"_s << u"18:00:00"_s;
     }
     void officeHours()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(QString, onStored);
         QFETCH(QString, offStored);
         QFETCH(QStringList, notices);
@@ -434,10 +416,9 @@ private Q_SLOTS:
         QCOMPARE(now.OffDutyTime, offSaved);
     }
 
-    void missingSettingsRowShowsTheError_data() { backendRows(); }
     void missingSettingsRowShowsTheError()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         storeKnownSettings(t.db());
         t.db().exec(u"delete from ini"_s);
@@ -459,6 +440,7 @@ private Q_SLOTS:
     }
     void browseForBackupFolder()
     {
+        NOT_PER_BACKEND();
         QFETCH(bool, confirm);
         QTemporaryDir tmp;
         QVERIFY(QDir(tmp.path()).mkdir(u"bak"_s));
@@ -486,6 +468,7 @@ private Q_SLOTS:
 
     void folderChooserListsFoldersOnly()
     {
+        NOT_PER_BACKEND();
         QTemporaryDir tmp;
         QDir root(tmp.path());
         QVERIFY(root.mkdir(u"a"_s) && root.mkdir(u"b 二"_s) && root.mkdir(u".hidden"_s));
@@ -525,6 +508,7 @@ private Q_SLOTS:
     }
     void folderChooserCreatesFolder()
     {
+        NOT_PER_BACKEND();
         QFETCH(QString, name);
         QFETCH(bool, accept);
         QFETCH(QString, refusal);
@@ -578,6 +562,7 @@ private Q_SLOTS:
     }
     void timeOfDayTexts()
     {
+        NOT_PER_BACKEND();
         QFETCH(QString, text);
         QFETCH(QTime, time);
         const std::optional<QTime> read = readTimeOfDay(text);

@@ -397,6 +397,7 @@ class TestAllScreens : public QObject
     std::unique_ptr<TestDb> m_demo;
 
 private Q_SLOTS:
+    void initTestCase_data() { runOnEveryBackend(); }
     void initTestCase()
     {
         registerAllScreens();
@@ -408,29 +409,24 @@ private Q_SLOTS:
 
     void opens_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<bool>("filled");
         QTest::addColumn<QString>("screen");
         QTest::addColumn<int>("page");
-        for (const QString &b : TestDb::backends()) {
-            for (const bool filled : {false, true}) {
-                const QString state = filled ? u"filled"_s : u"new"_s;
-                for (const QString &s : screens())
-                    QTest::newRow(qPrintable(b + u" "_s + state + u" "_s + s)) << b << filled << s << 0;
-                for (int page = 0; page < 4; ++page)
-                    QTest::newRow(
-                        qPrintable(b + u" "_s + state + u" TformMebPassWord "_s + QString::number(page)))
-                        << b << filled << u"TformMebPassWord"_s << page;
-                for (int page = 0; page < 3; ++page)
-                    QTest::newRow(
-                        qPrintable(b + u" "_s + state + u" TformGoodsSearch "_s + QString::number(page)))
-                        << b << filled << u"TformGoodsSearch"_s << page;
-            }
+        for (const bool filled : {false, true}) {
+            const QString state = filled ? u"filled"_s : u"new"_s;
+            for (const QString &s : screens())
+                QTest::newRow(qPrintable(state + u" "_s + s)) << filled << s << 0;
+            for (int page = 0; page < 4; ++page)
+                QTest::newRow(qPrintable(state + u" TformMebPassWord "_s + QString::number(page)))
+                    << filled << u"TformMebPassWord"_s << page;
+            for (int page = 0; page < 3; ++page)
+                QTest::newRow(qPrintable(state + u" TformGoodsSearch "_s + QString::number(page)))
+                    << filled << u"TformGoodsSearch"_s << page;
         }
     }
     void opens()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(bool, filled);
         QFETCH(QString, screen);
         QFETCH(int, page);
@@ -454,6 +450,7 @@ private Q_SLOTS:
     // apart from the next label, weekdays centred.
     void layoutDetails()
     {
+        ONLY_ON_BACKEND("sqlite");
         TestDb t(u"sqlite"_s);
         fillCatalogues(t.db());
         ScriptedPrompts prompts;
@@ -515,6 +512,7 @@ private Q_SLOTS:
     }
     void gridsShowTheirContents()
     {
+        ONLY_ON_BACKEND("sqlite");
         QFETCH(QString, screen);
         const QStringList readAcross{u"TformGoodsList"_s, u"TformServiceList"_s, u"TformServiceList2"_s,
                                      u"TformCash"_s, u"TformMCashServiceTime"_s};
@@ -568,6 +566,7 @@ private Q_SLOTS:
     }
     void textBoxesLimited()
     {
+        ONLY_ON_BACKEND("sqlite");
         QFETCH(QString, screen);
         QFETCH(int, page);
         TestDb t(u"sqlite"_s);
@@ -603,25 +602,22 @@ private Q_SLOTS:
     // Qt menus of its boxes speak Chinese, and Qt has nothing to warn of.
     void looksRight_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<QString>("screen");
         QTest::addColumn<int>("page");
         // Each page of the screens whose menu items open them on several.
         const QHash<QString, int> pages{{u"TformMebPassWord"_s, 4}, {u"TformGoodsSearch"_s, 3}};
-        for (const QString &b : TestDb::backends()) {
-            for (const QString &s : ScreenRegistry::names()) {
-                if (ScreenRegistry::find(s)->opening == ScreenRegistry::Opening::Action)
-                    continue;
-                for (int page = 0; page < pages.value(s, 1); ++page)
-                    QTest::newRow(qPrintable(u"%1 %2 %3"_s.arg(b, s).arg(page))) << b << s << page;
-            }
-            for (const QString &s : children().keys())
-                QTest::newRow(qPrintable(u"%1 %2 0"_s.arg(b, s))) << b << s << 0;
+        for (const QString &s : ScreenRegistry::names()) {
+            if (ScreenRegistry::find(s)->opening == ScreenRegistry::Opening::Action)
+                continue;
+            for (int page = 0; page < pages.value(s, 1); ++page)
+                QTest::newRow(qPrintable(u"%1 %2"_s.arg(s).arg(page))) << s << page;
         }
+        for (const QString &s : children().keys())
+            QTest::newRow(qPrintable(u"%1 0"_s.arg(s))) << s << 0;
     }
     void looksRight()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(QString, screen);
         QFETCH(int, page);
         TestDb &t = demo(backend);
@@ -692,6 +688,7 @@ private Q_SLOTS:
     }
     void qtDialogsSpeakChinese()
     {
+        NOT_PER_BACKEND();
         QFETCH(int, which);
         QPrinter printer;
         std::unique_ptr<QDialog> dialog;

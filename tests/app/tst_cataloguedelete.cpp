@@ -36,7 +36,7 @@ class TestCatalogueDelete : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase_data() { backendRows(); }
+    void initTestCase_data() { runOnEveryBackend(); }
 
     void cases_data()
     {

@@ -58,13 +58,13 @@ private:
     }
 
 private Q_SLOTS:
+    void initTestCase_data() { runOnEveryBackend(); }
     void init() { CurOperator = TOperator(); }
     void cleanup() { noWindowLeft(); }
 
-    void loginScreen_data() { backendRows(); }
     void loginScreen()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         addOperator(t.db(), u"张老师"_s, u"pw'1"_s, 1);
         addOperator(t.db(), u"离职"_s, u"x"_s, 0);
@@ -116,10 +116,9 @@ private Q_SLOTS:
     }
 
     // A password stored as NULL (no password ever set) is the empty password, not one nobody can type.
-    void nullPasswordIsEmpty_data() { backendRows(); }
     void nullPasswordIsEmpty()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         addOperator(t.db(), u"新人"_s, u"x"_s, 1);
         t.db().exec(u"update BOperator set BOPPass = NULL where BOPName = ?"_s, {u"新人"_s});
@@ -130,6 +129,7 @@ private Q_SLOTS:
 
     void enterMovesThenLogsIn()
     {
+        ONLY_ON_BACKEND("sqlite");
         TestDb t(u"sqlite"_s);
         ScriptedPrompts prompts;
         TformLogin login(&t.db());
@@ -149,6 +149,7 @@ private Q_SLOTS:
 
     void noEnabledOperator()
     {
+        ONLY_ON_BACKEND("sqlite");
         TestDb t(u"sqlite"_s);
         t.db().exec(u"update BOperator set BOPUsed = 0"_s);
         TformLogin login(&t.db());
@@ -160,6 +161,7 @@ private Q_SLOTS:
 
     void unreachableDatabaseShowsItsError()
     {
+        NOT_PER_BACKEND();
         ConnectionSettings s;
         s.file = u"/nonexistent-folder/Orvane.db"_s;
         TformDbMain db(s);
@@ -188,6 +190,7 @@ private Q_SLOTS:
     }
     void exitChoices()
     {
+        ONLY_ON_BACKEND("sqlite");
         QFETCH(QString, option);
         QFETCH(bool, backupRight);
         QFETCH(int, backups);
@@ -230,6 +233,7 @@ private Q_SLOTS:
     }
     void exitAfterFailedBackup()
     {
+        ONLY_ON_BACKEND("sqlite");
         QFETCH(bool, databaseError);
         TestDb t(u"sqlite"_s);
         ScriptedPrompts prompts;
@@ -252,6 +256,7 @@ private Q_SLOTS:
 
     void closingMainWindowAsksAndCancelKeepsRunning()
     {
+        NOT_PER_BACKEND();
         TFormMain main;
         main.show();
         bool asked = false;
@@ -282,6 +287,7 @@ private Q_SLOTS:
     }
     void dataModuleFromUdl()
     {
+        ONLY_ON_BACKEND("sqlite");
         QFETCH(QByteArray, udl);
         QFETCH(QString, messageHas);
         QTemporaryDir dir;
@@ -318,6 +324,7 @@ private Q_SLOTS:
 
     void secondCopyRefused()
     {
+        NOT_PER_BACKEND();
         QTemporaryDir dir;
         InstanceLock first(dir.path());
         QVERIFY(first.acquired());

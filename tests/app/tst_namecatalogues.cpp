@@ -105,20 +105,19 @@ class TestNameCatalogues : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase_data() { runOnEveryBackend(); }
     void initTestCase() { registerAllScreens(); }
     void cleanup() { noWindowLeft(); }
 
     void addAndEdit_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<int>("at"); // in catalogues()
-        for (const QString &b : TestDb::backends())
-            for (int at = 0; at < catalogues().size(); ++at)
-                QTest::newRow(qPrintable(b + u": "_s + catalogues()[at].screen)) << b << at;
+        for (int at = 0; at < catalogues().size(); ++at)
+            QTest::newRow(qPrintable(catalogues()[at].screen)) << at;
     }
     void addAndEdit()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(int, at);
         const Catalogue &c = catalogues()[at];
         TestDb t(backend);
@@ -171,25 +170,23 @@ private Q_SLOTS:
 
     void deleteRules_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<int>("at");        // in catalogues()
         QTest::addColumn<int>("reference"); // in the catalogue's references; -1: nothing refers to the row
         QTest::addColumn<bool>("answer");
         QTest::addColumn<bool>("deleted");
-        for (const QString &b : TestDb::backends())
-            for (int at = 0; at < catalogues().size(); ++at) {
-                const QString row = b + u": "_s + catalogues()[at].screen + u", "_s;
-                for (int r = 0; r < catalogues()[at].references.size(); ++r)
-                    QTest::newRow(
-                        qPrintable(row + u"held by "_s + catalogues()[at].references[r].section(u' ', 2, 2)))
-                        << b << at << r << true << false;
-                QTest::newRow(qPrintable(row + u"unused, Yes"_s)) << b << at << -1 << true << true;
-                QTest::newRow(qPrintable(row + u"unused, No"_s)) << b << at << -1 << false << false;
-            }
+        for (int at = 0; at < catalogues().size(); ++at) {
+            const QString row = catalogues()[at].screen + u", "_s;
+            for (int r = 0; r < catalogues()[at].references.size(); ++r)
+                QTest::newRow(
+                    qPrintable(row + u"held by "_s + catalogues()[at].references[r].section(u' ', 2, 2)))
+                    << at << r << true << false;
+            QTest::newRow(qPrintable(row + u"unused, Yes"_s)) << at << -1 << true << true;
+            QTest::newRow(qPrintable(row + u"unused, No"_s)) << at << -1 << false << false;
+        }
     }
     void deleteRules()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(int, at);
         QFETCH(int, reference);
         QFETCH(bool, answer);

@@ -56,6 +56,7 @@ class TestDutyScreen : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase_data() { runOnEveryBackend(); }
     void initTestCase()
     {
         Report::setTemplateDir(qEnvironmentVariable("ORVANE_SOURCE_DIR") + u"/report"_s);
@@ -68,6 +69,7 @@ private Q_SLOTS:
     // "确 认" (which makes the commission) included.
     void everyControlReachable()
     {
+        ONLY_ON_BACKEND("sqlite");
         TestDb t(u"sqlite"_s);
         ScriptedPrompts prompts;
         const QRect desk(0, 0, 1366, 728);
@@ -94,10 +96,9 @@ private Q_SLOTS:
         QVERIFY(prompts.texts().isEmpty());
     }
 
-    void swipeAndSignIn_data() { backendRows(); }
     void swipeAndSignIn()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         const School s = seedSchool(t.db());
         QList<Report::Document> tickets;
@@ -163,10 +164,9 @@ private Q_SLOTS:
     }
 
     // A missed lesson with a refund, then cancelled, through the tab's buttons.
-    void missedAndCancelled_data() { backendRows(); }
     void missedAndCancelled()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         const School s = seedSchool(t.db());
         ScriptedPrompts prompts;
@@ -203,10 +203,9 @@ private Q_SLOTS:
     }
 
     // A teacher swipes, is signed in late with a fine, and the session is confirmed with its commission.
-    void teacherSignsInAndIsConfirmed_data() { backendRows(); }
     void teacherSignsInAndIsConfirmed()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         const School s = seedSchool(t.db());
         fixClock(t.db(), QDateTime(Day, QTime(9, 5)));
@@ -258,10 +257,9 @@ private Q_SLOTS:
 
     // An office employee swipes in on tab 3; another's day is registered as leave; a bad schedule
     // refuses the swipe.
-    void officeStaff_data() { backendRows(); }
     void officeStaff()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         TformDbMain &db = t.db();
         for (const char16_t *code : {u"A01", u"A02"})

@@ -200,12 +200,12 @@ class TestDutyStat : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase_data() { runOnEveryBackend(); }
     void cleanup() { noWindowLeft(); }
 
     // The summaries of days 1 to 3, whole and narrowed by part of a name.
     void summaries_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QStringList>("expected");
@@ -236,14 +236,12 @@ private Q_SLOTS:
             {"cancelled", "cancelled", {}, {u"E01|李老师|1"_s, u"E03|张老师|2"_s}},
             {"cancelled of one name", "cancelled", u"张"_s, {u"E03|张老师|2"_s}},
         };
-        for (const QString &b : TestDb::backends())
-            for (const Case &c : cases)
-                QTest::newRow(qPrintable(b + u" "_s + QString::fromUtf8(c.tag)))
-                    << b << QString::fromUtf8(c.kind) << c.name << c.expected;
+        for (const Case &c : cases)
+            QTest::newRow(c.tag) << QString::fromUtf8(c.kind) << c.name << c.expected;
     }
     void summaries()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(QString, kind);
         QFETCH(QString, name);
         QFETCH(QStringList, expected);
@@ -260,7 +258,6 @@ private Q_SLOTS:
     // The records behind a summary row, of days 1 to 3 only.
     void details_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<QString>("person"); // job or card number
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QStringList>("expected");
@@ -286,14 +283,12 @@ private Q_SLOTS:
              "cancelled",
              {u"课程K03|2026-03-02|2026-03-02 09:00|旷工"_s, u"课程K03|2026-03-03|2026-03-03 10:00|请假"_s}},
         };
-        for (const QString &b : TestDb::backends())
-            for (const Case &c : cases)
-                QTest::newRow(qPrintable(b + u" "_s + QString::fromUtf8(c.tag)))
-                    << b << QString::fromUtf8(c.person) << QString::fromUtf8(c.kind) << c.expected;
+        for (const Case &c : cases)
+            QTest::newRow(c.tag) << QString::fromUtf8(c.person) << QString::fromUtf8(c.kind) << c.expected;
     }
     void details()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(QString, person);
         QFETCH(QString, kind);
         QFETCH(QStringList, expected);
@@ -325,7 +320,6 @@ private Q_SLOTS:
     // of what another row's records cover; a search that finds nothing empties the records and the chart.
     void screens_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<QString>("screen");
         QTest::addColumn<QStringList>("rows");
         QTest::addColumn<QString>("footer");
@@ -333,26 +327,25 @@ private Q_SLOTS:
         QTest::addColumn<QString>("chosen");      // the row whose records are read after the pickers moved
         QTest::addColumn<QStringList>("records"); // "grid rows" of the chosen row
         QTest::addColumn<QStringList>("remarks"); // the 备注 column of its teaching records
-        for (const QString &b : TestDb::backends()) {
-            QTest::newRow(qPrintable(b + u" fines"_s))
-                << b << u"TformDutyStat"_s
-                << QStringList{u"E01|李老师|￥10.00"_s, u"E00|钱%老师|￥4.00"_s, u"E09|赵老师|￥4.00"_s,
-                               u"E02|王老师|￥0.00"_s, u"E03|张老师|￥0.00"_s}
-                << u"合计：|5人|￥18.00"_s << QList<double>{10, 4, 4, 0, 0} << u"E01"_s
-                << QStringList{u"dbgSessions 2"_s, u"dbgOffice 1"_s} << QStringList{u"堵车"_s, QString()};
-            QTest::newRow(qPrintable(b + u" students"_s))
-                << b << u"TformDutyStatM"_s
-                << QStringList{u"10|100%小刚|0|2"_s, u"20|小明|2|1"_s, u"40|Amy|1|0"_s} << u"合计：|3人|3|3"_s
-                << QList<double>{0, 2, 1} << u"20"_s << QStringList{u"dbgLessons 4"_s} << QStringList();
-            QTest::newRow(qPrintable(b + u" cancelled"_s))
-                << b << u"TformDutyTingKe"_s << QStringList{u"E01|李老师|1"_s, u"E03|张老师|2"_s}
-                << u"合计：|2人|3"_s << QList<double>{1, 2} << u"E03"_s << QStringList{u"dbgSessions 2"_s}
-                << QStringList{u"调课"_s, u"调课"_s};
-        }
+        QTest::newRow("fines") << u"TformDutyStat"_s
+                               << QStringList{u"E01|李老师|￥10.00"_s, u"E00|钱%老师|￥4.00"_s,
+                                              u"E09|赵老师|￥4.00"_s, u"E02|王老师|￥0.00"_s,
+                                              u"E03|张老师|￥0.00"_s}
+                               << u"合计：|5人|￥18.00"_s << QList<double>{10, 4, 4, 0, 0} << u"E01"_s
+                               << QStringList{u"dbgSessions 2"_s, u"dbgOffice 1"_s}
+                               << QStringList{u"堵车"_s, QString()};
+        QTest::newRow("students") << u"TformDutyStatM"_s
+                                  << QStringList{u"10|100%小刚|0|2"_s, u"20|小明|2|1"_s, u"40|Amy|1|0"_s}
+                                  << u"合计：|3人|3|3"_s << QList<double>{0, 2, 1} << u"20"_s
+                                  << QStringList{u"dbgLessons 4"_s} << QStringList();
+        QTest::newRow("cancelled") << u"TformDutyTingKe"_s
+                                   << QStringList{u"E01|李老师|1"_s, u"E03|张老师|2"_s} << u"合计：|2人|3"_s
+                                   << QList<double>{1, 2} << u"E03"_s << QStringList{u"dbgSessions 2"_s}
+                                   << QStringList{u"调课"_s, u"调课"_s};
     }
     void screens()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(QString, screen);
         QFETCH(QStringList, rows);
         QFETCH(QString, footer);
@@ -415,15 +408,9 @@ private Q_SLOTS:
 
     // A right click on the summary offers the export; the file holds the rows and the totals as the grid
     // shows them, amounts as plain numbers.
-    void exportsSummary_data()
-    {
-        QTest::addColumn<QString>("backend");
-        for (const QString &b : TestDb::backends())
-            QTest::newRow(qPrintable(b)) << b;
-    }
     void exportsSummary()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         School s(backend);
         ScriptedPrompts prompts;
         QTemporaryDir dir;

@@ -44,28 +44,24 @@ class TestOfficeDuty : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase_data() { runOnEveryBackend(); }
     // Coming is judged against the start of duty, leaving against its end, to the whole second.
     void comingAndLeaving_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<QTime>("come");
         QTest::addColumn<QTime>("leave");
         QTest::addColumn<QString>("onAssess");
         QTest::addColumn<QString>("offAssess");
-        for (const QString &b : TestDb::backends()) {
-            QTest::newRow(qPrintable(b + u" on time, early"_s))
-                << b << QTime(8, 0) << QTime(17, 29, 59) << DutyOps::Normal << LeftEarly;
-            QTest::newRow(qPrintable(b + u" late, on time"_s))
-                << b << QTime(8, 0, 1) << QTime(17, 30) << DutyOps::Late << DutyOps::Normal;
-            QTest::newRow(qPrintable(b + u" fraction of a second"_s))
-                << b << QTime(8, 0, 0, 999) << QTime(17, 29, 59, 999) << DutyOps::Normal << LeftEarly;
-            QTest::newRow(qPrintable(b + u" first swipe after hours"_s))
-                << b << QTime(18, 0) << QTime(18, 5) << DutyOps::Late << DutyOps::Normal;
-        }
+        QTest::newRow("on time, early") << QTime(8, 0) << QTime(17, 29, 59) << DutyOps::Normal << LeftEarly;
+        QTest::newRow("late, on time") << QTime(8, 0, 1) << QTime(17, 30) << DutyOps::Late << DutyOps::Normal;
+        QTest::newRow("fraction of a second")
+            << QTime(8, 0, 0, 999) << QTime(17, 29, 59, 999) << DutyOps::Normal << LeftEarly;
+        QTest::newRow("first swipe after hours")
+            << QTime(18, 0) << QTime(18, 5) << DutyOps::Late << DutyOps::Normal;
     }
     void comingAndLeaving()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(QTime, come);
         QFETCH(QTime, leave);
         QFETCH(QString, onAssess);
@@ -93,10 +89,9 @@ private Q_SLOTS:
     }
 
     // Fines add up, the remark is appended to the stored one, a bad schedule or fine writes nothing.
-    void finesRemarksAndRefusals_data() { backendRows(); }
     void finesRemarksAndRefusals()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         TformDbMain &db = t.db();
         const qint64 e = addEmployee(db, u"A01"_s, u"文员"_s);
@@ -123,10 +118,9 @@ private Q_SLOTS:
     }
 
     // The day list: every office employee in service once, with that day's row; states split them.
-    void dayList_data() { backendRows(); }
     void dayList()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         TformDbMain &db = t.db();
         const qint64 come = addEmployee(db, u"A01"_s, u"甲"_s);
@@ -158,10 +152,9 @@ private Q_SLOTS:
     }
 
     // One employee swiped at two workstations at once: one register row, coming then leaving.
-    void twoWorkstations_data() { backendRows(); }
     void twoWorkstations()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         const qint64 e = addEmployee(t.db(), u"A01"_s, u"文员"_s);
         at(t.db(), QTime(8, 0));

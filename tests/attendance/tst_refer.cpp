@@ -92,6 +92,7 @@ class TestRefer : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase_data() { runOnEveryBackend(); }
     void initTestCase() { CurOperator.Name = u"前台"_s; }
     void cleanup() { noWindowLeft(); }
 
@@ -99,7 +100,6 @@ private Q_SLOTS:
     // weekday is not one gives no rows (and does not search for it forever).
     void firstDay_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<int>("weekday");
         QTest::addColumn<QDate>("first");
         const QList<std::tuple<const char *, int, QDate>> cases{{"Monday: next Monday", 2, QDate(2026, 3, 9)},
@@ -108,13 +108,12 @@ private Q_SLOTS:
                                                                 {"Saturday", 7, QDate(2026, 3, 7)},
                                                                 {"weekday 0", 0, QDate()},
                                                                 {"weekday 8", 8, QDate()}};
-        for (const QString &b : TestDb::backends())
-            for (const auto &[name, weekday, first] : cases)
-                QTest::newRow(qPrintable(b + u' ' + QString::fromUtf8(name))) << b << weekday << first;
+        for (const auto &[name, weekday, first] : cases)
+            QTest::newRow(name) << weekday << first;
     }
     void firstDay()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(int, weekday);
         QFETCH(QDate, first);
         School s(backend);
@@ -131,10 +130,9 @@ private Q_SLOTS:
 
     // Five weeks of a Monday 09:00 slot of E01 in 美术, read in one statement. Only a live session of
     // the slot's speciality, teacher, day and time fills its week.
-    void fiveWeeks_data() { backendRows(); }
     void fiveWeeks()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         School s(backend);
         const qint64 small = CourseFixture::addCourse(s.db, u"S1"_s, 1);
         auto at = [](int day, int hour) { return QDateTime(QDate(2026, 3, day), QTime(hour, 0)); };
@@ -172,7 +170,6 @@ private Q_SLOTS:
     // teacher row is gone is not. The teacher text is matched literally, % and _ included.
     void courseList_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<CourseState>("state");
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("teacher");
@@ -195,14 +192,12 @@ private Q_SLOTS:
             {"E and percent sign", CourseState::NotStarted, {}, u"E%"_s, {u"P00"_s}},
             {"underscore", CourseState::NotStarted, {}, u"E_"_s, {}},
             {"no such teacher", CourseState::NotStarted, {}, u"X"_s, {}}};
-        for (const QString &b : TestDb::backends())
-            for (const Case &c : cases)
-                QTest::newRow(qPrintable(b + u' ' + QString::fromUtf8(c.name)))
-                    << b << c.state << c.type << c.teacher << c.codes;
+        for (const Case &c : cases)
+            QTest::newRow(c.name) << c.state << c.type << c.teacher << c.codes;
     }
     void courseList()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(CourseState, state);
         QFETCH(QString, type);
         QFETCH(QString, teacher);
@@ -230,10 +225,9 @@ private Q_SLOTS:
 
     // A course's timetable holds its live sessions with the session's own teacher; its students are
     // those of settled lines, as the enrolment count counts them.
-    void courseDetails_data() { backendRows(); }
     void courseDetails()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         School s(backend);
         const qint64 course = CourseFixture::addCourse(s.db, u"K01"_s, 0);
         auto at = [](int day) { return QDateTime(QDate(2026, 3, day), QTime(14, 0)); };
@@ -258,7 +252,6 @@ private Q_SLOTS:
     // The slot list by speciality, teacher and weekday, with the weekday's name.
     void slotList_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("teacher");
         QTest::addColumn<int>("weekday");
@@ -272,14 +265,12 @@ private Q_SLOTS:
             {"teacher", {}, u"WL"_s, 0, {saturday}},
             {"teacher taken literally", {}, u"_"_s, 0, {}},
             {"weekday", {}, {}, 1, {sunday}}};
-        for (const QString &b : TestDb::backends())
-            for (const auto &[name, type, teacher, weekday, expected] : cases)
-                QTest::newRow(qPrintable(b + u' ' + QString::fromUtf8(name)))
-                    << b << type << teacher << weekday << expected;
+        for (const auto &[name, type, teacher, weekday, expected] : cases)
+            QTest::newRow(name) << type << teacher << weekday << expected;
     }
     void slotList()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(QString, type);
         QFETCH(QString, teacher);
         QFETCH(int, weekday);
@@ -295,10 +286,9 @@ private Q_SLOTS:
 
     // The panels: every speciality; of the staff only those in service who teach a speciality, never
     // the reserved "nobody".
-    void panels_data() { backendRows(); }
     void panels()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         School s(backend);
         s.db.exec(u"update BServiceType set BSTMemo = '色彩与素描' where BSTName = '美术'"_s);
         s.db.exec(u"update BEmployeeList set BELMemo = '从教十年' where BELCode = 'E01'"_s);
@@ -318,10 +308,9 @@ private Q_SLOTS:
     // The screen opens on the small classes with the first slot's weeks; clicking another slot shows
     // its weeks, and "确定" rebuilds them for the number of weeks chosen. The toolbar loads the other
     // tabs; the course list narrows by code in memory with its lower page following.
-    void screenShowsClickedSlot_data() { backendRows(); }
     void screenShowsClickedSlot()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         School s(backend);
         s.slot(2, u"09:00:00"_s);
         s.slot(5, u"14:00:00"_s, u"E02"_s);

@@ -30,22 +30,20 @@ class TestStudentDuty : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase_data() { runOnEveryBackend(); }
     // The moment is taken to the whole second, as the screen shows it.
     void assessmentAtTheBoundary_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<QTime>("moment");
         QTest::addColumn<QString>("assess");
-        for (const QString &b : TestDb::backends()) {
-            QTest::newRow(qPrintable(b + u" 08:59:59"_s)) << b << QTime(8, 59, 59) << DutyOps::Normal;
-            QTest::newRow(qPrintable(b + u" 09:00:00"_s)) << b << QTime(9, 0) << DutyOps::Normal;
-            QTest::newRow(qPrintable(b + u" 09:00:00.9"_s)) << b << QTime(9, 0, 0, 900) << DutyOps::Normal;
-            QTest::newRow(qPrintable(b + u" 09:00:01"_s)) << b << QTime(9, 0, 1) << DutyOps::Late;
-        }
+        QTest::newRow("08:59:59") << QTime(8, 59, 59) << DutyOps::Normal;
+        QTest::newRow("09:00:00") << QTime(9, 0) << DutyOps::Normal;
+        QTest::newRow("09:00:00.9") << QTime(9, 0, 0, 900) << DutyOps::Normal;
+        QTest::newRow("09:00:01") << QTime(9, 0, 1) << DutyOps::Late;
     }
     void assessmentAtTheBoundary()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(QTime, moment);
         QFETCH(QString, assess);
         TestDb t(backend);
@@ -68,25 +66,21 @@ private Q_SLOTS:
     // Only a refund of something moves money, and never more than the lesson's fee.
     void refunds_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<QString>("refund");
         QTest::addColumn<QString>("refusal");
         QTest::addColumn<QString>("credit");
-        for (const QString &b : TestDb::backends()) {
-            QTest::newRow(qPrintable(b + u" empty"_s)) << b << u""_s << QString() << u"0"_s;
-            QTest::newRow(qPrintable(b + u" 0"_s)) << b << u"0"_s << QString() << u"0"_s;
-            QTest::newRow(qPrintable(b + u" 0.00"_s)) << b << u"0.00"_s << QString() << u"0"_s;
-            QTest::newRow(qPrintable(b + u" 12.5"_s)) << b << u"12.5"_s << QString() << u"12.5"_s;
-            QTest::newRow(qPrintable(b + u" the whole fee"_s)) << b << u"40"_s << QString() << u"40"_s;
-            QTest::newRow(qPrintable(b + u" above the fee"_s))
-                << b << u"40.01"_s << DutyOps::RefundAboveFee << u"0"_s;
-            QTest::newRow(qPrintable(b + u" no amount"_s)) << b << u"1,5"_s << DutyOps::NotAnAmount << u"0"_s;
-            QTest::newRow(qPrintable(b + u" negative"_s)) << b << u"-5"_s << DutyOps::NotAnAmount << u"0"_s;
-        }
+        QTest::newRow("empty") << u""_s << QString() << u"0"_s;
+        QTest::newRow("0") << u"0"_s << QString() << u"0"_s;
+        QTest::newRow("0.00") << u"0.00"_s << QString() << u"0"_s;
+        QTest::newRow("12.5") << u"12.5"_s << QString() << u"12.5"_s;
+        QTest::newRow("the whole fee") << u"40"_s << QString() << u"40"_s;
+        QTest::newRow("above the fee") << u"40.01"_s << DutyOps::RefundAboveFee << u"0"_s;
+        QTest::newRow("no amount") << u"1,5"_s << DutyOps::NotAnAmount << u"0"_s;
+        QTest::newRow("negative") << u"-5"_s << DutyOps::NotAnAmount << u"0"_s;
     }
     void refunds()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(QString, refund);
         QFETCH(QString, refusal);
         QFETCH(QString, credit);
@@ -117,10 +111,9 @@ private Q_SLOTS:
     }
 
     // Cancelling undoes a registration whole: the card, its journal and the booking are as before.
-    void cancelRestores_data() { backendRows(); }
     void cancelRestores()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         const Lesson l = seedLesson(t.db());
         fixClock(t.db(), QTime(10, 0));
@@ -151,10 +144,9 @@ private Q_SLOTS:
     }
 
     // Two workstations register the same lesson at once: one registration, one credit.
-    void sameLessonTwice_data() { backendRows(); }
     void sameLessonTwice()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         const Lesson l = seedLesson(t.db());
         fixClock(t.db(), QTime(10, 0));
@@ -183,10 +175,9 @@ private Q_SLOTS:
 
     // A swipe of card 12 acts on student 12 alone, though 112 contains it; lessons on bills not yet
     // settled are neither listed nor registered.
-    void onlyThePersonFoundAndPaidLessons_data() { backendRows(); }
     void onlyThePersonFoundAndPaidLessons()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         TformDbMain &db = t.db();
         const Lesson l = seedLesson(db, u"12"_s);
@@ -231,10 +222,9 @@ private Q_SLOTS:
     }
 
     // A sign-in is for a lesson of today: one moved to another day meanwhile is not signed.
-    void signInOnlyOnTheSessionsDay_data() { backendRows(); }
     void signInOnlyOnTheSessionsDay()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         const Lesson l = seedLesson(t.db());
         fixClock(t.db(), QTime(8, 0));

@@ -155,11 +155,11 @@ class TestTeacherDuty : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase_data() { runOnEveryBackend(); }
     // The commission a confirmation stores, by the course's kind, from the session's bookings on settled
     // lines.
     void commission_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<QVariant>("kind");
         QTest::addColumn<QString>("rate");
         QTest::addColumn<QStringList>("bookings");
@@ -194,14 +194,12 @@ private Q_SLOTS:
             {"no kind", QVariant(QMetaType::fromType<int>()), u"30"_s, {u"40/0/正常"_s}, u"0.00"_s},
             {"unknown kind", 7, u"30"_s, {u"40/0/正常"_s}, u"0.00"_s},
         };
-        for (const QString &b : TestDb::backends())
-            for (const Case &c : cases)
-                QTest::addRow("%s %s", qPrintable(b), c.name)
-                    << b << c.kind << c.rate << c.bookings << c.stored;
+        for (const Case &c : cases)
+            QTest::newRow(c.name) << c.kind << c.rate << c.bookings << c.stored;
     }
     void commission()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(QVariant, kind);
         QFETCH(QString, rate);
         QFETCH(QStringList, bookings);
@@ -222,10 +220,9 @@ private Q_SLOTS:
     }
 
     // A confirmation needs a sign-in; a repeated one takes the bookings as they are then.
-    void confirmation_data() { backendRows(); }
     void confirmation()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         School s(backend);
         s.db.exec(u"update BServiceList set BSLRate = 10, BSLRateType = 2 where BSLNO = ?"_s, {s.course});
         const qint64 open = s.session(Nine);
@@ -250,10 +247,9 @@ private Q_SLOTS:
     // Sign-in stamps the whole second and its assessment, and marks the course begun, then ended when
     // its last session is signed; void records hold no course open. Only the teacher's own open session
     // is signed, once.
-    void signIn_data() { backendRows(); }
     void signIn()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         School s(backend);
         const qint64 first = s.session(Nine);
         const qint64 second = s.session(Nine.addDays(1));
@@ -281,10 +277,9 @@ private Q_SLOTS:
 
     // Lookups find staff in service only; job numbers may repeat, the first by number is taken, and
     // the sign-in then takes only that person's sessions.
-    void lookups_data() { backendRows(); }
     void lookups()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         School s(backend);
         s.db.exec(
             u"insert into BEmployeeList (BELCode, BELName, BELStay, BELOffice) values ('E01', ?, 1, 0)"_s,
@@ -305,21 +300,16 @@ private Q_SLOTS:
     // The day's list: sessions of that day only, void ones included, by time, job number, order.
     void teacherDay_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<DutyOps::DayState>("state");
         QTest::addColumn<QString>("listed");
-        for (const QString &b : TestDb::backends()) {
-            QTest::addRow("%s all", qPrintable(b))
-                << b << DutyOps::DayState::All << u"09:00 E01 -|09:00 E01 旷工|09:00 E02 正常|10:00 E01 -"_s;
-            QTest::addRow("%s open", qPrintable(b))
-                << b << DutyOps::DayState::Open << u"09:00 E01 -|10:00 E01 -"_s;
-            QTest::addRow("%s registered", qPrintable(b))
-                << b << DutyOps::DayState::Registered << u"09:00 E01 旷工|09:00 E02 正常"_s;
-        }
+        QTest::newRow("all") << DutyOps::DayState::All
+                             << u"09:00 E01 -|09:00 E01 旷工|09:00 E02 正常|10:00 E01 -"_s;
+        QTest::newRow("open") << DutyOps::DayState::Open << u"09:00 E01 -|10:00 E01 -"_s;
+        QTest::newRow("registered") << DutyOps::DayState::Registered << u"09:00 E01 旷工|09:00 E02 正常"_s;
     }
     void teacherDay()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(DutyOps::DayState, state);
         QFETCH(QString, listed);
         School s(backend);
@@ -340,10 +330,9 @@ private Q_SLOTS:
 
     // A move keeps the absence at the old moment in a void copy and leaves the live session open at
     // the new one, where its teacher signs in as usual; it cannot land on another live session.
-    void move_data() { backendRows(); }
     void move()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         School s(backend);
         const qint64 session = s.session();
         s.book(session);
@@ -377,18 +366,15 @@ private Q_SLOTS:
     // A substitute must be chosen, another than the session's teacher, and in service.
     void substituteRefused_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<QString>("substitute");
         QTest::addColumn<QString>("refusal");
-        for (const QString &b : TestDb::backends()) {
-            QTest::addRow("%s none", qPrintable(b)) << b << QString() << TeacherDutyOps::ChooseSubstitute;
-            QTest::addRow("%s same", qPrintable(b)) << b << u"E01"_s << TeacherDutyOps::SubstituteIsTeacher;
-            QTest::addRow("%s left", qPrintable(b)) << b << u"E09"_s << TeacherDutyOps::NoTeacher;
-        }
+        QTest::newRow("none") << QString() << TeacherDutyOps::ChooseSubstitute;
+        QTest::newRow("same") << u"E01"_s << TeacherDutyOps::SubstituteIsTeacher;
+        QTest::newRow("left") << u"E09"_s << TeacherDutyOps::NoTeacher;
     }
     void substituteRefused()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(QString, substitute);
         QFETCH(QString, refusal);
         School s(backend);
@@ -402,10 +388,9 @@ private Q_SLOTS:
 
     // Handed over, the session is the substitute's to sign in and be paid for; the absent teacher's
     // void copy keeps the fine.
-    void substitute_data() { backendRows(); }
     void substitute()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         School s(backend);
         const qint64 session = s.session();
         const Outcome out =
@@ -428,29 +413,24 @@ private Q_SLOTS:
     // a public class loses the lesson, its total following exactly.
     void cancel_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<int>("form");
         QTest::addColumn<QStringList>("bookings");
         QTest::addColumn<QString>("refusal");
         QTest::addColumn<QString>("course");
-        for (const QString &b : TestDb::backends()) {
-            const auto row = [&](const char *name, int form, const QStringList &bookings,
-                                 const QString &refusal, const QString &course) {
-                QTest::addRow("%s %s", qPrintable(b), name) << b << form << bookings << refusal << course;
-            };
-            row("public, no bookings", 0, {}, {}, u"2 66.66 0 0"_s);
-            row("public, all withdrawn", 0, {u"退课"_s, u"退课"_s}, {}, u"2 66.66 0 0"_s);
-            row("small class", 1, {u"退课"_s}, {}, u"3 99.99 0 0"_s);
-            row("one attended", 0, {u"退课"_s, u"正常"_s}, TeacherDutyOps::StudentsStillBooked,
-                u"3 99.99 0 0"_s);
-            row("one open", 0, {u"-"_s}, TeacherDutyOps::StudentsStillBooked, u"3 99.99 0 0"_s);
-            row("one open on an open bill", 0, {u"-?"_s}, TeacherDutyOps::StudentsStillBooked,
-                u"3 99.99 0 0"_s);
-        }
+        const auto row = [&](const char *name, int form, const QStringList &bookings, const QString &refusal,
+                             const QString &course) {
+            QTest::newRow(name) << form << bookings << refusal << course;
+        };
+        row("public, no bookings", 0, {}, {}, u"2 66.66 0 0"_s);
+        row("public, all withdrawn", 0, {u"退课"_s, u"退课"_s}, {}, u"2 66.66 0 0"_s);
+        row("small class", 1, {u"退课"_s}, {}, u"3 99.99 0 0"_s);
+        row("one attended", 0, {u"退课"_s, u"正常"_s}, TeacherDutyOps::StudentsStillBooked, u"3 99.99 0 0"_s);
+        row("one open", 0, {u"-"_s}, TeacherDutyOps::StudentsStillBooked, u"3 99.99 0 0"_s);
+        row("one open on an open bill", 0, {u"-?"_s}, TeacherDutyOps::StudentsStillBooked, u"3 99.99 0 0"_s);
     }
     void cancel()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(int, form);
         QFETCH(QStringList, bookings);
         QFETCH(QString, refusal);
@@ -475,24 +455,17 @@ private Q_SLOTS:
     // refused and the session is registered once.
     void race_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<QString>("first");
         QTest::addColumn<Handling>("second");
         QTest::addColumn<QString>("course");
-        for (const QString &b : TestDb::backends()) {
-            QTest::addRow("%s move twice", qPrintable(b))
-                << b << u"move"_s << Handling::Move << u"3 99.99 0 0"_s;
-            QTest::addRow("%s cancel twice", qPrintable(b))
-                << b << u"cancel"_s << Handling::Cancel << u"2 66.66 0 0"_s;
-            QTest::addRow("%s signed meanwhile", qPrintable(b))
-                << b << u"sign"_s << Handling::Cancel << u"3 99.99 1 1"_s;
-            QTest::addRow("%s substituted meanwhile", qPrintable(b))
-                << b << u"substitute"_s << Handling::Substitute << u"3 99.99 0 0"_s;
-        }
+        QTest::newRow("move twice") << u"move"_s << Handling::Move << u"3 99.99 0 0"_s;
+        QTest::newRow("cancel twice") << u"cancel"_s << Handling::Cancel << u"2 66.66 0 0"_s;
+        QTest::newRow("signed meanwhile") << u"sign"_s << Handling::Cancel << u"3 99.99 1 1"_s;
+        QTest::newRow("substituted meanwhile") << u"substitute"_s << Handling::Substitute << u"3 99.99 0 0"_s;
     }
     void race()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(QString, first);
         QFETCH(Handling, second);
         QFETCH(QString, course);

@@ -34,20 +34,18 @@ private:
     }
 
 private Q_SLOTS:
+    void initTestCase_data() { runOnEveryBackend(); }
     // An action that met a deadlock runs again as a whole; one that keeps meeting it is refused with a
     // message the operator understands, and nothing of it stays.
     void conflictRunsTheActionAgain_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<int>("conflicts");
-        for (const QString &b : TestDb::backends()) {
-            QTest::addRow("%s once", qPrintable(b)) << b << 1;
-            QTest::addRow("%s always", qPrintable(b)) << b << TformDbMain::ActionAttempts;
-        }
+        QTest::newRow("once") << 1;
+        QTest::newRow("always") << TformDbMain::ActionAttempts;
     }
     void conflictRunsTheActionAgain()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(int, conflicts);
         TestDb t(backend);
         TformDbMain &db = t.db();
@@ -79,17 +77,14 @@ private Q_SLOTS:
     // NUL and lone surrogates are refused before anything reaches the database, without echoing the text.
     void unstorableTextRefused_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<QString>("text");
-        for (const QString &b : TestDb::backends()) {
-            QTest::addRow("%s nul", qPrintable(b)) << b << u"密码\0secret"_s;
-            QTest::addRow("%s high surrogate", qPrintable(b)) << b << (u"a"_s + QChar(0xD83D) + u"b"_s);
-            QTest::addRow("%s low surrogate", qPrintable(b)) << b << (QString(QChar(0xDE00)) + u"x"_s);
-        }
+        QTest::newRow("nul") << u"密码\0secret"_s;
+        QTest::newRow("high surrogate") << (u"a"_s + QChar(0xD83D) + u"b"_s);
+        QTest::newRow("low surrogate") << (QString(QChar(0xDE00)) + u"x"_s);
     }
     void unstorableTextRefused()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(QString, text);
         TestDb t(backend);
         TformDbMain &db = t.db();
@@ -110,6 +105,7 @@ private Q_SLOTS:
     // clear message; once the lock is gone the same action goes through.
     void sqliteWriteLockHeldElsewhere()
     {
+        ONLY_ON_BACKEND("sqlite");
         TestDb t(u"sqlite"_s);
         TformDbMain &db = t.db();
         auto other = t.connectAgain();
@@ -141,8 +137,7 @@ private Q_SLOTS:
     // the next action reconnect and succeed; the till's bill lock is taken back.
     void reconnectsAfterTheServerDroppedUs()
     {
-        if (!TestDb::backends().contains(u"postgres"_s))
-            QSKIP("no PostgreSQL server named");
+        ONLY_ON_BACKEND("postgres");
         TestDb t(u"postgres"_s);
         TformDbMain &db = t.db();
         auto admin = t.connectAgain();
@@ -194,10 +189,9 @@ private Q_SLOTS:
 
     // Locks let go of when the connection closes leave nothing of that session behind: opened again,
     // the connection takes and lets go of its locks as before, and another workstation then gets them.
-    void locksAfterReopening_data() { backendRows(); }
     void locksAfterReopening()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         TformDbMain &db = t.db();
         QVERIFY(db.holdLock(u"bill:1"_s));
@@ -216,10 +210,9 @@ private Q_SLOTS:
     // A registration with free lessons stored its course bill with the lessons bought as the course value
     // and the free ones in the discount, so the bill fell short of what was paid; nor did it count as a
     // purchase of the card. The upgrade repairs such bills and counts, and nothing else.
-    void upgradeRepairsRegistrationBills_data() { backendRows(); }
     void upgradeRepairsRegistrationBills()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend, false);
         TformDbMain &db = t.db();
         db.createSchema(SchemaUpgrade::Current - 1);
@@ -320,19 +313,16 @@ private Q_SLOTS:
     // once the other is done the same action goes through. A read waits no longer either.
     void lockHeldElsewhereBoundsTheWait_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<QString>("held"); // what the other workstation holds
-        for (const QString &b : TestDb::backends()) {
-            QTest::addRow("%s: the card's row, by a recharge", qPrintable(b)) << b << u"row"_s;
-            // SQLite readers never wait for a writer.
-            if (b == u"postgres"_s)
-                QTest::addRow("%s: the whole table, by a read", qPrintable(b)) << b << u"table"_s;
-        }
+        QTest::newRow("the card's row, by a recharge") << u"row"_s;
+        QTest::newRow("the whole table, by a read") << u"table"_s;
     }
     void lockHeldElsewhereBoundsTheWait()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(QString, held);
+        if (held == u"table"_s && backend == u"sqlite"_s)
+            QSKIP("SQLite readers never wait for a writer");
         TestDb t(backend);
         TformDbMain &db = t.db();
         const qint64 card = addCard(db, u"C100"_s, 0);
@@ -375,8 +365,7 @@ private Q_SLOTS:
     // reconnect does not ask the server to free each of them and warn when it cannot.
     void reconnectFreesNoDeadStatements()
     {
-        if (!TestDb::backends().contains(u"postgres"_s))
-            QSKIP("no PostgreSQL server named");
+        ONLY_ON_BACKEND("postgres");
         TestDb t(u"postgres"_s);
         TformDbMain &db = t.db();
         auto admin = t.connectAgain();
@@ -411,10 +400,9 @@ private Q_SLOTS:
 
     // A database made by the first version of the program is brought up to date on opening and works
     // as a new one; a database of a newer program is refused.
-    void upgradesEarlierRefusesNewer_data() { backendRows(); }
     void upgradesEarlierRefusesNewer()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend, false);
         TformDbMain &db = t.db();
         db.createSchema(1);

@@ -24,6 +24,7 @@ private:
     }
 
 private Q_SLOTS:
+    void initTestCase_data() { runOnEveryBackend(); }
     void initTestCase()
     {
         // Far from UTC, so that a date-time read back through a zone conversion would show.
@@ -31,10 +32,9 @@ private Q_SLOTS:
         tzset();
     }
 
-    void defaultsAndReservedRows_data() { backendRows(); }
     void defaultsAndReservedRows()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         TformDbMain &db = t.db();
 
@@ -82,27 +82,21 @@ private Q_SLOTS:
 
     void newRecordNO_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<QStringList>("existing");
         QTest::addColumn<QString>("expected");
-        for (const QString &b : TestDb::backends()) {
-            auto row = [&](const char *name) {
-                return std::ref(QTest::newRow(qPrintable(b + u'/' + QLatin1StringView(name))) << b);
-            };
-            row("first of the day") << QStringList() << u"20241211001"_s;
-            row("earlier days ignored")
-                << QStringList{u"20241210007"_s, u"20241209999"_s} << u"20241211001"_s;
-            row("later day ignored") << QStringList{u"20241212004"_s} << u"20241211001"_s;
-            row("009 to 010") << QStringList{u"20241211008"_s, u"20241211009"_s} << u"20241211010"_s;
-            row("099 to 100") << QStringList{u"20241211099"_s} << u"20241211100"_s;
-            row("past 999") << QStringList{u"20241211998"_s, u"20241211999"_s} << u"202412111000"_s;
-            row("four digits sort after three")
-                << QStringList{u"20241211999"_s, u"202412111000"_s} << u"202412111001"_s;
-        }
+        QTest::newRow("first of the day") << QStringList() << u"20241211001"_s;
+        QTest::newRow("earlier days ignored")
+            << QStringList{u"20241210007"_s, u"20241209999"_s} << u"20241211001"_s;
+        QTest::newRow("later day ignored") << QStringList{u"20241212004"_s} << u"20241211001"_s;
+        QTest::newRow("009 to 010") << QStringList{u"20241211008"_s, u"20241211009"_s} << u"20241211010"_s;
+        QTest::newRow("099 to 100") << QStringList{u"20241211099"_s} << u"20241211100"_s;
+        QTest::newRow("past 999") << QStringList{u"20241211998"_s, u"20241211999"_s} << u"202412111000"_s;
+        QTest::newRow("four digits sort after three")
+            << QStringList{u"20241211999"_s, u"202412111000"_s} << u"202412111001"_s;
     }
     void newRecordNO()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(QStringList, existing);
         QFETCH(QString, expected);
         TestDb t(backend);
@@ -119,6 +113,7 @@ private Q_SLOTS:
 
     void newRecordNORefusedOutsideTransaction()
     {
+        ONLY_ON_BACKEND("sqlite");
         TestDb t(u"sqlite"_s);
         QVERIFY_THROWS_EXCEPTION(std::logic_error, t.db().NewRecordNO(u"CCashMain"_s, u"CCMNO"_s));
         Transaction tx(t.db());
@@ -126,10 +121,9 @@ private Q_SLOTS:
     }
 
     // Two workstations opening bills at the same moment: every number stored once.
-    void newRecordNOConcurrent_data() { backendRows(); }
     void newRecordNOConcurrent()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         constexpr int perWorker = 40;
         std::atomic<int> failures{0};
@@ -165,10 +159,9 @@ private Q_SLOTS:
                  today + u"%1"_s.arg(2 * perWorker, 3, 10, QChar(u'0')));
     }
 
-    void lookupValue_data() { backendRows(); }
     void lookupValue()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         TformDbMain &db = t.db();
         db.exec(u"insert into BCardType (BCTName, BCTGoodsRate, BCTServiceRate) values (?, ?, ?)"_s,
@@ -194,10 +187,9 @@ private Q_SLOTS:
                  u"'); drop table BMemberList; --"_s);
     }
 
-    void transactions_data() { backendRows(); }
     void transactions()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         TformDbMain &db = t.db();
         auto count = [&] { return db.scalar(u"select count(*) from BCardType"_s).toInt(); };
@@ -249,10 +241,9 @@ private Q_SLOTS:
         QCOMPARE(count(), 3);
     }
 
-    void canonicalValues_data() { backendRows(); }
     void canonicalValues()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         TformDbMain &db = t.db();
         const QDateTime lesson(QDate(2024, 3, 5), QTime(23, 59, 59));
@@ -300,15 +291,13 @@ private Q_SLOTS:
     // Amounts up to the bound keep every digit on both databases, stored and changed relatively.
     void amountsAtTheBound_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<QString>("amount");
-        for (const QString &b : TestDb::backends())
-            for (const QString &a : {u"99999999.99"_s, u"-99999999.99"_s, u"99999999.9899"_s, u"0.0001"_s})
-                QTest::newRow(qPrintable(b + u": "_s + a)) << b << a;
+        for (const QString &a : {u"99999999.99"_s, u"-99999999.99"_s, u"99999999.9899"_s, u"0.0001"_s})
+            QTest::newRow(qPrintable(a)) << a;
     }
     void amountsAtTheBound()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(QString, amount);
         TestDb t(backend);
         TformDbMain &db = t.db();
@@ -322,10 +311,9 @@ private Q_SLOTS:
                  m - step);
     }
 
-    void emptyTextIsNotNull_data() { backendRows(); }
     void emptyTextIsNotNull()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         TformDbMain &db = t.db();
         db.exec(u"insert into BOperator (BOPName, BOPPass, BOPUsed) values (?, ?, 1)"_s, {u"e"_s, QString()});
@@ -338,10 +326,9 @@ private Q_SLOTS:
 
     // A table read gives every value as the driver's own record would, whatever its kind; only the
     // first row of a SQLite read comes through the driver, so several rows of each kind are read.
-    void tableReadsAsTheDriver_data() { backendRows(); }
     void tableReadsAsTheDriver()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         TformDbMain &db = t.db();
         const QList<QVariantList> members{
@@ -382,10 +369,9 @@ private Q_SLOTS:
     // Thousands of rows, their values spread over several storage blocks: texts that repeat down a
     // column, a column of mostly new texts, a column that repeats only late, and an empty text next to a
     // null all read as stored.
-    void tableReadsManyTexts_data() { backendRows(); }
     void tableReadsManyTexts()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         TformDbMain &db = t.db();
         const int n = 9000;
@@ -439,6 +425,7 @@ private Q_SLOTS:
     }
     void storedFormsRead()
     {
+        NOT_PER_BACKEND();
         QFETCH(QString, text);
         QFETCH(QDate, date);
         QFETCH(QDateTime, moment);
@@ -449,6 +436,7 @@ private Q_SLOTS:
     // A grid's rows stay in step through sorting, replacing and removing.
     void rowSetKeepsRowsTogether()
     {
+        NOT_PER_BACKEND();
         QSqlRecord shape;
         shape.append(QSqlField(u"Code"_s, QMetaType(QMetaType::QString)));
         shape.append(QSqlField(u"Amount"_s, QMetaType(QMetaType::Int)));
@@ -487,6 +475,7 @@ private Q_SLOTS:
     // the lookup's field types; rows keep their values and the order they stand in.
     void rowSetJoinsLookups()
     {
+        NOT_PER_BACKEND();
         QSqlRecord shape;
         shape.append(QSqlField(u"Line"_s, QMetaType(QMetaType::QString)));
         shape.append(QSqlField(u"Goods"_s, QMetaType(QMetaType::LongLong)));
@@ -540,6 +529,7 @@ private Q_SLOTS:
 
     void closedConnectionReportsError()
     {
+        NOT_PER_BACKEND();
         ConnectionSettings s;
         s.file = u"/nonexistent-folder/x/Orvane.db"_s;
         TformDbMain db(s);

@@ -13,11 +13,11 @@ class TestLookups : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase_data() { runOnEveryBackend(); }
     // Each code table: rows written out of key order, one without a name; the other tables hold rows
     // too, so a reader of the wrong table shows.
     void codeTables_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<Reader>("reader");
         QTest::addColumn<QString>("table");
         const QList<std::tuple<const char *, Reader, QString>> tables{
@@ -26,13 +26,12 @@ private Q_SLOTS:
             {"teacher grades", Lookups::workTypes, u"BWorkType"_s},
             {"student grades", Lookups::cardTypes, u"BCardType"_s},
         };
-        for (const QString &b : TestDb::backends())
-            for (const auto &[name, reader, table] : tables)
-                QTest::newRow(qPrintable(b + u": "_s + QString::fromUtf8(name))) << b << reader << table;
+        for (const auto &[name, reader, table] : tables)
+            QTest::newRow(name) << reader << table;
     }
     void codeTables()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(Reader, reader);
         QFETCH(QString, table);
         TestDb t(backend);

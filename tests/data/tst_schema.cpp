@@ -191,6 +191,7 @@ private:
     }
 
 private Q_SLOTS:
+    void initTestCase_data() { runOnEveryBackend(); }
     // Each database's statements from one source: placeholders become its column types, statements marked
     // for the other database are left out, comment lines never reach the database.
     void statementsFromTheSource_data()
@@ -232,6 +233,7 @@ private Q_SLOTS:
     }
     void statementsFromTheSource()
     {
+        NOT_PER_BACKEND();
         QFETCH(QString, source);
         QFETCH(QStringList, sqlite);
         QFETCH(QStringList, postgres);
@@ -251,6 +253,7 @@ private Q_SLOTS:
     }
     void unknownPlaceholderRefused()
     {
+        NOT_PER_BACKEND();
         QFETCH(QString, driver);
         QFETCH(QString, source);
         try {
@@ -262,10 +265,9 @@ private Q_SLOTS:
     }
 
     // The catalog below reads what a database holds: a small table made by hand on each database.
-    void catalogReadsTables_data() { backendRows(); }
     void catalogReadsTables()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend, false);
         TformDbMain &db = t.db();
         db.exec(u"create table TShape (TSNO integer primary key, TSName text not null, TSDay text)"_s);
@@ -292,9 +294,8 @@ private Q_SLOTS:
     }
     void bothDatabasesAlike()
     {
+        ONLY_ON_BACKEND("postgres");
         QFETCH(bool, fromFirstVersion);
-        if (!TestDb::backends().contains(u"postgres"_s))
-            QSKIP("no PostgreSQL server named");
         TestDb sqlite(u"sqlite"_s, false);
         TestDb postgres(u"postgres"_s, false);
         make(sqlite.db(), fromFirstVersion);
@@ -307,10 +308,9 @@ private Q_SLOTS:
     // The schema file states the current schema: a new database is made from it, and a database of the
     // first version with rows in it, upgraded, holds the same tables, columns, indexes, constraints and
     // triggers, the same reserved rows, and its own rows as they were.
-    void upgradeEndsAsNew_data() { backendRows(); }
     void upgradeEndsAsNew()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb fresh(backend);
         TestDb old(backend, false);
         TformDbMain &db = old.db();

@@ -34,15 +34,12 @@ struct OpenSchool : School
     explicit OpenSchool(const QString &backend) : School(backend, SchoolSim::Ending::Open) {}
 };
 
-// The data of a test run on both schools: columns "backend" and "open", one row per backend and ending.
+// The data of a test run on both schools: column "open", one row per ending.
 void endingRows()
 {
-    QTest::addColumn<QString>("backend");
     QTest::addColumn<bool>("open");
-    for (const QString &b : TestDb::backends())
-        for (const bool open : {false, true})
-            QTest::newRow(qPrintable(b + (open ? u": last day open"_s : u": last day closed"_s)))
-                << b << open;
+    for (const bool open : {false, true})
+        QTest::newRow(open ? "last day open" : "last day closed") << open;
 }
 
 // Rows of a statement as text, to compare two schools.
@@ -98,11 +95,11 @@ class TestDemo : public QObject
     }
 
 private Q_SLOTS:
+    void initTestCase_data() { runOnEveryBackend(); }
     // Each ledger adds up, figure by figure. Card payments and on-account amounts of settled bills are
     // taken off a card without a journal row of their own.
     void ledgersAddUp_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<bool>("open");
         QTest::addColumn<QString>("ledger"); // key, stored figure, its parts (subtracted: "less...")
         QTest::addColumn<int>("keys");
@@ -136,16 +133,14 @@ private Q_SLOTS:
              u" from BServiceList order by BSLNO"_s,
              -1},
         };
-        for (const QString &b : TestDb::backends())
-            for (const bool open : {false, true})
-                for (const auto &[what, ledger, keys] : ledgers)
-                    QTest::newRow(
-                        qPrintable(b + (open ? u", last day open: "_s : u": "_s) + QLatin1StringView(what)))
-                        << b << open << ledger << keys;
+        for (const bool open : {false, true})
+            for (const auto &[what, ledger, keys] : ledgers)
+                QTest::newRow(qPrintable((open ? u"last day open: "_s : QString()) + QLatin1StringView(what)))
+                    << open << ledger << keys;
     }
     void ledgersAddUp()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(bool, open);
         QFETCH(QString, ledger);
         QFETCH(int, keys);
@@ -160,7 +155,6 @@ private Q_SLOTS:
     // Every kind of row the school's work writes is there.
     void everyKindOfRow_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<QString>("rows");
         const QList<std::pair<const char *, QString>> kinds{
             {"student grades", u"BCardType"_s},
@@ -222,13 +216,12 @@ private Q_SLOTS:
             {"monthly salaries", u"CSalarySave"_s},
             {"suppliers", u"BProviderList"_s},
         };
-        for (const QString &b : TestDb::backends())
-            for (const auto &[what, rows] : kinds)
-                QTest::newRow(qPrintable(b + u": "_s + QLatin1StringView(what))) << b << rows;
+        for (const auto &[what, rows] : kinds)
+            QTest::newRow(what) << rows;
     }
     void everyKindOfRow()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(QString, rows);
         QVERIFY(school(backend).t.db().scalar(u"select count(*) from "_s + rows).toInt() > 0);
     }
@@ -237,7 +230,7 @@ private Q_SLOTS:
     void statsAsWritten_data() { endingRows(); }
     void statsAsWritten()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(bool, open);
         School &s = school(backend, open);
         TformDbMain &db = s.t.db();
@@ -284,7 +277,7 @@ private Q_SLOTS:
     void lastDay_data() { endingRows(); }
     void lastDay()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(bool, open);
         TformDbMain &db = school(backend, open).t.db();
         const auto count = [&](const QString &rows, const QDate &day) {
@@ -321,6 +314,7 @@ private Q_SLOTS:
     // whether it is left open or not.
     void deterministic()
     {
+        ONLY_ON_BACKEND("sqlite");
         School &first = school(u"sqlite"_s);
         School again(u"sqlite"_s);
         for (
@@ -348,6 +342,7 @@ private Q_SLOTS:
     // neither closed nor open is no command.
     void adminCommand()
     {
+        NOT_PER_BACKEND();
         QTemporaryDir dir;
         const QString file = dir.filePath(u"demo.db"_s);
         const QStringList args{u"demo"_s,       u"--sqlite"_s, u"demo.db"_s, u"--years"_s,  u"1"_s,

@@ -189,6 +189,7 @@ class TestBooking : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase_data() { runOnEveryBackend(); }
     void init()
     {
         IniRecord = TIniRecord();
@@ -209,7 +210,6 @@ private Q_SLOTS:
     // made with the course's teacher and the typed room.
     void bookOne_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<QString>("existing"); // what is there at that moment already
         QTest::addColumn<QString>("room");
         QTest::addColumn<bool>("joins");
@@ -229,14 +229,12 @@ private Q_SLOTS:
             {"void lesson holds no room", "void", u"B2"_s, false, {}},
             {"another course's lesson is not joined", "other course", u"B2"_s, false, {}},
         };
-        for (const QString &b : TestDb::backends())
-            for (const Row &r : rows)
-                QTest::newRow(qPrintable(b + u": "_s + QString::fromLatin1(r.name)))
-                    << b << QString::fromLatin1(r.existing) << r.room << r.joins << r.refusal;
+        for (const Row &r : rows)
+            QTest::newRow(r.name) << QString::fromLatin1(r.existing) << r.room << r.joins << r.refusal;
     }
     void bookOne()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(QString, existing);
         QFETCH(QString, room);
         QFETCH(bool, joins);
@@ -294,7 +292,6 @@ private Q_SLOTS:
     // discounted lesson price, and the bill's other course lines do not move.
     void lineFollowsBookings_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<QString>("price");
         QTest::addColumn<QString>("discount");
         QTest::addColumn<QString>("lessonPrice");
@@ -314,15 +311,13 @@ private Q_SLOTS:
              {u"19.998"_s, u"39.996"_s, u"59.994"_s, u"39.996"_s}},
             {"ties go to even", "10.0001", "50", "5", {u"5"_s, u"10.0001"_s, u"15.0002"_s, u"10.0001"_s}},
         };
-        for (const QString &b : TestDb::backends())
-            for (const Row &r : rows)
-                QTest::newRow(qPrintable(b + u": "_s + QString::fromLatin1(r.name)))
-                    << b << QString::fromLatin1(r.price) << QString::fromLatin1(r.discount)
-                    << QString::fromLatin1(r.lesson) << r.subtotals;
+        for (const Row &r : rows)
+            QTest::newRow(r.name) << QString::fromLatin1(r.price) << QString::fromLatin1(r.discount)
+                                  << QString::fromLatin1(r.lesson) << r.subtotals;
     }
     void lineFollowsBookings()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(QString, price);
         QFETCH(QString, discount);
         QFETCH(QString, lessonPrice);
@@ -364,7 +359,6 @@ private Q_SLOTS:
     // A series from 2024-03-11 at 10:00: exactly start, start + interval, ... count lessons, all or none.
     void bookSeries_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<QStringList>("existing"); // lessons of the course in room A1: "date" or "date void"
         QTest::addColumn<QString>("room");
         QTest::addColumn<int>("interval");
@@ -401,14 +395,12 @@ private Q_SLOTS:
             {"negative interval", {}, u"B2"_s, -7, 3, BookingOps::SeriesIncomplete, {}},
             {"negative count", {}, u"B2"_s, 7, -1, BookingOps::SeriesIncomplete, {}},
         };
-        for (const QString &b : TestDb::backends())
-            for (const Row &r : rows)
-                QTest::newRow(qPrintable(b + u": "_s + QString::fromLatin1(r.name)))
-                    << b << r.existing << r.room << r.interval << r.count << r.refusal << r.dates;
+        for (const Row &r : rows)
+            QTest::newRow(r.name) << r.existing << r.room << r.interval << r.count << r.refusal << r.dates;
     }
     void bookSeries()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(QStringList, existing);
         QFETCH(QString, room);
         QFETCH(int, interval);
@@ -460,7 +452,6 @@ private Q_SLOTS:
     // attendance history hangs on it.
     void removal_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<QString>("state");
         QTest::addColumn<bool>("lessonStays");
         struct Row
@@ -474,14 +465,12 @@ private Q_SLOTS:
             {"teacher signed in", "signed in", true},
             {"void record stays", "void", true},
         };
-        for (const QString &b : TestDb::backends())
-            for (const Row &r : rows)
-                QTest::newRow(qPrintable(b + u": "_s + QString::fromLatin1(r.name)))
-                    << b << QString::fromLatin1(r.state) << r.stays;
+        for (const Row &r : rows)
+            QTest::newRow(r.name) << QString::fromLatin1(r.state) << r.stays;
     }
     void removal()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(QString, state);
         QFETCH(bool, lessonStays);
         School s(backend);
@@ -529,17 +518,13 @@ private Q_SLOTS:
     // Lines whose lessons can no longer change are refused by every booking action, the dialog too.
     void closedLines_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<QString>("how");
-        for (const QString &b : TestDb::backends())
-            for (const char *how :
-                 {"settled bill", "settled line", "deleted line", "public class", "other bill"})
-                QTest::newRow(qPrintable(b + u": "_s + QString::fromLatin1(how)))
-                    << b << QString::fromLatin1(how);
+        for (const char *how : {"settled bill", "settled line", "deleted line", "public class", "other bill"})
+            QTest::newRow(how) << QString::fromLatin1(how);
     }
     void closedLines()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(QString, how);
         School s(backend);
         TformDbMain &db = s.db;
@@ -587,7 +572,6 @@ private Q_SLOTS:
     // period (the dialog passes the day after its end date).
     void teacherSessions_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<QDate>("first");
         QTest::addColumn<QDate>("last");
         QTest::addColumn<QString>("course");
@@ -624,14 +608,12 @@ private Q_SLOTS:
              {u"2024-04-01 00:00:00 一 色彩 A1 1/10"_s}},
             {"a day without lessons", "2024-03-10", "2024-03-10", "", {}},
         };
-        for (const QString &b : TestDb::backends())
-            for (const Row &r : rows)
-                QTest::newRow(qPrintable(b + u": "_s + QString::fromLatin1(r.name)))
-                    << b << day(r.first) << day(r.last) << QString::fromLatin1(r.course) << r.rows;
+        for (const Row &r : rows)
+            QTest::newRow(r.name) << day(r.first) << day(r.last) << QString::fromLatin1(r.course) << r.rows;
     }
     void teacherSessions()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(QDate, first);
         QFETCH(QDate, last);
         QFETCH(QString, course);
@@ -652,7 +634,6 @@ private Q_SLOTS:
     // when given, over a half-open period.
     void studentTimetable_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<QDate>("first");
         QTest::addColumn<QDate>("last");
         QTest::addColumn<QString>("card");
@@ -688,14 +669,12 @@ private Q_SLOTS:
             {"unknown card", "2024-03-01", "2024-04-30", u"9999"_s, {}},
             {"card typed as a statement", "2024-03-01", "2024-04-30", u"1001' or '1'='1"_s, {}},
         };
-        for (const QString &b : TestDb::backends())
-            for (const Row &r : rows)
-                QTest::newRow(qPrintable(b + u": "_s + QString::fromLatin1(r.name)))
-                    << b << day(r.first) << day(r.last) << r.card << r.rows;
+        for (const Row &r : rows)
+            QTest::newRow(r.name) << day(r.first) << day(r.last) << r.card << r.rows;
     }
     void studentTimetable()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(QDate, first);
         QFETCH(QDate, last);
         QFETCH(QString, card);
@@ -712,10 +691,9 @@ private Q_SLOTS:
     }
 
     // The dialog as the front desk uses it: one lesson, a refused room, a series, a removal.
-    void designDialog_data() { backendRows(); }
     void designDialog()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         School s(backend);
         TformDbMain &db = s.db;
         ScriptedPrompts prompts;
@@ -827,10 +805,9 @@ private Q_SLOTS:
     }
 
     // The student timetable opens on today's lessons and searches by card over a period.
-    void studentTimetableScreen_data() { backendRows(); }
     void studentTimetableScreen()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         School s(backend);
         buildTimetables(s);
         QVERIFY(s.book(at("2024-03-05", QTime(18, 0)), u"C3"_s).done);
@@ -867,10 +844,9 @@ private Q_SLOTS:
 
     // Printed timetables: a small-class line prints its bookings, a public-class line every live lesson
     // of its course.
-    void printTimetable_data() { backendRows(); }
     void printTimetable()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         School s(backend);
         TformDbMain &db = s.db;
         ScriptedPrompts prompts;
@@ -922,16 +898,13 @@ private Q_SLOTS:
     // removed, so there is neither a second lesson nor a booking of a lesson that is gone.
     void simultaneousBookings_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<QString>("pending");
-        for (const QString &b : TestDb::backends())
-            for (const char *what : {"book", "remove"})
-                QTest::newRow(qPrintable(b + u": "_s + QString::fromLatin1(what)))
-                    << b << QString::fromLatin1(what);
+        for (const char *what : {"book", "remove"})
+            QTest::newRow(what) << QString::fromLatin1(what);
     }
     void simultaneousBookings()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(QString, pending);
         School s(backend);
         TformDbMain &db = s.db;
@@ -979,10 +952,9 @@ private Q_SLOTS:
     }
 
     // A failure part-way through a booking action leaves nothing of it behind.
-    void failureWritesNothing_data() { backendRows(); }
     void failureWritesNothing()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         School s(backend);
         TformDbMain &db = s.db;
         const BookingOps::Booked kept = s.book(at("2024-03-11"), u"A1"_s);

@@ -99,6 +99,7 @@ class TestCashier : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase_data() { runOnEveryBackend(); }
     void init()
     {
         CurOperator = TOperator();
@@ -119,6 +120,7 @@ private Q_SLOTS:
 
     void registered()
     {
+        NOT_PER_BACKEND();
         registerCashierScreens();
         const ScreenRegistry::Entry *entry = ScreenRegistry::find(u"TformCash"_s);
         QVERIFY(entry);
@@ -126,10 +128,9 @@ private Q_SLOTS:
     }
 
     // Card, goods and a public class, paid by card (with its password) and cash, receipt printed.
-    void completeSale_data() { backendRows(); }
     void completeSale()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         TformDbMain &db = t.db();
         seed(db);
@@ -237,10 +238,9 @@ private Q_SLOTS:
     }
 
     // A discount that leaves fractions of a fen: the amount shown is the amount paid, without change.
-    void subFenBillPaidAsShown_data() { backendRows(); }
     void subFenBillPaidAsShown()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         TformDbMain &db = t.db();
         seed(db);
@@ -286,10 +286,9 @@ private Q_SLOTS:
         QCOMPARE(text(&cash, u"lblCashMainNO"_s), u"---"_s);
     }
 
-    void buyerRefusals_data() { backendRows(); }
     void buyerRefusals()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         seed(t.db());
         ScriptedPrompts prompts;
@@ -306,10 +305,9 @@ private Q_SLOTS:
         QVERIFY(cash.close());
     }
 
-    void searchBuyer_data() { backendRows(); }
     void searchBuyer()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         seed(t.db());
         ScriptedPrompts prompts;
@@ -327,10 +325,9 @@ private Q_SLOTS:
 
     // The walk-in customer: full price, no public classes, no card; the bill must be settled or
     // cancelled before the screen closes.
-    void walkInAndClosing_data() { backendRows(); }
     void walkInAndClosing()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         TformDbMain &db = t.db();
         seed(db);
@@ -392,10 +389,9 @@ private Q_SLOTS:
     }
 
     // Two workstations: opening the cashier on the second leaves the first one's sale alone.
-    void secondWorkstation_data() { backendRows(); }
     void secondWorkstation()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         seed(t.db());
         ScriptedPrompts prompts;
@@ -441,10 +437,9 @@ private Q_SLOTS:
     }
 
     // Quantity, discount and consultant through the screen, with the refusal of a bad entry.
-    void changingLines_data() { backendRows(); }
     void changingLines()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         TformDbMain &db = t.db();
         seed(db);
@@ -488,10 +483,9 @@ private Q_SLOTS:
 
     // The quantity box starts from 1 for each bill: after a cancelled bill, for a new buyer, after
     // settlement.
-    void quantityStartsAtOne_data() { backendRows(); }
     void quantityStartsAtOne()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         TformDbMain &db = t.db();
         seed(db);
@@ -539,6 +533,7 @@ private Q_SLOTS:
     // A name as long as registration takes shows shortened in the panel, the figures under it in place.
     void longNameElides()
     {
+        ONLY_ON_BACKEND("sqlite");
         TestDb t(u"sqlite"_s);
         TformDbMain &db = t.db();
         seed(db);
@@ -580,10 +575,9 @@ private Q_SLOTS:
     }
 
     // What the booking dialog is handed, and the cashier catching up after it.
-    void timetableSignals_data() { backendRows(); }
     void timetableSignals()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         TformDbMain &db = t.db();
         seed(db);
@@ -641,10 +635,9 @@ private Q_SLOTS:
         press(&cash, u"btnCashCancle"_s);
     }
 
-    void paymentPasswords_data() { backendRows(); }
     void paymentPasswords()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         TformDbMain &db = t.db();
         seed(db);
@@ -710,10 +703,9 @@ private Q_SLOTS:
         QCOMPARE(text(&pay, u"lblZLJE"_s), u"-10.00"_s);
     }
 
-    void toolbarShortcuts_data() { backendRows(); }
     void toolbarShortcuts()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         seed(t.db());
         ScriptedPrompts prompts;

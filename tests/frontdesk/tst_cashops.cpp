@@ -55,9 +55,9 @@ class TestCashOps : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase_data() { runOnEveryBackend(); }
     void totals_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<QString>("card");
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<QString>("goodsTotal");
@@ -117,16 +117,14 @@ private Q_SLOTS:
              "5.0002",
              "2.4998"},
         };
-        for (const QString &b : TestDb::backends())
-            for (const Row &r : rows)
-                QTest::newRow(qPrintable(b + u": "_s + QString::fromLatin1(r.name)))
-                    << b << r.card << r.steps << QString::fromLatin1(r.goods)
-                    << QString::fromLatin1(r.service) << QString::fromLatin1(r.discount)
-                    << QString::fromLatin1(r.discounted);
+        for (const Row &r : rows)
+            QTest::newRow(r.name) << r.card << r.steps << QString::fromLatin1(r.goods)
+                                  << QString::fromLatin1(r.service) << QString::fromLatin1(r.discount)
+                                  << QString::fromLatin1(r.discounted);
     }
     void totals()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(QString, card);
         QFETCH(QStringList, steps);
         TestDb t(backend);
@@ -143,7 +141,6 @@ private Q_SLOTS:
     // The consultant's commission by the goods item's kind, after each change of the line.
     void goodsCommission_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<QString>("commission");
         QTest::addColumn<bool>("hasConsultant");
@@ -172,14 +169,12 @@ private Q_SLOTS:
              "0",
              false},
         };
-        for (const QString &b : TestDb::backends())
-            for (const Row &r : rows)
-                QTest::newRow(qPrintable(b + u": "_s + QString::fromLatin1(r.name)))
-                    << b << r.steps << QString::fromLatin1(r.commission) << r.consultant;
+        for (const Row &r : rows)
+            QTest::newRow(r.name) << r.steps << QString::fromLatin1(r.commission) << r.consultant;
     }
     void goodsCommission()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(QStringList, steps);
         QFETCH(bool, hasConsultant);
         TestDb t(backend);
@@ -192,10 +187,9 @@ private Q_SLOTS:
         QCOMPARE(line.value(1).toLongLong(), hasConsultant ? staff(t.db(), u"E01"_s) : CashOps::NoConsultant);
     }
 
-    void publicCourseBooksLiveSessions_data() { backendRows(); }
     void publicCourseBooksLiveSessions()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         TformDbMain &db = t.db();
         seed(db);
@@ -251,10 +245,9 @@ private Q_SLOTS:
     }
 
     // Small-class lessons live as long as a booking uses them; attendance history stays.
-    void smallClassLessonsFollowBookings_data() { backendRows(); }
     void smallClassLessonsFollowBookings()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         TformDbMain &db = t.db();
         seed(db);
@@ -309,10 +302,9 @@ private Q_SLOTS:
     }
 
     // Opening the cashier removes only the bills nobody will finish.
-    void abandonedBills_data() { backendRows(); }
     void abandonedBills()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         TformDbMain &db = t.db();
         seed(db);
@@ -355,10 +347,9 @@ private Q_SLOTS:
         QVERIFY(CashOps::addGoodsLine(*second, theirs, goods(db, u"G02"_s)).done);
     }
 
-    void billNumbersAcrossWorkstations_data() { backendRows(); }
     void billNumbersAcrossWorkstations()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         seed(t.db());
         std::unique_ptr<TformDbMain> second = t.connectAgain();
@@ -379,33 +370,30 @@ private Q_SLOTS:
     // changes nothing.
     void badEntriesChangeNothing_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<QString>("what");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("refusal");
-        for (const QString &b : TestDb::backends()) {
-            for (const QString &text : {QString(), u"  "_s, u"abc"_s, u"8,5"_s, u"-5"_s, u"1e2"_s}) {
-                QTest::newRow(qPrintable(b + u": goods discount '"_s + text + u"'"_s))
-                    << b << u"disc"_s << text << CashOps::BadDiscount;
-                QTest::newRow(qPrintable(b + u": course discount '"_s + text + u"'"_s))
-                    << b << u"cdisc"_s << text << CashOps::BadDiscount;
-            }
-            for (const QString &text : {QString(), u"0"_s, u"1001"_s, u"2.5"_s, u"x"_s})
-                QTest::newRow(qPrintable(b + u": quantity '"_s + text + u"'"_s))
-                    << b << u"qty"_s << text << CashOps::BadQuantity;
-            // A rate that would carry the line beyond the bound on amounts, or beyond what an amount
-            // can hold at all.
-            for (const QString &text : {u"100000000"_s, u"99999999999999"_s}) {
-                QTest::newRow(qPrintable(b + u": goods discount "_s + text))
-                    << b << u"disc"_s << text << Money::outOfLimit();
-                QTest::newRow(qPrintable(b + u": course discount "_s + text))
-                    << b << u"cdisc"_s << text << Money::outOfLimit();
-            }
+        for (const QString &text : {QString(), u"  "_s, u"abc"_s, u"8,5"_s, u"-5"_s, u"1e2"_s}) {
+            QTest::newRow(qPrintable(u"goods discount '"_s + text + u"'"_s))
+                << u"disc"_s << text << CashOps::BadDiscount;
+            QTest::newRow(qPrintable(u"course discount '"_s + text + u"'"_s))
+                << u"cdisc"_s << text << CashOps::BadDiscount;
+        }
+        for (const QString &text : {QString(), u"0"_s, u"1001"_s, u"2.5"_s, u"x"_s})
+            QTest::newRow(qPrintable(u"quantity '"_s + text + u"'"_s))
+                << u"qty"_s << text << CashOps::BadQuantity;
+        // A rate that would carry the line beyond the bound on amounts, or beyond what an amount
+        // can hold at all.
+        for (const QString &text : {u"100000000"_s, u"99999999999999"_s}) {
+            QTest::newRow(qPrintable(u"goods discount "_s + text))
+                << u"disc"_s << text << Money::outOfLimit();
+            QTest::newRow(qPrintable(u"course discount "_s + text))
+                << u"cdisc"_s << text << Money::outOfLimit();
         }
     }
     void badEntriesChangeNothing()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(QString, what);
         QFETCH(QString, text);
         QFETCH(QString, refusal);
@@ -440,10 +428,9 @@ private Q_SLOTS:
     }
 
     // Every change of a bill is all or nothing, and a bill settled or removed elsewhere takes no more.
-    void failuresLeaveNothingHalfDone_data() { backendRows(); }
     void failuresLeaveNothingHalfDone()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         TformDbMain &db = t.db();
         seed(db);
@@ -471,10 +458,9 @@ private Q_SLOTS:
                  money("80"));
     }
 
-    void buyers_data() { backendRows(); }
     void buyers()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         TformDbMain &db = t.db();
         seed(db);

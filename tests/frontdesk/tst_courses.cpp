@@ -147,23 +147,21 @@ class TestCourses : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase_data() { runOnEveryBackend(); }
     void cleanup() { noWindowLeft(); }
     void weekdayNames_data();
     void weekdayNames();
     void screensAreRegistered();
 
-    void typeNameOfBlanksRefused_data() { backendRows(); }
     void typeNameOfBlanksRefused();
 
     void saveRefusals_data();
     void saveRefusals();
-    void publicCourseSaved_data() { backendRows(); }
     void publicCourseSaved();
     void totalIsLessonsTimesPrice_data();
     void totalIsLessonsTimesPrice();
     void moneyLimit_data();
     void moneyLimit();
-    void rewriteKeepsBegunSessions_data() { backendRows(); }
     void rewriteKeepsBegunSessions();
     void sessionsFollowEnrolment_data();
     void sessionsFollowEnrolment();
@@ -171,11 +169,8 @@ private Q_SLOTS:
     void enrolledWhileEditing();
     void saveIsAllOrNothing_data();
     void saveIsAllOrNothing();
-    void teacherPickerFollowsType_data() { backendRows(); }
     void teacherPickerFollowsType();
-    void smallCourseSaved_data() { backendRows(); }
     void smallCourseSaved();
-    void gridsListTheirOwnCourses_data() { backendRows(); }
     void gridsListTheirOwnCourses();
 
     void courseDelete_data();
@@ -197,6 +192,7 @@ void TestCourses::weekdayNames_data()
 
 void TestCourses::weekdayNames()
 {
+    NOT_PER_BACKEND();
     QFETCH(QDate, date);
     QFETCH(int, weekday);
     QFETCH(QString, name);
@@ -206,6 +202,7 @@ void TestCourses::weekdayNames()
 
 void TestCourses::screensAreRegistered()
 {
+    NOT_PER_BACKEND();
     registerFrontdeskScreens();
     struct Expected
     {
@@ -234,7 +231,7 @@ void TestCourses::screensAreRegistered()
 // Unlike the other name-and-memo catalogues, a name of blanks is no name here.
 void TestCourses::typeNameOfBlanksRefused()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     TestDb t(backend);
     ScriptedPrompts prompts;
     TformServiceType f;
@@ -251,26 +248,23 @@ void TestCourses::typeNameOfBlanksRefused()
 
 void TestCourses::saveRefusals_data()
 {
-    QTest::addColumn<QString>("backend");
     QTest::addColumn<bool>("small");
     QTest::addColumn<QString>("skip");
     QTest::addColumn<bool>("refused");
-    for (const QString &b : TestDb::backends()) {
-        for (const char *skip : {"code", "name", "name of blanks", "type", "count", "minutes", "price",
-                                 "teacher", "rate", "sessions"})
-            QTest::newRow(qPrintable(b + u": public class without "_s + QString::fromUtf8(skip)))
-                << b << false << QString::fromUtf8(skip) << true;
-        for (const char *skip : {"code", "name", "type", "minutes", "price", "teacher", "rate"})
-            QTest::newRow(qPrintable(b + u": small class without "_s + QString::fromUtf8(skip)))
-                << b << true << QString::fromUtf8(skip) << true;
-        // The planned class size of a small class is optional.
-        QTest::newRow(qPrintable(b + u": small class without count"_s)) << b << true << u"count"_s << false;
-    }
+    for (const char *skip : {"code", "name", "name of blanks", "type", "count", "minutes", "price", "teacher",
+                             "rate", "sessions"})
+        QTest::newRow(qPrintable(u"public class without "_s + QString::fromUtf8(skip)))
+            << false << QString::fromUtf8(skip) << true;
+    for (const char *skip : {"code", "name", "type", "minutes", "price", "teacher", "rate"})
+        QTest::newRow(qPrintable(u"small class without "_s + QString::fromUtf8(skip)))
+            << true << QString::fromUtf8(skip) << true;
+    // The planned class size of a small class is optional.
+    QTest::newRow("small class without count") << true << u"count"_s << false;
 }
 
 void TestCourses::saveRefusals()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     QFETCH(bool, small);
     QFETCH(QString, skip);
     QFETCH(bool, refused);
@@ -307,7 +301,7 @@ void TestCourses::saveRefusals()
 
 void TestCourses::publicCourseSaved()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     TestDb t(backend);
     seed(t.db());
     ScriptedPrompts prompts;
@@ -400,25 +394,22 @@ void TestCourses::publicCourseSaved()
 
 void TestCourses::totalIsLessonsTimesPrice_data()
 {
-    QTest::addColumn<QString>("backend");
     QTest::addColumn<int>("lessons");
     QTest::addColumn<QString>("price");
     QTest::addColumn<QString>("total");
-    for (const QString &b : TestDb::backends()) {
-        QTest::newRow(qPrintable(b + u": 3 x 33.33"_s)) << b << 3 << u"33.33"_s << u"99.99"_s;
-        QTest::newRow(qPrintable(b + u": 12 x 0.1"_s)) << b << 12 << u"0.1"_s << u"1.2"_s;
-        QTest::newRow(qPrintable(b + u": 7 x 12.5"_s)) << b << 7 << u"12.5"_s << u"87.5"_s;
-        QTest::newRow(qPrintable(b + u": 3 x 0.01"_s)) << b << 3 << u"0.01"_s << u"0.03"_s;
-        // A price is typed to the fen: the third decimal does not go in.
-        QTest::newRow(qPrintable(b + u": 3 x 0.015"_s)) << b << 3 << u"0.015"_s << u"0.03"_s;
-        QTest::newRow(qPrintable(b + u": no lessons"_s)) << b << 0 << u"5"_s << u"0"_s;
-        QTest::newRow(qPrintable(b + u": empty price"_s)) << b << 2 << QString() << u"0"_s;
-    }
+    QTest::newRow("3 x 33.33") << 3 << u"33.33"_s << u"99.99"_s;
+    QTest::newRow("12 x 0.1") << 12 << u"0.1"_s << u"1.2"_s;
+    QTest::newRow("7 x 12.5") << 7 << u"12.5"_s << u"87.5"_s;
+    QTest::newRow("3 x 0.01") << 3 << u"0.01"_s << u"0.03"_s;
+    // A price is typed to the fen: the third decimal does not go in.
+    QTest::newRow("3 x 0.015") << 3 << u"0.015"_s << u"0.03"_s;
+    QTest::newRow("no lessons") << 0 << u"5"_s << u"0"_s;
+    QTest::newRow("empty price") << 2 << QString() << u"0"_s;
 }
 
 void TestCourses::totalIsLessonsTimesPrice()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     QFETCH(int, lessons);
     QFETCH(QString, price);
     QFETCH(QString, total);
@@ -455,26 +446,20 @@ void TestCourses::totalIsLessonsTimesPrice()
 // with nothing stored.
 void TestCourses::moneyLimit_data()
 {
-    QTest::addColumn<QString>("backend");
     QTest::addColumn<int>("lessons"); // 0: a small class
     QTest::addColumn<QString>("price");
     QTest::addColumn<QString>("rate");
     QTest::addColumn<bool>("stored");
-    for (const QString &b : TestDb::backends()) {
-        auto row = [&](const char *tag) -> QTestData & {
-            return QTest::newRow(qPrintable(b + u": "_s + QLatin1StringView(tag)));
-        };
-        row("small class at the bound") << b << 0 << u"99999999.99"_s << u"99999999.99"_s << true;
-        row("price a fen beyond") << b << 0 << u"100000000"_s << u"5"_s << false;
-        row("commission a fen beyond") << b << 0 << u"40"_s << u"100000000"_s << false;
-        row("total fee at the bound") << b << 3 << u"33333333.33"_s << u"5"_s << true;
-        row("total fee beyond") << b << 3 << u"33333333.34"_s << u"5"_s << false;
-    }
+    QTest::newRow("small class at the bound") << 0 << u"99999999.99"_s << u"99999999.99"_s << true;
+    QTest::newRow("price a fen beyond") << 0 << u"100000000"_s << u"5"_s << false;
+    QTest::newRow("commission a fen beyond") << 0 << u"40"_s << u"100000000"_s << false;
+    QTest::newRow("total fee at the bound") << 3 << u"33333333.33"_s << u"5"_s << true;
+    QTest::newRow("total fee beyond") << 3 << u"33333333.34"_s << u"5"_s << false;
 }
 
 void TestCourses::moneyLimit()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     QFETCH(int, lessons);
     QFETCH(QString, price);
     QFETCH(QString, rate);
@@ -511,7 +496,7 @@ void TestCourses::moneyLimit()
 
 void TestCourses::rewriteKeepsBegunSessions()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     TestDb t(backend);
     seed(t.db());
     const qint64 course = addCourse(t.db(), u"C01"_s, 0);
@@ -568,23 +553,20 @@ void TestCourses::rewriteKeepsBegunSessions()
 
 void TestCourses::sessionsFollowEnrolment_data()
 {
-    QTest::addColumn<QString>("backend");
     QTest::addColumn<QVariant>("enrolled");
     QTest::addColumn<bool>("booked");
     QTest::addColumn<bool>("fixed");
-    for (const QString &b : TestDb::backends()) {
-        QTest::newRow(qPrintable(b + u": never settled"_s)) << b << QVariant() << false << false;
-        QTest::newRow(qPrintable(b + u": nobody enrolled"_s)) << b << QVariant(0) << false << false;
-        QTest::newRow(qPrintable(b + u": two enrolled"_s)) << b << QVariant(2) << false << true;
-        // A bill still open at the cashier has booked its student into the lessons; rewriting them would
-        // leave those bookings pointing at lessons that are gone.
-        QTest::newRow(qPrintable(b + u": booked on an open bill"_s)) << b << QVariant() << true << true;
-    }
+    QTest::newRow("never settled") << QVariant() << false << false;
+    QTest::newRow("nobody enrolled") << QVariant(0) << false << false;
+    QTest::newRow("two enrolled") << QVariant(2) << false << true;
+    // A bill still open at the cashier has booked its student into the lessons; rewriting them would
+    // leave those bookings pointing at lessons that are gone.
+    QTest::newRow("booked on an open bill") << QVariant() << true << true;
 }
 
 void TestCourses::sessionsFollowEnrolment()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     QFETCH(QVariant, enrolled);
     QFETCH(bool, booked);
     QFETCH(bool, fixed);
@@ -634,19 +616,16 @@ void TestCourses::sessionsFollowEnrolment()
 
 void TestCourses::enrolledWhileEditing_data()
 {
-    QTest::addColumn<QString>("backend");
     QTest::addColumn<bool>("settled");
-    for (const QString &b : TestDb::backends()) {
-        QTest::newRow(qPrintable(b + u": settled meanwhile"_s)) << b << true;
-        QTest::newRow(qPrintable(b + u": booked meanwhile"_s)) << b << false;
-    }
+    QTest::newRow("settled meanwhile") << true;
+    QTest::newRow("booked meanwhile") << false;
 }
 
 // A student enrols on another workstation while the lesson list is being changed here: the stored
 // lessons stay, and the lesson count and the fee are those of the stored lessons, not of the list.
 void TestCourses::enrolledWhileEditing()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     QFETCH(bool, settled);
     TestDb t(backend);
     seed(t.db());
@@ -684,17 +663,14 @@ void TestCourses::enrolledWhileEditing()
 
 void TestCourses::saveIsAllOrNothing_data()
 {
-    QTest::addColumn<QString>("backend");
     QTest::addColumn<bool>("adding");
-    for (const QString &b : TestDb::backends()) {
-        QTest::newRow(qPrintable(b + u": new course"_s)) << b << true;
-        QTest::newRow(qPrintable(b + u": edited course"_s)) << b << false;
-    }
+    QTest::newRow("new course") << true;
+    QTest::newRow("edited course") << false;
 }
 
 void TestCourses::saveIsAllOrNothing()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     QFETCH(bool, adding);
     TestDb t(backend);
     seed(t.db());
@@ -758,7 +734,7 @@ void TestCourses::saveIsAllOrNothing()
 
 void TestCourses::teacherPickerFollowsType()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     TestDb t(backend);
     seed(t.db());
     ScriptedPrompts prompts;
@@ -813,7 +789,7 @@ void TestCourses::teacherPickerFollowsType()
 
 void TestCourses::smallCourseSaved()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     TestDb t(backend);
     seed(t.db());
     ScriptedPrompts prompts;
@@ -854,7 +830,7 @@ void TestCourses::smallCourseSaved()
 
 void TestCourses::gridsListTheirOwnCourses()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     TestDb t(backend);
     seed(t.db());
     addCourse(t.db(), u"P01"_s, 0);
@@ -886,32 +862,28 @@ void TestCourses::gridsListTheirOwnCourses()
 
 void TestCourses::courseDelete_data()
 {
-    QTest::addColumn<QString>("backend");
     QTest::addColumn<bool>("small");
     QTest::addColumn<QString>("use");
     QTest::addColumn<bool>("answer");
     QTest::addColumn<bool>("refused");
-    for (const QString &b : TestDb::backends()) {
-        auto row = [&](const char *name, bool small, const QString &use, bool answer, bool refused) {
-            QTest::newRow(qPrintable(b + u": "_s + QString::fromUtf8(name)))
-                << b << small << use << answer << refused;
-        };
-        row("public, unused, Yes", false, {}, true, false);
-        row("public, unused, No", false, {}, false, false);
-        row("public, lesson begun", false, u"begun"_s, true, true);
-        row("public, teacher signed in", false, u"duty"_s, true, true);
-        row("public, line on an open bill", false, u"open bill"_s, true, true);
-        row("public, line on a settled bill", false, u"settled bill"_s, true, true);
-        row("small, unused, Yes", true, {}, true, false);
-        row("small, unused, No", true, {}, false, false);
-        row("small, line on an open bill", true, u"open bill"_s, true, true);
-        row("small, line on a settled bill", true, u"settled bill"_s, true, true);
-    }
+    auto row = [&](const char *name, bool small, const QString &use, bool answer, bool refused) {
+        QTest::newRow(name) << small << use << answer << refused;
+    };
+    row("public, unused, Yes", false, {}, true, false);
+    row("public, unused, No", false, {}, false, false);
+    row("public, lesson begun", false, u"begun"_s, true, true);
+    row("public, teacher signed in", false, u"duty"_s, true, true);
+    row("public, line on an open bill", false, u"open bill"_s, true, true);
+    row("public, line on a settled bill", false, u"settled bill"_s, true, true);
+    row("small, unused, Yes", true, {}, true, false);
+    row("small, unused, No", true, {}, false, false);
+    row("small, line on an open bill", true, u"open bill"_s, true, true);
+    row("small, line on a settled bill", true, u"settled bill"_s, true, true);
 }
 
 void TestCourses::courseDelete()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     QFETCH(bool, small);
     QFETCH(QString, use);
     QFETCH(bool, answer);
@@ -959,19 +931,15 @@ void TestCourses::courseDelete()
 
 void TestCourses::courseDeleteFailure_data()
 {
-    QTest::addColumn<QString>("backend");
     QTest::addColumn<bool>("small");
     QTest::addColumn<QString>("message");
-    for (const QString &b : TestDb::backends()) {
-        QTest::newRow(qPrintable(b + u": public"_s)) << b << false << u"删除失败。 "_s;
-        QTest::newRow(qPrintable(b + u": small"_s))
-            << b << true << u"删除失败, 可能是其它模块用了此服务。 "_s;
-    }
+    QTest::newRow("public") << false << u"删除失败。 "_s;
+    QTest::newRow("small") << true << u"删除失败, 可能是其它模块用了此服务。 "_s;
 }
 
 void TestCourses::courseDeleteFailure()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     QFETCH(bool, small);
     QFETCH(QString, message);
     TestDb t(backend);

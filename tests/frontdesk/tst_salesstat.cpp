@@ -191,25 +191,21 @@ class TestSalesStat : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase_data() { runOnEveryBackend(); }
     void init() { CurOperator = TOperator(); }
     void cleanup() { noWindowLeft(); }
 
     void billsOfPeriod_data();
     void billsOfPeriod();
-    void linesOfBill_data() { backendRows(); }
     void linesOfBill();
-    void rankings_data() { backendRows(); }
     void rankings();
     void turnoverByDayOrMonth_data();
     void turnoverByDayOrMonth();
     void profit_data();
     void profit();
 
-    void turnoverScreen_data() { backendRows(); }
     void turnoverScreen();
-    void rankingSortsByColumnTitle_data() { backendRows(); }
     void rankingSortsByColumnTitle();
-    void profitScreen_data() { backendRows(); }
     void profitScreen();
     void oneWindowForBothItems();
     void openedWithCard();
@@ -219,7 +215,6 @@ private Q_SLOTS:
 // student included, one card's bills by its number, serial 1000 of a day after 999.
 void TestSalesStat::billsOfPeriod_data()
 {
-    QTest::addColumn<QString>("backend");
     QTest::addColumn<QDate>("first");
     QTest::addColumn<QDate>("last");
     QTest::addColumn<QString>("card");
@@ -242,15 +237,13 @@ void TestSalesStat::billsOfPeriod_data()
         {"last second of the day", "2024-03-04", "2024-03-04", "", {u"20240304001"_s}},
         {"reversed period", "2024-03-10", "2024-03-05", "", {}},
     };
-    for (const QString &b : TestDb::backends())
-        for (const auto &c : cases)
-            QTest::newRow(qPrintable(b + u": "_s + QString::fromUtf8(c.name)))
-                << b << day(c.first) << day(c.last) << QString::fromLatin1(c.card) << c.bills;
+    for (const auto &c : cases)
+        QTest::newRow(c.name) << day(c.first) << day(c.last) << QString::fromLatin1(c.card) << c.bills;
 }
 
 void TestSalesStat::billsOfPeriod()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     QFETCH(QDate, first);
     QFETCH(QDate, last);
     QFETCH(QString, card);
@@ -276,7 +269,7 @@ void TestSalesStat::billsOfPeriod()
 // stays listed.
 void TestSalesStat::linesOfBill()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     TestDb t(backend);
     TformDbMain &db = t.db();
     seedBills(db);
@@ -308,7 +301,7 @@ void TestSalesStat::linesOfBill()
 // period do not count.
 void TestSalesStat::rankings()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     TestDb t(backend);
     TformDbMain &db = t.db();
     seedBills(db);
@@ -344,32 +337,28 @@ void TestSalesStat::rankings()
 // the day of their settlement with all they were paid.
 void TestSalesStat::turnoverByDayOrMonth_data()
 {
-    QTest::addColumn<QString>("backend");
     QTest::addColumn<QDate>("first");
     QTest::addColumn<QDate>("last");
     QTest::addColumn<QStringList>("rows");
-    for (const QString &b : TestDb::backends()) {
-        QTest::newRow(qPrintable(b + u": days"_s))
-            << b << day("2024-03-04") << day("2024-03-06")
-            << QStringList{u"2024-03-04|1.00|1.00"_s, u"2024-03-05|2.00|120.00"_s, u"2024-03-06|1.00|8.00"_s};
-        QTest::newRow(qPrintable(b + u": 62 days by day"_s))
-            << b << day("2024-03-10") << day("2024-05-10") << [] {
-                   QStringList rows;
-                   for (QDate d = day("2024-03-10"); d <= day("2024-05-10"); d = d.addDays(1))
-                       rows << d.toString(u"yyyy-MM-dd"_s) + (d == day("2024-03-10")   ? u"|2.00|37.50"_s
-                                                              : d == day("2024-03-11") ? u"|1.00|3.00"_s
-                                                                                       : u"|0.00|0.00"_s);
-                   return rows;
-               }();
-        QTest::newRow(qPrintable(b + u": 63 days by month"_s))
-            << b << day("2024-02-08") << day("2024-04-10")
-            << QStringList{u"2024-02|0.00|0.00"_s, u"2024-03|7.00|169.50"_s, u"2024-04|0.00|0.00"_s};
-    }
+    QTest::newRow("days") << day("2024-03-04") << day("2024-03-06")
+                          << QStringList{u"2024-03-04|1.00|1.00"_s, u"2024-03-05|2.00|120.00"_s,
+                                         u"2024-03-06|1.00|8.00"_s};
+    QTest::newRow("62 days by day") << day("2024-03-10") << day("2024-05-10") << [] {
+        QStringList rows;
+        for (QDate d = day("2024-03-10"); d <= day("2024-05-10"); d = d.addDays(1))
+            rows << d.toString(u"yyyy-MM-dd"_s) + (d == day("2024-03-10")   ? u"|2.00|37.50"_s
+                                                   : d == day("2024-03-11") ? u"|1.00|3.00"_s
+                                                                            : u"|0.00|0.00"_s);
+        return rows;
+    }();
+    QTest::newRow("63 days by month")
+        << day("2024-02-08") << day("2024-04-10")
+        << QStringList{u"2024-02|0.00|0.00"_s, u"2024-03|7.00|169.50"_s, u"2024-04|0.00|0.00"_s};
 }
 
 void TestSalesStat::turnoverByDayOrMonth()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     QFETCH(QDate, first);
     QFETCH(QDate, last);
     QFETCH(QStringList, rows);
@@ -385,27 +374,23 @@ void TestSalesStat::turnoverByDayOrMonth()
 // and by bank card, not lesson refunds; withdrawals of every kind; the end day whole, the next day not.
 void TestSalesStat::profit_data()
 {
-    QTest::addColumn<QString>("backend");
     QTest::addColumn<QDate>("first");
     QTest::addColumn<QDate>("last");
     // income|deposits|expenses|purchases|withdrawals|profit|tokens|dibs and signed bills
     QTest::addColumn<QString>("figures");
-    for (const QString &b : TestDb::backends()) {
-        QTest::newRow(qPrintable(b + u": period"_s))
-            << b << day("2024-03-05") << day("2024-03-10")
-            << u"150.50|150.00|80.00|300.00|25.00|-104.50|20.00|10.50"_s;
-        QTest::newRow(qPrintable(b + u": the day after"_s))
-            << b << day("2024-03-11") << day("2024-03-11") << u"3.00|1.00|0.00|1.00|0.00|3.00|0.00|0.00"_s;
-        QTest::newRow(qPrintable(b + u": the day before"_s))
-            << b << day("2024-03-04") << day("2024-03-04") << u"1.00|0.00|7.00|0.00|0.00|-6.00|0.00|0.00"_s;
-        QTest::newRow(qPrintable(b + u": nothing"_s))
-            << b << day("2020-01-01") << day("2020-01-31") << u"0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00"_s;
-    }
+    QTest::newRow("period") << day("2024-03-05") << day("2024-03-10")
+                            << u"150.50|150.00|80.00|300.00|25.00|-104.50|20.00|10.50"_s;
+    QTest::newRow("the day after") << day("2024-03-11") << day("2024-03-11")
+                                   << u"3.00|1.00|0.00|1.00|0.00|3.00|0.00|0.00"_s;
+    QTest::newRow("the day before") << day("2024-03-04") << day("2024-03-04")
+                                    << u"1.00|0.00|7.00|0.00|0.00|-6.00|0.00|0.00"_s;
+    QTest::newRow("nothing") << day("2020-01-01") << day("2020-01-31")
+                             << u"0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00"_s;
 }
 
 void TestSalesStat::profit()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     QFETCH(QDate, first);
     QFETCH(QDate, last);
     QFETCH(QString, figures);
@@ -460,7 +445,7 @@ void TestSalesStat::profit()
 // following the period.
 void TestSalesStat::turnoverScreen()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     TestDb t(backend);
     TformDbMain &db = t.db();
     fixClock(db, moment("2024-03-05 18:00:00"));
@@ -532,7 +517,7 @@ void TestSalesStat::turnoverScreen()
 // would put 100 before 25 and 9.5), a second click the other way; the chart follows.
 void TestSalesStat::rankingSortsByColumnTitle()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     TestDb t(backend);
     TformDbMain &db = t.db();
     fixClock(db, moment("2024-03-05 18:00:00"));
@@ -580,7 +565,7 @@ void TestSalesStat::rankingSortsByColumnTitle()
 // Figures only on 统计(&Q), for the dates chosen, with the profit.
 void TestSalesStat::profitScreen()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     TestDb t(backend);
     TformDbMain &db = t.db();
     fixClock(db, moment("2024-03-10 18:00:00"));
@@ -618,6 +603,7 @@ void TestSalesStat::profitScreen()
 // 营业额查询 and 学员消费记录 show one window; the students' item asks the students' right.
 void TestSalesStat::oneWindowForBothItems()
 {
+    ONLY_ON_BACKEND("sqlite");
     TestDb t(u"sqlite"_s);
     fixClock(t.db(), moment("2024-03-05 18:00:00"));
     registerSalesStatScreens();
@@ -653,6 +639,7 @@ void TestSalesStat::oneWindowForBothItems()
 // brought forward, gets the card and searches again.
 void TestSalesStat::openedWithCard()
 {
+    ONLY_ON_BACKEND("sqlite");
     TestDb t(u"sqlite"_s);
     fixClock(t.db(), moment("2024-03-10 18:00:00"));
     seedBills(t.db());

@@ -166,10 +166,10 @@ class TestSettlement : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void settlementEffects_data() { backendRows(); }
+    void initTestCase_data() { runOnEveryBackend(); }
     void settlementEffects()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         TformDbMain &db = t.db();
         seed(db);
@@ -251,10 +251,9 @@ private Q_SLOTS:
     }
 
     // On-account payments come off the card balance too, which may then go below zero.
-    void onAccountLowersBalance_data() { backendRows(); }
     void onAccountLowersBalance()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         TformDbMain &db = t.db();
         seed(db);
@@ -288,10 +287,9 @@ private Q_SLOTS:
     }
 
     // A line discount that leaves fractions of a fen: the bill is paid and booked at the amount shown.
-    void subFenAmountDue_data() { backendRows(); }
     void subFenAmountDue()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         TformDbMain &db = t.db();
         seed(db);
@@ -324,25 +322,17 @@ private Q_SLOTS:
     // What settlement refuses, inside its transaction: nothing of the bill is settled then.
     void refusalsSettleNothing_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<QString>("meanwhile");
         QTest::addColumn<QString>("refusal");
-        for (const QString &b : TestDb::backends()) {
-            QTest::newRow(qPrintable(b + u": card spent on another workstation"_s))
-                << b << u"spent"_s << PaymentCalc::CardShort;
-            QTest::newRow(qPrintable(b + u": a line added after the payment was made"_s))
-                << b << u"line"_s << SettlementOps::BillChanged;
-            QTest::newRow(qPrintable(b + u": bill settled elsewhere"_s))
-                << b << u"settled"_s << CashOps::BillGone;
-            QTest::newRow(qPrintable(b + u": change without cash"_s))
-                << b << u"overpaid"_s << PaymentCalc::ChangeOverCash;
-            QTest::newRow(qPrintable(b + u": article deleted on another workstation"_s))
-                << b << u"goods gone"_s << StockOps::GoodsGone;
-        }
+        QTest::newRow("card spent on another workstation") << u"spent"_s << PaymentCalc::CardShort;
+        QTest::newRow("a line added after the payment was made") << u"line"_s << SettlementOps::BillChanged;
+        QTest::newRow("bill settled elsewhere") << u"settled"_s << CashOps::BillGone;
+        QTest::newRow("change without cash") << u"overpaid"_s << PaymentCalc::ChangeOverCash;
+        QTest::newRow("article deleted on another workstation") << u"goods gone"_s << StockOps::GoodsGone;
     }
     void refusalsSettleNothing()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(QString, meanwhile);
         QFETCH(QString, refusal);
         TestDb t(backend);
@@ -374,10 +364,9 @@ private Q_SLOTS:
         QCOMPARE(count(db, u"select count(*) from CCashService where CCSEnd = 1"_s), 0);
     }
 
-    void failureSettlesNothing_data() { backendRows(); }
     void failureSettlesNothing()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         TformDbMain &db = t.db();
         seed(db);
@@ -408,25 +397,19 @@ private Q_SLOTS:
     // bound it is settled, one fen beyond refused with nothing settled.
     void moneyLimit_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<QString>("card");  // empty: the walk-in customer pays cash
         QTest::addColumn<QString>("price"); // of G02, bought twice
         QTest::addColumn<QString>("balance");
         QTest::addColumn<bool>("settled");
-        for (const QString &b : TestDb::backends()) {
-            auto row = [&](const char *tag) -> QTestData & {
-                return QTest::newRow(qPrintable(b + u": "_s + QLatin1StringView(tag)));
-            };
-            row("bill of the bound") << b << QString() << u"49999999.995"_s << u"0"_s << true;
-            row("bill a fen beyond") << b << QString() << u"50000000"_s << u"0"_s << false;
-            // 1001 pays 90 % of goods, on account: 2 × 50 × 90 % = 90.
-            row("on account down to the bound") << b << u"1001"_s << u"50"_s << u"-99999909.99"_s << true;
-            row("on account a fen beyond") << b << u"1001"_s << u"50"_s << u"-99999910"_s << false;
-        }
+        QTest::newRow("bill of the bound") << QString() << u"49999999.995"_s << u"0"_s << true;
+        QTest::newRow("bill a fen beyond") << QString() << u"50000000"_s << u"0"_s << false;
+        // 1001 pays 90 % of goods, on account: 2 × 50 × 90 % = 90.
+        QTest::newRow("on account down to the bound") << u"1001"_s << u"50"_s << u"-99999909.99"_s << true;
+        QTest::newRow("on account a fen beyond") << u"1001"_s << u"50"_s << u"-99999910"_s << false;
     }
     void moneyLimit()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(QString, card);
         QFETCH(QString, price);
         QFETCH(QString, balance);
@@ -459,10 +442,9 @@ private Q_SLOTS:
         QVERIFY(snapshot(db, bill) == before);
     }
 
-    void walkInCustomer_data() { backendRows(); }
     void walkInCustomer()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         TformDbMain &db = t.db();
         seed(db);

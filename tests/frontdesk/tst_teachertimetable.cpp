@@ -63,15 +63,14 @@ class TestTeacherTimetable : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase_data() { runOnEveryBackend(); }
     void cleanup() { noWindowLeft(); }
     void period_data();
     void period();
-    void opensOnToday_data() { backendRows(); }
     void opensOnToday();
     void namePart_data();
     void namePart();
 
-    void slotSaved_data() { backendRows(); }
     void slotSaved();
     void slotRefusals_data();
     void slotRefusals();
@@ -81,31 +80,25 @@ private Q_SLOTS:
 
 void TestTeacherTimetable::period_data()
 {
-    QTest::addColumn<QString>("backend");
     QTest::addColumn<QDate>("first");
     QTest::addColumn<QDate>("last");
     QTest::addColumn<QStringList>("expected");
-    for (const QString &b : TestDb::backends()) {
-        QTest::newRow(qPrintable(b + u": one day, midnight to before the next"_s))
-            << b << QDate(2024, 3, 5) << QDate(2024, 3, 5)
-            << QStringList{u"E01|李老师|美术|P01|2024-03-05 00:00:00"_s,
-                           u"E03|张老师|舞蹈|S01|2024-03-05 23:59:59"_s};
-        QTest::newRow(qPrintable(b + u": two days"_s))
-            << b << QDate(2024, 3, 4) << QDate(2024, 3, 5)
-            << QStringList{u"E01|李老师|美术|P01|2024-03-04 23:59:59"_s,
-                           u"E01|李老师|美术|P01|2024-03-05 00:00:00"_s,
-                           u"E03|张老师|舞蹈|S01|2024-03-05 23:59:59"_s};
-        QTest::newRow(qPrintable(b + u": the next day alone"_s))
-            << b << QDate(2024, 3, 6) << QDate(2024, 3, 6)
-            << QStringList{u"E01|李老师|美术|P01|2024-03-06 00:00:00"_s};
-        QTest::newRow(qPrintable(b + u": end before begin"_s))
-            << b << QDate(2024, 3, 6) << QDate(2024, 3, 5) << QStringList();
-    }
+    QTest::newRow("one day, midnight to before the next")
+        << QDate(2024, 3, 5) << QDate(2024, 3, 5)
+        << QStringList{u"E01|李老师|美术|P01|2024-03-05 00:00:00"_s,
+                       u"E03|张老师|舞蹈|S01|2024-03-05 23:59:59"_s};
+    QTest::newRow("two days") << QDate(2024, 3, 4) << QDate(2024, 3, 5)
+                              << QStringList{u"E01|李老师|美术|P01|2024-03-04 23:59:59"_s,
+                                             u"E01|李老师|美术|P01|2024-03-05 00:00:00"_s,
+                                             u"E03|张老师|舞蹈|S01|2024-03-05 23:59:59"_s};
+    QTest::newRow("the next day alone") << QDate(2024, 3, 6) << QDate(2024, 3, 6)
+                                        << QStringList{u"E01|李老师|美术|P01|2024-03-06 00:00:00"_s};
+    QTest::newRow("end before begin") << QDate(2024, 3, 6) << QDate(2024, 3, 5) << QStringList();
 }
 
 void TestTeacherTimetable::period()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     QFETCH(QDate, first);
     QFETCH(QDate, last);
     QFETCH(QStringList, expected);
@@ -134,7 +127,7 @@ void TestTeacherTimetable::period()
 
 void TestTeacherTimetable::opensOnToday()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     TestDb t(backend);
     seed(t.db());
     seedLessons(t.db());
@@ -158,31 +151,28 @@ void TestTeacherTimetable::opensOnToday()
 
 void TestTeacherTimetable::namePart_data()
 {
-    QTest::addColumn<QString>("backend");
     QTest::addColumn<QString>("part");
     QTest::addColumn<QStringList>("expected");
-    for (const QString &b : TestDb::backends()) {
-        auto row = [&](const char *name, const QString &part, const QStringList &expected) {
-            QTest::newRow(qPrintable(b + u": "_s + QString::fromUtf8(name))) << b << part << expected;
-        };
-        const QStringList all{u"王%芳"_s,  u"王五芳"_s, u"李_明"_s, u"李大明"_s,
-                              u"O'Neil"_s, u"Li Lei"_s, u"A\\B"_s};
-        row("no name", {}, all);
-        row("blanks only", u"  "_s, all);
-        row("middle of a name", u"五"_s, {u"王五芳"_s});
-        row("family name", u"王"_s, {u"王%芳"_s, u"王五芳"_s});
-        row("percent sign is literal", u"%"_s, {u"王%芳"_s});
-        row("underscore is literal", u"_"_s, {u"李_明"_s});
-        row("backslash is literal", u"\\"_s, {u"A\\B"_s});
-        row("quote", u"O'N"_s, {u"O'Neil"_s});
-        row("letters in either case", u"li"_s, {u"Li Lei"_s});
-        row("injection attempt", u"' or '1'='1"_s, {});
-    }
+    auto row = [&](const char *name, const QString &part, const QStringList &expected) {
+        QTest::newRow(name) << part << expected;
+    };
+    const QStringList all{u"王%芳"_s,  u"王五芳"_s, u"李_明"_s, u"李大明"_s,
+                          u"O'Neil"_s, u"Li Lei"_s, u"A\\B"_s};
+    row("no name", {}, all);
+    row("blanks only", u"  "_s, all);
+    row("middle of a name", u"五"_s, {u"王五芳"_s});
+    row("family name", u"王"_s, {u"王%芳"_s, u"王五芳"_s});
+    row("percent sign is literal", u"%"_s, {u"王%芳"_s});
+    row("underscore is literal", u"_"_s, {u"李_明"_s});
+    row("backslash is literal", u"\\"_s, {u"A\\B"_s});
+    row("quote", u"O'N"_s, {u"O'Neil"_s});
+    row("letters in either case", u"li"_s, {u"Li Lei"_s});
+    row("injection attempt", u"' or '1'='1"_s, {});
 }
 
 void TestTeacherTimetable::namePart()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     QFETCH(QString, part);
     QFETCH(QStringList, expected);
     TestDb t(backend);
@@ -216,7 +206,7 @@ void TestTeacherTimetable::namePart()
 
 void TestTeacherTimetable::slotSaved()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     TestDb t(backend);
     seed(t.db());
     ScriptedPrompts prompts;
@@ -302,17 +292,14 @@ void TestTeacherTimetable::slotSaved()
 
 void TestTeacherTimetable::slotRefusals_data()
 {
-    QTest::addColumn<QString>("backend");
     QTest::addColumn<QString>("skip");
-    for (const QString &b : TestDb::backends())
-        for (const char *skip : {"type", "teacher", "weekday", "room", "room of blanks"})
-            QTest::newRow(qPrintable(b + u": without "_s + QString::fromUtf8(skip)))
-                << b << QString::fromUtf8(skip);
+    for (const char *skip : {"type", "teacher", "weekday", "room", "room of blanks"})
+        QTest::newRow(qPrintable(u"without "_s + QString::fromUtf8(skip))) << QString::fromUtf8(skip);
 }
 
 void TestTeacherTimetable::slotRefusals()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     QFETCH(QString, skip);
     TestDb t(backend);
     seed(t.db());
@@ -343,17 +330,14 @@ void TestTeacherTimetable::slotRefusals()
 
 void TestTeacherTimetable::slotDelete_data()
 {
-    QTest::addColumn<QString>("backend");
     QTest::addColumn<bool>("answer");
-    for (const QString &b : TestDb::backends()) {
-        QTest::newRow(qPrintable(b + u": Yes"_s)) << b << true;
-        QTest::newRow(qPrintable(b + u": No"_s)) << b << false;
-    }
+    QTest::newRow("Yes") << true;
+    QTest::newRow("No") << false;
 }
 
 void TestTeacherTimetable::slotDelete()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     QFETCH(bool, answer);
     TestDb t(backend);
     seed(t.db());

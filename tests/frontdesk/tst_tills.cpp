@@ -69,24 +69,19 @@ class TestTills : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    // A till of the shared login keeps selling while another opens the cashier again and again, which
-    // clears the bills that login left open: every settled bill stays whole.
-    void sharedLoginKeepsSalesWhole_data() { backendRows(); }
+    void initTestCase_data() { runOnEveryBackend(); }
     // Another workstation keeps a transaction open on the buyer's card (its recharge, say): a sale waits
     // no longer than the write wait, then is refused with the message SQLite gives, and leaves no settled
     // bill and no charge behind; once the other is done the sale goes through.
     void saleWaitsBoundedForAnOpenTransaction_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<QString>("held");
-        for (const QString &b : TestDb::backends()) {
-            QTest::addRow("%s: the buyer's card", qPrintable(b)) << b << u"card"_s;
-            QTest::addRow("%s: the article's stock", qPrintable(b)) << b << u"stock"_s;
-        }
+        QTest::newRow("the buyer's card") << u"card"_s;
+        QTest::newRow("the article's stock") << u"stock"_s;
     }
     void saleWaitsBoundedForAnOpenTransaction()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(QString, held);
         TestDb t(backend);
         seed(t.db());
@@ -111,9 +106,11 @@ private Q_SLOTS:
         QCOMPARE(settled(), 1);
     }
 
+    // A till of the shared login keeps selling while another opens the cashier again and again, which
+    // clears the bills that login left open: every settled bill stays whole.
     void sharedLoginKeepsSalesWhole()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         seed(t.db());
         Till seller(t), opener(t);
@@ -150,10 +147,9 @@ private Q_SLOTS:
 
     // A bill stays while its till works on it, whoever opens the cashier; when the till's program ends
     // the bill is abandoned and the next clean-up removes it. Its number is never given out again.
-    void billHeldUntilItsTillEnds_data() { backendRows(); }
     void billHeldUntilItsTillEnds()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         TformDbMain &db = t.db();
         seed(db);
@@ -180,10 +176,9 @@ private Q_SLOTS:
 
     // A line for a bill that does not exist is refused by the database itself, and a bill with lines
     // cannot be deleted alone.
-    void linesNeedTheirBill_data() { backendRows(); }
     void linesNeedTheirBill()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         TformDbMain &db = t.db();
         seed(db);
@@ -197,10 +192,9 @@ private Q_SLOTS:
 
     // Four tills sell the same two goods, half of them in the opposite line order: no sale fails and
     // the stock falls by exactly what was sold.
-    void oppositeOrderSalesAllSettle_data() { backendRows(); }
     void oppositeOrderSalesAllSettle()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         seed(t.db());
         constexpr int Tills = 4, SalesEach = 12;

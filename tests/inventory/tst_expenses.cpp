@@ -86,6 +86,7 @@ class TestExpenses : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase_data() { runOnEveryBackend(); }
     void initTestCase() { registerInventoryScreens(); }
     void cleanup() { noWindowLeft(); }
 
@@ -93,9 +94,7 @@ private Q_SLOTS:
     void saveExpense();
     void listed_data();
     void listed();
-    void entryScreen_data() { backendRows(); }
     void entryScreen();
-    void searchAndDelete_data() { backendRows(); }
     void searchAndDelete();
     void openedFromMenuAndCashier_data();
     void openedFromMenuAndCashier();
@@ -104,37 +103,32 @@ private Q_SLOTS:
 // An expense saved as typed, new or as an edit; the refusals leave the table as it was.
 void TestExpenses::saveExpense_data()
 {
-    QTest::addColumn<QString>("backend");
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("amount");
     QTest::addColumn<QString>("who");
     QTest::addColumn<QString>("edit");   // "", "kept", "deleted"
     QTest::addColumn<QString>("result"); // the stored row without its handler, or the refusal
     using namespace ExpenseOps;
-    for (const QString &b : TestDb::backends()) {
-        auto row = [&](const char *tag, const QString &type, const QString &amount, const QString &who,
-                       const QString &edit, const QString &result) {
-            QTest::newRow(qPrintable(b + u": "_s + QString::fromUtf8(tag)))
-                << b << type << amount << who << edit << result;
-        };
-        row("0. is an amount", u"工资"_s, u"0."_s, u"E1"_s, {}, u"工资|0.00"_s);
-        row("a category typed by hand", u"打印费"_s, u"12.5"_s, u"E1"_s, {}, u"打印费|12.50"_s);
-        row("an edit", u"水电费"_s, u"300"_s, u"E1"_s, u"kept"_s, u"水电费|300.00"_s);
-        row("no amount", u"工资"_s, u""_s, u"E1"_s, {}, MissingAmount);
-        row("no handler", u"工资"_s, u"10"_s, u"none"_s, {}, MissingHandler);
-        row("neither", u"工资"_s, u""_s, u"none"_s, {}, MissingAmountAndHandler);
-        row("the reserved nobody", u"工资"_s, u"10"_s, u"nobody"_s, {}, MissingHandler);
-        row("handler deleted since picked", u"工资"_s, u"10"_s, u"deleted"_s, {}, HandlerGone);
-        row("negative", u"工资"_s, u"-5"_s, u"E1"_s, {}, AmountNotANumber);
-        row("no number", u"工资"_s, u"5-3"_s, u"E1"_s, {}, AmountNotANumber);
-        row("beyond the limit", u"工资"_s, u"100000000"_s, u"E1"_s, {}, Money::outOfLimit());
-        row("an expense deleted meanwhile", u"工资"_s, u"10"_s, u"E1"_s, u"deleted"_s, ExpenseGone);
-    }
+    auto row = [&](const char *tag, const QString &type, const QString &amount, const QString &who,
+                   const QString &edit,
+                   const QString &result) { QTest::newRow(tag) << type << amount << who << edit << result; };
+    row("0. is an amount", u"工资"_s, u"0."_s, u"E1"_s, {}, u"工资|0.00"_s);
+    row("a category typed by hand", u"打印费"_s, u"12.5"_s, u"E1"_s, {}, u"打印费|12.50"_s);
+    row("an edit", u"水电费"_s, u"300"_s, u"E1"_s, u"kept"_s, u"水电费|300.00"_s);
+    row("no amount", u"工资"_s, u""_s, u"E1"_s, {}, MissingAmount);
+    row("no handler", u"工资"_s, u"10"_s, u"none"_s, {}, MissingHandler);
+    row("neither", u"工资"_s, u""_s, u"none"_s, {}, MissingAmountAndHandler);
+    row("the reserved nobody", u"工资"_s, u"10"_s, u"nobody"_s, {}, MissingHandler);
+    row("handler deleted since picked", u"工资"_s, u"10"_s, u"deleted"_s, {}, HandlerGone);
+    row("negative", u"工资"_s, u"-5"_s, u"E1"_s, {}, AmountNotANumber);
+    row("no number", u"工资"_s, u"5-3"_s, u"E1"_s, {}, AmountNotANumber);
+    row("beyond the limit", u"工资"_s, u"100000000"_s, u"E1"_s, {}, Money::outOfLimit());
+    row("an expense deleted meanwhile", u"工资"_s, u"10"_s, u"E1"_s, u"deleted"_s, ExpenseGone);
 }
 
 void TestExpenses::saveExpense()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     QFETCH(QString, type);
     QFETCH(QString, amount);
     QFETCH(QString, who);
@@ -174,29 +168,26 @@ void TestExpenses::saveExpense()
 // typed ones included; the keys asked for are listed whatever their day and category.
 void TestExpenses::listed_data()
 {
-    QTest::addColumn<QString>("backend");
     QTest::addColumn<QString>("category");
     QTest::addColumn<bool>("alsoLate"); // the expense of 04-01 asked for by key
     QTest::addColumn<QStringList>("rows");
-    for (const QString &b : TestDb::backends()) {
-        auto row = [&](const QString &tag, const QString &category, bool alsoLate, const QStringList &rows) {
-            QTest::newRow((b + u": "_s + tag).toUtf8().constData()) << b << category << alsoLate << rows;
-        };
-        const QStringList all{u"工资|100|2024-03-01|李老师"_s, u"打印费|7.5|2024-03-10|李老师"_s,
-                              u"水电费|50|2024-03-31|"_s};
-        row(u"全部"_s, u"全部"_s, false, all);
-        row(u"one category"_s, u"水电费"_s, false, {u"水电费|50|2024-03-31|"_s});
-        for (const QString &c : ExpenseOps::categories())
-            if (c != u"工资"_s && c != u"水电费"_s)
-                row(u"typed one not under "_s + c, c, false, {});
-        row(u"a saved one outside"_s, u"工资"_s, true,
-            {u"工资|100|2024-03-01|李老师"_s, u"其它|9|2024-04-01|李老师"_s});
-    }
+    auto row = [&](const QString &tag, const QString &category, bool alsoLate, const QStringList &rows) {
+        QTest::newRow(tag.toUtf8().constData()) << category << alsoLate << rows;
+    };
+    const QStringList all{u"工资|100|2024-03-01|李老师"_s, u"打印费|7.5|2024-03-10|李老师"_s,
+                          u"水电费|50|2024-03-31|"_s};
+    row(u"全部"_s, u"全部"_s, false, all);
+    row(u"one category"_s, u"水电费"_s, false, {u"水电费|50|2024-03-31|"_s});
+    for (const QString &c : ExpenseOps::categories())
+        if (c != u"工资"_s && c != u"水电费"_s)
+            row(u"typed one not under "_s + c, c, false, {});
+    row(u"a saved one outside"_s, u"工资"_s, true,
+        {u"工资|100|2024-03-01|李老师"_s, u"其它|9|2024-04-01|李老师"_s});
 }
 
 void TestExpenses::listed()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     QFETCH(QString, category);
     QFETCH(bool, alsoLate);
     QFETCH(QStringList, rows);
@@ -225,7 +216,7 @@ void TestExpenses::listed()
 // outside the listed days kept in sight until the next search, and no search while a row is edited.
 void TestExpenses::entryScreen()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     TestDb t(backend);
     fixClock(t.db(), QDateTime(day("2024-03-31"), QTime(10, 0)));
     ScriptedPrompts prompts;
@@ -308,7 +299,7 @@ void TestExpenses::entryScreen()
 // The list by period and category as the screen searches it, and a deletion asked first.
 void TestExpenses::searchAndDelete()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     TestDb t(backend);
     fixClock(t.db(), QDateTime(day("2024-04-10"), QTime(10, 0)));
     ScriptedPrompts prompts;
@@ -358,6 +349,7 @@ void TestExpenses::openedFromMenuAndCashier_data()
 
 void TestExpenses::openedFromMenuAndCashier()
 {
+    ONLY_ON_BACKEND("sqlite");
     QFETCH(bool, held);
     TestDb t(u"sqlite"_s);
     registerAllScreens();

@@ -104,12 +104,6 @@ void fillGoods(QWidget *screen, const QString &code)
     typeText(edit(screen, u"BGLRate"_s), u"1"_s);
 }
 
-void addBackendRows(const std::function<void(const QString &backend)> &addRows)
-{
-    for (const QString &backend : TestDb::backends())
-        addRows(backend);
-}
-
 // An article G100 of the first type at 3 (bought at 2, 1 yuan commission), with one field set.
 Outcome saveGoods(TformDbMain &db, QString GoodsOps::Goods::*field, const QString &text)
 {
@@ -171,11 +165,6 @@ QList<TextLimits::Stored<>> inventoryTexts()
     return out;
 }
 
-QTestData &backendRow(const QString &backend, const char *name)
-{
-    return QTest::newRow(QByteArray(backend.toUtf8() + ": " + name).constData());
-}
-
 } // namespace
 
 class TestGoodsCatalogue : public QObject
@@ -183,29 +172,27 @@ class TestGoodsCatalogue : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase_data() { runOnEveryBackend(); }
     void initTestCase() { registerInventoryScreens(); }
     void cleanup() { noWindowLeft(); }
 
     void screensOpenModally_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<QString>("screen");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QStringList>("columns");
-        addBackendRows([](const QString &b) {
-            backendRow(b, "goods types")
-                << b << u"TformGoodsType"_s << u"商品类型设置"_s << QStringList{u"名称"_s, u"说明"_s};
-            backendRow(b, "goods") << b << u"TformGoodsList"_s << u"商品资料设置"_s
-                                   << QStringList{u"商品编码"_s, u"名称"_s,     u"类型"_s, u"单位"_s,
-                                                  u"售价(元)"_s, u"进价(元)"_s, u"提成"_s, u"方式"_s};
-            backendRow(b, "suppliers")
-                << b << u"TformProviderList"_s << u"供应商资料设置"_s
-                << QStringList{u"单位名称"_s, u"联系人"_s, u"联系电话"_s, u"地址"_s, u"电子邮箱"_s};
-        });
+        QTest::newRow("goods types") << u"TformGoodsType"_s << u"商品类型设置"_s
+                                     << QStringList{u"名称"_s, u"说明"_s};
+        QTest::newRow("goods") << u"TformGoodsList"_s << u"商品资料设置"_s
+                               << QStringList{u"商品编码"_s, u"名称"_s,     u"类型"_s, u"单位"_s,
+                                              u"售价(元)"_s, u"进价(元)"_s, u"提成"_s, u"方式"_s};
+        QTest::newRow("suppliers") << u"TformProviderList"_s << u"供应商资料设置"_s
+                                   << QStringList{u"单位名称"_s, u"联系人"_s, u"联系电话"_s, u"地址"_s,
+                                                  u"电子邮箱"_s};
     }
     void screensOpenModally()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(QString, screen);
         QFETCH(QString, title);
         QFETCH(QStringList, columns);
@@ -229,7 +216,6 @@ private Q_SLOTS:
     // The code, the type, both prices and the commission are required; the name is not.
     void goodsSaveRefusals_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("withType");
@@ -237,24 +223,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("priceIn");
         QTest::addColumn<QString>("rate");
         QTest::addColumn<bool>("saved");
-        addBackendRows([](const QString &b) {
-            backendRow(b, "code without name saved")
-                << b << u"G100"_s << QString() << true << u"3"_s << u"2"_s << u"0"_s << true;
-            backendRow(b, "name without code refused")
-                << b << QString() << u"画板"_s << true << u"3"_s << u"2"_s << u"1"_s << false;
-            backendRow(b, "no type to choose refused")
-                << b << u"G100"_s << u"画板"_s << false << u"3"_s << u"2"_s << u"1"_s << false;
-            backendRow(b, "no price refused")
-                << b << u"G100"_s << u"画板"_s << true << QString() << u"2"_s << u"1"_s << false;
-            backendRow(b, "no purchase price refused")
-                << b << u"G100"_s << u"画板"_s << true << u"3"_s << QString() << u"1"_s << false;
-            backendRow(b, "no commission refused")
-                << b << u"G100"_s << u"画板"_s << true << u"3"_s << u"2"_s << QString() << false;
-        });
+        QTest::newRow("code without name saved")
+            << u"G100"_s << QString() << true << u"3"_s << u"2"_s << u"0"_s << true;
+        QTest::newRow("name without code refused")
+            << QString() << u"画板"_s << true << u"3"_s << u"2"_s << u"1"_s << false;
+        QTest::newRow("no type to choose refused")
+            << u"G100"_s << u"画板"_s << false << u"3"_s << u"2"_s << u"1"_s << false;
+        QTest::newRow("no price refused")
+            << u"G100"_s << u"画板"_s << true << QString() << u"2"_s << u"1"_s << false;
+        QTest::newRow("no purchase price refused")
+            << u"G100"_s << u"画板"_s << true << u"3"_s << QString() << u"1"_s << false;
+        QTest::newRow("no commission refused")
+            << u"G100"_s << u"画板"_s << true << u"3"_s << u"2"_s << QString() << false;
     }
     void goodsSaveRefusals()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(QString, code);
         QFETCH(QString, name);
         QFETCH(bool, withType);
@@ -299,20 +283,17 @@ private Q_SLOTS:
 
     void nameRequired_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<QString>("screen");
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("otherBox");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("warning");
-        addBackendRows([](const QString &b) {
-            backendRow(b, "supplier") << b << u"TformProviderList"_s << u"BProviderList"_s << u"BPLLinkman"_s
-                                      << u"系统提示"_s << u"单位名称不能为空！  "_s;
-        });
+        QTest::newRow("supplier") << u"TformProviderList"_s << u"BProviderList"_s << u"BPLLinkman"_s
+                                  << u"系统提示"_s << u"单位名称不能为空！  "_s;
     }
     void nameRequired()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(QString, screen);
         QFETCH(QString, table);
         QFETCH(QString, otherBox);
@@ -339,7 +320,6 @@ private Q_SLOTS:
     // One row per table whose rows block a delete, and the unused rows that go after the question.
     void deleteRules_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<QString>("screen");
         QTest::addColumn<QString>("keyField");
         QTest::addColumn<QString>("target");    // selects the row's key
@@ -352,33 +332,31 @@ private Q_SLOTS:
         const QString firm = u"select BPLNO from BProviderList where BPLName = '文具批发'"_s;
         const QString goodsInUse = u"不能删除,系统中已经存在此商品的相关记录。 "_s;
         const QString firmInUse = u"不能删除,此供应商有进货记录。 "_s;
-        addBackendRows([&](const QString &b) {
-            const QString G = u"TformGoodsList"_s, P = u"TformProviderList"_s;
-            backendRow(b, "article on a receipt line")
-                << b << G << u"BGLNO"_s << goods << u"insert into GStockDetail (GSDGLNO) values (?)"_s << true
-                << goodsInUse << true;
-            backendRow(b, "article consumed")
-                << b << G << u"BGLNO"_s << goods << u"insert into GUse (GUSGLNO) values (?)"_s << true
-                << goodsInUse << true;
-            backendRow(b, "article sold")
-                << b << G << u"BGLNO"_s << goods << u"insert into CCashGoods (CCGGLNO) values (?)"_s << true
-                << goodsInUse << true;
-            backendRow(b, "supplier on a receipt")
-                << b << P << u"BPLNO"_s << firm << u"insert into GStockMain (GSMPLNO) values (?)"_s << true
-                << firmInUse << true;
-            backendRow(b, "unused article, yes")
-                << b << G << u"BGLNO"_s << goods << QString() << true << QString() << false;
-            backendRow(b, "unused supplier, yes")
-                << b << P << u"BPLNO"_s << firm << QString() << true << QString() << false;
-            backendRow(b, "unused article, no")
-                << b << G << u"BGLNO"_s << goods << QString() << false << QString() << true;
-            backendRow(b, "unused supplier, no")
-                << b << P << u"BPLNO"_s << firm << QString() << false << QString() << true;
-        });
+        const QString G = u"TformGoodsList"_s, P = u"TformProviderList"_s;
+        QTest::newRow("article on a receipt line")
+            << G << u"BGLNO"_s << goods << u"insert into GStockDetail (GSDGLNO) values (?)"_s << true
+            << goodsInUse << true;
+        QTest::newRow("article consumed")
+            << G << u"BGLNO"_s << goods << u"insert into GUse (GUSGLNO) values (?)"_s << true << goodsInUse
+            << true;
+        QTest::newRow("article sold")
+            << G << u"BGLNO"_s << goods << u"insert into CCashGoods (CCGGLNO) values (?)"_s << true
+            << goodsInUse << true;
+        QTest::newRow("supplier on a receipt")
+            << P << u"BPLNO"_s << firm << u"insert into GStockMain (GSMPLNO) values (?)"_s << true
+            << firmInUse << true;
+        QTest::newRow("unused article, yes")
+            << G << u"BGLNO"_s << goods << QString() << true << QString() << false;
+        QTest::newRow("unused supplier, yes")
+            << P << u"BPLNO"_s << firm << QString() << true << QString() << false;
+        QTest::newRow("unused article, no")
+            << G << u"BGLNO"_s << goods << QString() << false << QString() << true;
+        QTest::newRow("unused supplier, no")
+            << P << u"BPLNO"_s << firm << QString() << false << QString() << true;
     }
     void deleteRules()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(QString, screen);
         QFETCH(QString, keyField);
         QFETCH(QString, target);
@@ -421,7 +399,6 @@ private Q_SLOTS:
     // rows shown while browsing keep what was stored.
     void initialsFollowName_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<QString>("screen");
         QTest::addColumn<QString>("keyField");
         QTest::addColumn<QString>("table");
@@ -431,18 +408,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("storedInitials");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("initials");
-        addBackendRows([](const QString &b) {
-            backendRow(b, "goods") << b << u"TformGoodsList"_s << u"BGLNO"_s << u"BGoodsList"_s
-                                   << u"BGLName"_s << u"BGLSpelling"_s << u"油画颜料"_s << u"YH"_s
-                                   << u" 素描铅笔 "_s << u"SMQB"_s;
-            backendRow(b, "supplier, latin letters kept")
-                << b << u"TformProviderList"_s << u"BPLNO"_s << u"BProviderList"_s << u"BPLName"_s
-                << u"BPLSpelling"_s << u"文具批发"_s << u"WJ"_s << u"O'Brien画材"_s << u"OBRIENHC"_s;
-        });
+        QTest::newRow("goods") << u"TformGoodsList"_s << u"BGLNO"_s << u"BGoodsList"_s << u"BGLName"_s
+                               << u"BGLSpelling"_s << u"油画颜料"_s << u"YH"_s << u" 素描铅笔 "_s
+                               << u"SMQB"_s;
+        QTest::newRow("supplier, latin letters kept")
+            << u"TformProviderList"_s << u"BPLNO"_s << u"BProviderList"_s << u"BPLName"_s << u"BPLSpelling"_s
+            << u"文具批发"_s << u"WJ"_s << u"O'Brien画材"_s << u"OBRIENHC"_s;
     }
     void initialsFollowName()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(QString, screen);
         QFETCH(QString, keyField);
         QFETCH(QString, table);
@@ -493,20 +468,17 @@ private Q_SLOTS:
     // The commission kind chosen is stored as its unit; the choice survives an add.
     void commissionKindStored_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<QString>("startCode"); // the current row when adding begins
         QTest::addColumn<QString>("keptKind");
         QTest::addColumn<QString>("choose");
         QTest::addColumn<QString>("unit");
-        addBackendRows([](const QString &b) {
-            backendRow(b, "to share") << b << u"G001"_s << u"固定金额"_s << u"成交比例"_s << u"%"_s;
-            backendRow(b, "to fixed") << b << u"G002"_s << u"成交比例"_s << u"固定金额"_s << u"元"_s;
-            backendRow(b, "kept share") << b << u"G002"_s << u"成交比例"_s << u"成交比例"_s << u"%"_s;
-        });
+        QTest::newRow("to share") << u"G001"_s << u"固定金额"_s << u"成交比例"_s << u"%"_s;
+        QTest::newRow("to fixed") << u"G002"_s << u"成交比例"_s << u"固定金额"_s << u"元"_s;
+        QTest::newRow("kept share") << u"G002"_s << u"成交比例"_s << u"成交比例"_s << u"%"_s;
     }
     void commissionKindStored()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(QString, startCode);
         QFETCH(QString, keptKind);
         QFETCH(QString, choose);
@@ -539,20 +511,17 @@ private Q_SLOTS:
     // was when the kind is left alone.
     void commissionKindShown_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<QVariant>("stored");
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("label");
-        addBackendRows([](const QString &b) {
-            backendRow(b, "yuan") << b << QVariant(u"元"_s) << u"固定金额"_s << u"元"_s;
-            backendRow(b, "percent") << b << QVariant(u"%"_s) << u"成交比例"_s << u"%"_s;
-            backendRow(b, "other text") << b << QVariant(u"按件"_s) << u"成交比例"_s << u"按件"_s;
-            backendRow(b, "nothing stored") << b << QVariant() << u"成交比例"_s << QString();
-        });
+        QTest::newRow("yuan") << QVariant(u"元"_s) << u"固定金额"_s << u"元"_s;
+        QTest::newRow("percent") << QVariant(u"%"_s) << u"成交比例"_s << u"%"_s;
+        QTest::newRow("other text") << QVariant(u"按件"_s) << u"成交比例"_s << u"按件"_s;
+        QTest::newRow("nothing stored") << QVariant() << u"成交比例"_s << QString();
     }
     void commissionKindShown()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(QVariant, stored);
         QFETCH(QString, kind);
         QFETCH(QString, label);
@@ -581,14 +550,9 @@ private Q_SLOTS:
 
     // After a save the list is read again (the type's name comes from the join) and the saved row is the
     // current one, wherever it lands.
-    void savedRowSelectedAgain_data()
-    {
-        QTest::addColumn<QString>("backend");
-        addBackendRows([](const QString &b) { QTest::newRow(qPrintable(b)) << b; });
-    }
     void savedRowSelectedAgain()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         seed(t.db());
         // An article whose type is gone is not listed.
@@ -645,21 +609,17 @@ private Q_SLOTS:
     // Quotes and statement text in a name are data.
     void namesStoredAsTyped_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<QString>("screen");
         QTest::addColumn<QString>("nameBox");
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("column");
-        addBackendRows([](const QString &b) {
-            backendRow(b, "goods") << b << u"TformGoodsList"_s << u"BGLName"_s << u"BGoodsList"_s
-                                   << u"BGLName"_s;
-            backendRow(b, "supplier")
-                << b << u"TformProviderList"_s << u"BPLName"_s << u"BProviderList"_s << u"BPLName"_s;
-        });
+        QTest::newRow("goods") << u"TformGoodsList"_s << u"BGLName"_s << u"BGoodsList"_s << u"BGLName"_s;
+        QTest::newRow("supplier") << u"TformProviderList"_s << u"BPLName"_s << u"BProviderList"_s
+                                  << u"BPLName"_s;
     }
     void namesStoredAsTyped()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(QString, screen);
         QFETCH(QString, nameBox);
         QFETCH(QString, table);
@@ -690,23 +650,18 @@ private Q_SLOTS:
     // row takes its place.
     void editOfDeletedRowFails_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<QString>("screen");
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("nameBox");
-        addBackendRows([](const QString &b) {
-            backendRow(b, "goods type")
-                << b << u"TformGoodsType"_s << u"BGoodsType"_s << u"BGTNO"_s << u"edtName"_s;
-            backendRow(b, "goods") << b << u"TformGoodsList"_s << u"BGoodsList"_s << u"BGLNO"_s
-                                   << u"BGLName"_s;
-            backendRow(b, "supplier")
-                << b << u"TformProviderList"_s << u"BProviderList"_s << u"BPLNO"_s << u"BPLName"_s;
-        });
+        QTest::newRow("goods type") << u"TformGoodsType"_s << u"BGoodsType"_s << u"BGTNO"_s << u"edtName"_s;
+        QTest::newRow("goods") << u"TformGoodsList"_s << u"BGoodsList"_s << u"BGLNO"_s << u"BGLName"_s;
+        QTest::newRow("supplier") << u"TformProviderList"_s << u"BProviderList"_s << u"BPLNO"_s
+                                  << u"BPLName"_s;
     }
     void editOfDeletedRowFails()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(QString, screen);
         QFETCH(QString, table);
         QFETCH(QString, key);
@@ -735,17 +690,14 @@ private Q_SLOTS:
     // Prices and the commission take only plain decimals.
     void amountBoxesFiltered_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<QString>("box");
-        addBackendRows([](const QString &b) {
-            backendRow(b, "retail price") << b << u"BGLPrice"_s;
-            backendRow(b, "purchase price") << b << u"BGLPriceIn"_s;
-            backendRow(b, "commission") << b << u"BGLRate"_s;
-        });
+        QTest::newRow("retail price") << u"BGLPrice"_s;
+        QTest::newRow("purchase price") << u"BGLPriceIn"_s;
+        QTest::newRow("commission") << u"BGLRate"_s;
     }
     void amountBoxesFiltered()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(QString, box);
         TestDb t(backend);
         ScriptedPrompts prompts;
@@ -774,23 +726,18 @@ private Q_SLOTS:
     // An article's prices and commission: at the money limit stored, one fen beyond refused.
     void amountLimits_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<int>("at"); // in AmountBoxes
         QTest::addColumn<QString>("amount");
         QTest::addColumn<bool>("stored");
-        addBackendRows([](const QString &b) {
-            for (int at = 0; at < int(std::size(AmountBoxes)); ++at) {
-                const QString column = AmountBoxes[at].first;
-                QTest::newRow(qPrintable(b + u": "_s + column + u" at the bound"_s))
-                    << b << at << u"99999999.99"_s << true;
-                QTest::newRow(qPrintable(b + u": "_s + column + u" a fen beyond"_s))
-                    << b << at << u"100000000"_s << false;
-            }
-        });
+        for (int at = 0; at < int(std::size(AmountBoxes)); ++at) {
+            const QString column = AmountBoxes[at].first;
+            QTest::newRow(qPrintable(column + u" at the bound"_s)) << at << u"99999999.99"_s << true;
+            QTest::newRow(qPrintable(column + u" a fen beyond"_s)) << at << u"100000000"_s << false;
+        }
     }
     void amountLimits()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(int, at);
         QFETCH(QString, amount);
         QFETCH(bool, stored);

@@ -129,21 +129,12 @@ QStringList texts(const QList<Money> &amounts)
     return out;
 }
 
-// A row of a test's data: its case on one backend.
-QTestData &caseRow(const QString &backend, const char *tag)
-{
-    return QTest::newRow(qPrintable(backend + u": "_s + QString::fromUtf8(tag)));
-}
-
-// The data of a test run on each backend for two cases, told apart by the column.
+// The data of a test of two cases, told apart by the column.
 void twoCases(const char *column, const char *whenTrue, const char *whenFalse)
 {
-    QTest::addColumn<QString>("backend");
     QTest::addColumn<bool>(column);
-    for (const QString &b : TestDb::backends()) {
-        caseRow(b, whenFalse) << b << false;
-        caseRow(b, whenTrue) << b << true;
-    }
+    QTest::newRow(whenFalse) << false;
+    QTest::newRow(whenTrue) << true;
 }
 
 QTableView *stockGrid(const QWidget *screen)
@@ -181,6 +172,7 @@ class TestStock : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase_data() { runOnEveryBackend(); }
     void initTestCase() { registerInventoryScreens(); }
     void init()
     {
@@ -195,30 +187,26 @@ private Q_SLOTS:
     // stock.
     void receiptTotals_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<QStringList>("lines"); // price×amount
         QTest::addColumn<int>("removed");       // index of the line removed, -1 for none
         QTest::addColumn<QStringList>("subtotals");
         QTest::addColumn<QString>("total");
         QTest::addColumn<QString>("stock"); // of G01 after storing; empty: refused
-        for (const QString &b : TestDb::backends()) {
-            caseRow(b, "3.5 × 2") << b << QStringList{u"3.5×2"_s} << -1 << QStringList{u"7"_s} << u"7"_s
-                                  << u"7"_s;
-            caseRow(b, "7 + 2.25") << b << QStringList{u"3.5×2"_s, u"2.25×1"_s} << -1
-                                   << QStringList{u"7"_s, u"2.25"_s} << u"9.25"_s << u"8"_s;
-            caseRow(b, "first line removed") << b << QStringList{u"3.5×2"_s, u"2.25×1"_s} << 0
-                                             << QStringList{u"2.25"_s} << u"2.25"_s << u"6"_s;
-            caseRow(b, "every price 0") << b << QStringList{u"0×3"_s, u"0.×1"_s} << -1
-                                        << QStringList{u"0"_s, u"0"_s} << u"0"_s << QString();
-            // A quantity of five decimals rounds half to even, once: the line and the stock hold the same
-            // quantity. A price is typed to the fen.
-            caseRow(b, "five decimals") << b << QStringList{u"0.33×1.23455"_s} << -1
-                                        << QStringList{u"0.4074"_s} << u"0.4074"_s << u"6.2346"_s;
-        }
+        QTest::newRow("3.5 × 2") << QStringList{u"3.5×2"_s} << -1 << QStringList{u"7"_s} << u"7"_s << u"7"_s;
+        QTest::newRow("7 + 2.25") << QStringList{u"3.5×2"_s, u"2.25×1"_s} << -1
+                                  << QStringList{u"7"_s, u"2.25"_s} << u"9.25"_s << u"8"_s;
+        QTest::newRow("first line removed")
+            << QStringList{u"3.5×2"_s, u"2.25×1"_s} << 0 << QStringList{u"2.25"_s} << u"2.25"_s << u"6"_s;
+        QTest::newRow("every price 0")
+            << QStringList{u"0×3"_s, u"0.×1"_s} << -1 << QStringList{u"0"_s, u"0"_s} << u"0"_s << QString();
+        // A quantity of five decimals rounds half to even, once: the line and the stock hold the same
+        // quantity. A price is typed to the fen.
+        QTest::newRow("five decimals")
+            << QStringList{u"0.33×1.23455"_s} << -1 << QStringList{u"0.4074"_s} << u"0.4074"_s << u"6.2346"_s;
     }
     void receiptTotals()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(QStringList, lines);
         QFETCH(int, removed);
         QFETCH(QStringList, subtotals);
@@ -260,16 +248,13 @@ private Q_SLOTS:
     // An incomplete receipt stores nothing.
     void receiptRefusals_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<QString>("missing");
-        for (const QString &b : TestDb::backends())
-            for (const char *missing : {"employee", "lines", "total"})
-                QTest::newRow(qPrintable(b + u": no "_s + QLatin1StringView(missing)))
-                    << b << QString::fromLatin1(missing);
+        for (const char *missing : {"employee", "lines", "total"})
+            QTest::newRow(qPrintable(u"no "_s + QLatin1StringView(missing))) << QString::fromLatin1(missing);
     }
     void receiptRefusals()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(QString, missing);
         Seeded t(backend);
         TformDbMain &db = t.db();
@@ -290,7 +275,7 @@ private Q_SLOTS:
     void receiptStored_data() { twoCases("withSupplier", "with supplier", "without supplier"); }
     void receiptStored()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(bool, withSupplier);
         Seeded t(backend);
         TformDbMain &db = t.db();
@@ -334,7 +319,6 @@ private Q_SLOTS:
     // stock, also when the figure is below zero already (a stocktake corrects it first).
     void consumption_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<bool>("article");
         QTest::addColumn<QString>("before"); // stock of G01
         QTest::addColumn<QString>("amount");
@@ -343,30 +327,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("stock");   // of G01 afterwards
         const QString incomplete = ConsumptionIncomplete;
         const QString advice = u"\n库存数不对时，请先盘点。"_s;
-        for (const QString &b : TestDb::backends()) {
-            caseRow(b, "0") << b << true << u"5"_s << u"0"_s << true << incomplete << u"5"_s;
-            caseRow(b, "0.") << b << true << u"5"_s << u"0."_s << true << incomplete << u"5"_s;
-            caseRow(b, "0.0") << b << true << u"5"_s << u"0.0"_s << true << incomplete << u"5"_s;
-            caseRow(b, "empty") << b << true << u"5"_s << QString() << true << incomplete << u"5"_s;
-            caseRow(b, "no article") << b << false << u"5"_s << u"1"_s << true << incomplete << u"5"_s;
-            caseRow(b, "0.5 without employee")
-                << b << true << u"5"_s << u"0.5"_s << false << QString() << u"4.5"_s;
-            caseRow(b, "2 by an employee") << b << true << u"5"_s << u"2"_s << true << QString() << u"3"_s;
-            caseRow(b, "all of the stock")
-                << b << true << u"0.3"_s << u"0.3"_s << true << QString() << u"0"_s;
-            caseRow(b, "more than in stock") << b << true << u"5"_s << u"7"_s << true
-                                             << u"“水彩颜料”的库存只有 5，不够 7。"_s + advice << u"5"_s;
-            caseRow(b, "99999 of 451") << b << true << u"451"_s << u"99999"_s << true
-                                       << u"“水彩颜料”的库存只有 451，不够 99999。"_s + advice << u"451"_s;
-            caseRow(b, "a fen over") << b << true << u"2.5"_s << u"2.5001"_s << true
-                                     << u"“水彩颜料”的库存只有 2.5，不够 2.5001。"_s + advice << u"2.5"_s;
-            caseRow(b, "stock below zero") << b << true << u"-2"_s << u"1"_s << true
-                                           << u"“水彩颜料”的库存只有 -2，不够 1。"_s + advice << u"-2"_s;
-        }
+        QTest::newRow("0") << true << u"5"_s << u"0"_s << true << incomplete << u"5"_s;
+        QTest::newRow("0.") << true << u"5"_s << u"0."_s << true << incomplete << u"5"_s;
+        QTest::newRow("0.0") << true << u"5"_s << u"0.0"_s << true << incomplete << u"5"_s;
+        QTest::newRow("empty") << true << u"5"_s << QString() << true << incomplete << u"5"_s;
+        QTest::newRow("no article") << false << u"5"_s << u"1"_s << true << incomplete << u"5"_s;
+        QTest::newRow("0.5 without employee") << true << u"5"_s << u"0.5"_s << false << QString() << u"4.5"_s;
+        QTest::newRow("2 by an employee") << true << u"5"_s << u"2"_s << true << QString() << u"3"_s;
+        QTest::newRow("all of the stock") << true << u"0.3"_s << u"0.3"_s << true << QString() << u"0"_s;
+        QTest::newRow("more than in stock")
+            << true << u"5"_s << u"7"_s << true << u"“水彩颜料”的库存只有 5，不够 7。"_s + advice << u"5"_s;
+        QTest::newRow("99999 of 451") << true << u"451"_s << u"99999"_s << true
+                                      << u"“水彩颜料”的库存只有 451，不够 99999。"_s + advice << u"451"_s;
+        QTest::newRow("a fen over") << true << u"2.5"_s << u"2.5001"_s << true
+                                    << u"“水彩颜料”的库存只有 2.5，不够 2.5001。"_s + advice << u"2.5"_s;
+        QTest::newRow("stock below zero") << true << u"-2"_s << u"1"_s << true
+                                          << u"“水彩颜料”的库存只有 -2，不够 1。"_s + advice << u"-2"_s;
     }
     void consumption()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(bool, article);
         QFETCH(QString, before);
         QFETCH(QString, amount);
@@ -403,10 +383,9 @@ private Q_SLOTS:
     // Two workstations take from the last 5 of an article: the other takes 4 and holds its transaction
     // open while this one asks for 3. This one waits for it and is refused over the 1 left; the stock
     // never goes below zero.
-    void lastItemsTakenOnce_data() { backendRows(); }
     void lastItemsTakenOnce()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         Seeded t(backend);
         TformDbMain &db = t.db();
         const qint64 g01 = goods(db, u"G01"_s);
@@ -436,7 +415,7 @@ private Q_SLOTS:
     void vanishedArticle_data() { twoCases("receipt", "receipt", "consumption"); }
     void vanishedArticle()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(bool, receipt);
         Seeded t(backend);
         TformDbMain &db = t.db();
@@ -460,29 +439,24 @@ private Q_SLOTS:
     // The stocktake's write: only over the figure shown, compared as numbers on both databases.
     void countedFigure_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<QVariant>("stored"); // G02's stock before; null for none
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("counted");
         QTest::addColumn<QString>("refusal");
         QTest::addColumn<QString>("after");
-        for (const QString &b : TestDb::backends()) {
-            caseRow(b, "whole figure")
-                << b << QVariant(money(u"8"_s)) << u"8"_s << u"6"_s << QString() << u"6"_s;
-            caseRow(b, "decimal figure")
-                << b << QVariant(money(u"9.25"_s)) << u"9.25"_s << u"9.5"_s << QString() << u"9.5"_s;
-            caseRow(b, "no figure counts as 0") << b << QVariant() << u"0"_s << u"3"_s << QString() << u"3"_s;
-            caseRow(b, "counted 0.") << b << QVariant(money(u"8"_s)) << u"8"_s << u"0."_s << QString()
-                                     << u"0"_s;
-            caseRow(b, "changed meanwhile")
-                << b << QVariant(money(u"7"_s)) << u"8"_s << u"6"_s << StockOps::StockChanged << u"7"_s;
-            caseRow(b, "counted empty")
-                << b << QVariant(money(u"8"_s)) << u"8"_s << QString() << StockOps::CountedEmpty << u"8"_s;
-        }
+        QTest::newRow("whole figure") << QVariant(money(u"8"_s)) << u"8"_s << u"6"_s << QString() << u"6"_s;
+        QTest::newRow("decimal figure")
+            << QVariant(money(u"9.25"_s)) << u"9.25"_s << u"9.5"_s << QString() << u"9.5"_s;
+        QTest::newRow("no figure counts as 0") << QVariant() << u"0"_s << u"3"_s << QString() << u"3"_s;
+        QTest::newRow("counted 0.") << QVariant(money(u"8"_s)) << u"8"_s << u"0."_s << QString() << u"0"_s;
+        QTest::newRow("changed meanwhile")
+            << QVariant(money(u"7"_s)) << u"8"_s << u"6"_s << StockOps::StockChanged << u"7"_s;
+        QTest::newRow("counted empty")
+            << QVariant(money(u"8"_s)) << u"8"_s << QString() << StockOps::CountedEmpty << u"8"_s;
     }
     void countedFigure()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(QVariant, stored);
         QFETCH(QString, shown);
         QFETCH(QString, counted);
@@ -498,10 +472,9 @@ private Q_SLOTS:
         QCOMPARE(stocks(db), (QStringList{u"5"_s, after, u"100"_s}));
     }
 
-    void countedFigureOfGoneArticle_data() { backendRows(); }
     void countedFigureOfGoneArticle()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         Seeded t(backend);
         const qint64 g02 = goods(t.db(), u"G02"_s);
         t.db().exec(u"delete from BGoodsList where BGLNO = ?"_s, {g02});
@@ -511,10 +484,9 @@ private Q_SLOTS:
 
     // The receiving dialog: lines added and removed with the total following them, stored, and then
     // emptied for the next receipt with every choice forgotten.
-    void goodsInEmptiedAfterStoring_data() { backendRows(); }
     void goodsInEmptiedAfterStoring()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         Seeded t(backend);
         TformDbMain &db = t.db();
         ScriptedPrompts prompts;
@@ -596,10 +568,9 @@ private Q_SLOTS:
     }
 
     // The consumption dialog: "0." refused, 0.5 stored for nobody, then emptied.
-    void goodsUseEmptiedAfterStoring_data() { backendRows(); }
     void goodsUseEmptiedAfterStoring()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         Seeded t(backend);
         TformDbMain &db = t.db();
         ScriptedPrompts prompts;
@@ -650,10 +621,9 @@ private Q_SLOTS:
 
     // The list by type (exactly) and name (a part of it), its count, and the stock shown with the
     // current row from the start.
-    void stocktakeSearch_data() { backendRows(); }
     void stocktakeSearch()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         Seeded t(backend);
         ScriptedPrompts prompts;
         TformGondsPD f;
@@ -698,42 +668,38 @@ private Q_SLOTS:
     // order by code without arrows.
     void stocktakeSort_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<QStringList>("clicks"); // titles; "查询" presses the search
         QTest::addColumn<QStringList>("listed");
         QTest::addColumn<QStringList>("titles");
-        for (const QString &b : TestDb::backends()) {
-            const QString name = u"商品名称"_s, stock = u"库存数量"_s;
-            auto titles = [](const QString &nameTitle, const QString &stockTitle) {
-                return QStringList{u"所属类型"_s, nameTitle, u"单位"_s, stockTitle, u"销售价格"_s};
-            };
-            caseRow(b, "name ↑") << b << QStringList{name}
-                                 << QStringList{u"画笔"_s, u"水彩颜料"_s, u"油画颜料"_s}
-                                 << titles(u"↑商品名称"_s, stock);
-            caseRow(b, "name ↑↓") << b << QStringList{name, name}
-                                  << QStringList{u"油画颜料"_s, u"水彩颜料"_s, u"画笔"_s}
-                                  << titles(u"↓商品名称"_s, stock);
-            caseRow(b, "name ↑↓↑") << b << QStringList{name, name, name}
-                                   << QStringList{u"画笔"_s, u"水彩颜料"_s, u"油画颜料"_s}
-                                   << titles(u"↑商品名称"_s, stock);
-            // Stock 10, 9 and 100: as texts 10 < 100 < 9.
-            caseRow(b, "stock ↑ as numbers")
-                << b << QStringList{stock} << QStringList{u"油画颜料"_s, u"水彩颜料"_s, u"画笔"_s}
-                << titles(name, u"↑库存数量"_s);
-            caseRow(b, "name ↓ then stock ↑")
-                << b << QStringList{name, name, stock} << QStringList{u"油画颜料"_s, u"水彩颜料"_s, u"画笔"_s}
-                << titles(name, u"↑库存数量"_s);
-            caseRow(b, "stock ↓") << b << QStringList{stock, stock}
+        const QString name = u"商品名称"_s, stock = u"库存数量"_s;
+        auto titles = [](const QString &nameTitle, const QString &stockTitle) {
+            return QStringList{u"所属类型"_s, nameTitle, u"单位"_s, stockTitle, u"销售价格"_s};
+        };
+        QTest::newRow("name ↑") << QStringList{name} << QStringList{u"画笔"_s, u"水彩颜料"_s, u"油画颜料"_s}
+                                << titles(u"↑商品名称"_s, stock);
+        QTest::newRow("name ↑↓") << QStringList{name, name}
+                                 << QStringList{u"油画颜料"_s, u"水彩颜料"_s, u"画笔"_s}
+                                 << titles(u"↓商品名称"_s, stock);
+        QTest::newRow("name ↑↓↑") << QStringList{name, name, name}
                                   << QStringList{u"画笔"_s, u"水彩颜料"_s, u"油画颜料"_s}
-                                  << titles(name, u"↓库存数量"_s);
-            caseRow(b, "search after a sort")
-                << b << QStringList{name, u"查询"_s} << QStringList{u"水彩颜料"_s, u"油画颜料"_s, u"画笔"_s}
-                << titles(name, stock);
-        }
+                                  << titles(u"↑商品名称"_s, stock);
+        // Stock 10, 9 and 100: as texts 10 < 100 < 9.
+        QTest::newRow("stock ↑ as numbers")
+            << QStringList{stock} << QStringList{u"油画颜料"_s, u"水彩颜料"_s, u"画笔"_s}
+            << titles(name, u"↑库存数量"_s);
+        QTest::newRow("name ↓ then stock ↑")
+            << QStringList{name, name, stock} << QStringList{u"油画颜料"_s, u"水彩颜料"_s, u"画笔"_s}
+            << titles(name, u"↑库存数量"_s);
+        QTest::newRow("stock ↓") << QStringList{stock, stock}
+                                 << QStringList{u"画笔"_s, u"水彩颜料"_s, u"油画颜料"_s}
+                                 << titles(name, u"↓库存数量"_s);
+        QTest::newRow("search after a sort")
+            << QStringList{name, u"查询"_s} << QStringList{u"水彩颜料"_s, u"油画颜料"_s, u"画笔"_s}
+            << titles(name, stock);
     }
     void stocktakeSort()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(QStringList, clicks);
         QFETCH(QStringList, listed);
         QFETCH(QStringList, titles);
@@ -757,10 +723,9 @@ private Q_SLOTS:
 
     // Counted 5 and 6 against 5 and 8: only the second is changed; the grid shows the new figure while
     // 库存数为 keeps the one compared with.
-    void stocktakeCorrection_data() { backendRows(); }
     void stocktakeCorrection()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         Seeded t(backend);
         ScriptedPrompts prompts;
         TformGondsPD f;
@@ -782,10 +747,9 @@ private Q_SLOTS:
 
     // A consumption registered on another workstation between showing and writing: the count is not
     // written over it; the row shows the stock as it is now.
-    void stocktakeAfterChangeMeanwhile_data() { backendRows(); }
     void stocktakeAfterChangeMeanwhile()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         Seeded t(backend);
         ScriptedPrompts prompts;
         TformGondsPD f;
@@ -807,19 +771,16 @@ private Q_SLOTS:
     // "修 改" that must change nothing.
     void stocktakeChangesNothing_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<QString>("case_");
         QTest::addColumn<QStringList>("shown");
-        for (const QString &b : TestDb::backends()) {
-            caseRow(b, "without right E4") << b << u"no right"_s << QStringList{RightsRefusal};
-            caseRow(b, "no row current") << b << u"no row"_s << QStringList{StockOps::NoGoodsCurrent};
-            caseRow(b, "answered No") << b << u"no"_s << QStringList{Audited};
-            caseRow(b, "figure empty") << b << u"empty"_s << QStringList{Audited, StockOps::CountedEmpty};
-        }
+        QTest::newRow("without right E4") << u"no right"_s << QStringList{RightsRefusal};
+        QTest::newRow("no row current") << u"no row"_s << QStringList{StockOps::NoGoodsCurrent};
+        QTest::newRow("answered No") << u"no"_s << QStringList{Audited};
+        QTest::newRow("figure empty") << u"empty"_s << QStringList{Audited, StockOps::CountedEmpty};
     }
     void stocktakeChangesNothing()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(QString, case_);
         QFETCH(QStringList, shown);
         Seeded t(backend);
@@ -841,6 +802,7 @@ private Q_SLOTS:
     // From the menu: one window at the top of the client area, 90 pixels short of its height.
     void stocktakePlaced()
     {
+        ONLY_ON_BACKEND("sqlite");
         Seeded t(u"sqlite"_s);
         TFormMain main;
         main.setDbMain(&t.db());

@@ -168,16 +168,14 @@ class TestStockRecords : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase_data() { runOnEveryBackend(); }
     void initTestCase() { registerInventoryScreens(); }
     void cleanup() { noWindowLeft(); }
 
     void records_data();
     void records();
-    void codeOrder_data() { backendRows(); }
     void codeOrder();
-    void recordsScreen_data() { backendRows(); }
     void recordsScreen();
-    void menuItemsChooseTheTab_data() { backendRows(); }
     void menuItemsChooseTheTab();
 };
 
@@ -185,33 +183,29 @@ private Q_SLOTS:
 // placeholder employee by his name, and the goods name as a literal substring.
 void TestStockRecords::records_data()
 {
-    QTest::addColumn<QString>("backend");
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QStringList>("rows");
-    for (const QString &b : TestDb::backends()) {
-        auto row = [&](const char *tag, Kind kind, const QString &name, const QStringList &rows) {
-            QTest::newRow(qPrintable(b + u": "_s + QString::fromUtf8(tag))) << b << int(kind) << name << rows;
-        };
-        row("receipts, the supplierless one included", Kind::Receipts, {},
-            {u"G01|水彩颜料|2|美术用品公司|2024-03-01"_s, u"G02|油画颜料|1|美术用品公司|2024-03-01"_s,
-             u"G03|100%棉布|0.5||2024-03-31"_s, u"G04|1000号画纸|4||2024-03-31"_s});
-        row("receipts of a name with a literal %", Kind::Receipts, u"0%"_s,
-            {u"G03|100%棉布|0.5||2024-03-31"_s});
-        row("receipts of a name with a literal _", Kind::Receipts, u"_"_s, {});
-        row("consumption, nobody shown as 无", Kind::Consumption, {},
-            {u"G01|水彩颜料|0.5|无|2024-03-31"_s, u"G02|油画颜料|2|李老师|2024-03-10"_s});
-        row("consumption of part of a name", Kind::Consumption, u"油画"_s,
-            {u"G02|油画颜料|2|李老师|2024-03-10"_s});
-        row("sales: 18:00 of the last day and 00:00 of the first", Kind::Sales, {},
-            {u"G01|水彩颜料|2|无|2024-03-31 18:00"_s, u"G03|100%棉布|1|李老师|2024-03-01 00:00"_s});
-        row("sales of part of a name", Kind::Sales, u"颜料"_s, {u"G01|水彩颜料|2|无|2024-03-31 18:00"_s});
-    }
+    auto row = [&](const char *tag, Kind kind, const QString &name, const QStringList &rows) {
+        QTest::newRow(tag) << int(kind) << name << rows;
+    };
+    row("receipts, the supplierless one included", Kind::Receipts, {},
+        {u"G01|水彩颜料|2|美术用品公司|2024-03-01"_s, u"G02|油画颜料|1|美术用品公司|2024-03-01"_s,
+         u"G03|100%棉布|0.5||2024-03-31"_s, u"G04|1000号画纸|4||2024-03-31"_s});
+    row("receipts of a name with a literal %", Kind::Receipts, u"0%"_s, {u"G03|100%棉布|0.5||2024-03-31"_s});
+    row("receipts of a name with a literal _", Kind::Receipts, u"_"_s, {});
+    row("consumption, nobody shown as 无", Kind::Consumption, {},
+        {u"G01|水彩颜料|0.5|无|2024-03-31"_s, u"G02|油画颜料|2|李老师|2024-03-10"_s});
+    row("consumption of part of a name", Kind::Consumption, u"油画"_s,
+        {u"G02|油画颜料|2|李老师|2024-03-10"_s});
+    row("sales: 18:00 of the last day and 00:00 of the first", Kind::Sales, {},
+        {u"G01|水彩颜料|2|无|2024-03-31 18:00"_s, u"G03|100%棉布|1|李老师|2024-03-01 00:00"_s});
+    row("sales of part of a name", Kind::Sales, u"颜料"_s, {u"G01|水彩颜料|2|无|2024-03-31 18:00"_s});
 }
 
 void TestStockRecords::records()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     QFETCH(int, kind);
     QFETCH(QString, name);
     QFETCH(QStringList, rows);
@@ -224,7 +218,7 @@ void TestStockRecords::records()
 // a code interleave by moment, and a line whose article is gone comes first with an empty code.
 void TestStockRecords::codeOrder()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     TestDb t(backend);
     TformDbMain &db = t.db();
     QList<QVariant> goods;
@@ -254,7 +248,7 @@ void TestStockRecords::codeOrder()
 // totals row of each.
 void TestStockRecords::recordsScreen()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     TestDb t(backend);
     seed(t.db());
     fixClock(t.db(), moment("2024-03-31 20:00:00"));
@@ -312,7 +306,7 @@ void TestStockRecords::recordsScreen()
 // from today.
 void TestStockRecords::menuItemsChooseTheTab()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     TestDb t(backend);
     seed(t.db());
     fixClock(t.db(), moment("2024-03-31 20:00:00"));

@@ -115,10 +115,10 @@ class TestCommission : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase_data() { runOnEveryBackend(); }
     void cleanup() { noWindowLeft(); }
     void listed_data();
     void listed();
-    void screen_data() { backendRows(); }
     void screen();
 };
 
@@ -126,7 +126,6 @@ private Q_SLOTS:
 // half-open: a sale at midnight after the end day belongs to the next period, not to both.
 void TestCommission::listed_data()
 {
-    QTest::addColumn<QString>("backend");
     QTest::addColumn<QList<Record>>("records");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QStringList>("teaching");
@@ -190,14 +189,13 @@ void TestCommission::listed_data()
         };
         cases << Case{u"name "_s + name, everyone, name, pick(teachingOf), pick(salesOf)};
     }
-    for (const QString &b : TestDb::backends())
-        for (const Case &c : cases)
-            QTest::newRow(qPrintable(b + u' ' + c.tag)) << b << c.records << c.name << c.teaching << c.sales;
+    for (const Case &c : cases)
+        QTest::newRow(qPrintable(c.tag)) << c.records << c.name << c.teaching << c.sales;
 }
 
 void TestCommission::listed()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     QFETCH(QList<Record>, records);
     QFETCH(QString, name);
     QFETCH(QStringList, teaching);
@@ -216,7 +214,7 @@ void TestCommission::listed()
 // counts its rows and sums its commissions.
 void TestCommission::screen()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     School s(backend);
     fixClock(s.db, moment(u"2024-03-31 18:00:00"_s));
     ScriptedPrompts prompts;

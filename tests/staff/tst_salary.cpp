@@ -221,35 +221,29 @@ class TestSalary : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase_data() { runOnEveryBackend(); }
     void cleanup() { noWindowLeft(); }
     void registration();
     void entryAmounts_data();
     void entryAmounts();
-    void entriesOfNamesakes_data() { backendRows(); }
     void entriesOfNamesakes();
     void badMonth_data();
     void badMonth();
     void generation_data();
     void generation();
-    void regenerateReplacesMonth_data() { backendRows(); }
     void regenerateReplacesMonth();
-    void twoWorkstationsGenerate_data() { backendRows(); }
     void twoWorkstationsGenerate();
-    void salaryQuery_data() { backendRows(); }
     void salaryQuery();
 
-    void itemScreen_data() { backendRows(); }
     void itemScreen();
-    void entryScreen_data() { backendRows(); }
     void entryScreen();
-    void generationScreen_data() { backendRows(); }
     void generationScreen();
-    void queryScreen_data() { backendRows(); }
     void queryScreen();
 };
 
 void TestSalary::registration()
 {
+    NOT_PER_BACKEND();
     registerStaffScreens();
     using ScreenRegistry::Opening;
     for (const auto &[name, title, opening] :
@@ -270,39 +264,33 @@ void TestSalary::registration()
 // already names him.
 void TestSalary::entryAmounts_data()
 {
-    QTest::addColumn<QString>("backend");
     QTest::addColumn<QString>("amount");
     QTest::addColumn<QString>("who");
     QTest::addColumn<bool>("edit");
     QTest::addColumn<QString>("result"); // the stored amount, or the refusal
     using namespace SalaryOps;
-    for (const QString &b : TestDb::backends()) {
-        auto row = [&](const char *tag, const QString &amount, const QString &who, bool edit,
-                       const QString &result) {
-            QTest::newRow(qPrintable(b + u": "_s + QString::fromUtf8(tag)))
-                << b << amount << who << edit << result;
-        };
-        row("-50", u"-50"_s, u"employed"_s, false, u"-50.00"_s);
-        row("0.5", u"0.5"_s, u"employed"_s, false, u"0.50"_s);
-        row("-.5", u"-.5"_s, u"employed"_s, false, u"-0.50"_s);
-        row("lone minus", u"-"_s, u"employed"_s, false, AmountNotANumber);
-        row("empty", u""_s, u"employed"_s, false, MissingAmount);
-        row("blank", u"  "_s, u"employed"_s, false, MissingAmount);
-        row("empty, no employee", u""_s, u"none"_s, false, MissingAmountAndEmployee);
-        row("pasted 5-3", u"5-3"_s, u"employed"_s, false, AmountNotANumber);
-        row("beyond the limit", u"100000000"_s, u"employed"_s, false, Money::outOfLimit());
-        row("no employee", u"10"_s, u"none"_s, false, MissingEmployee);
-        row("employee left since picked", u"10"_s, u"left"_s, false, EmployeeGone);
-        row("employee deleted since picked", u"10"_s, u"deleted"_s, false, EmployeeGone);
-        row("the reserved nobody", u"10"_s, u"nobody"_s, false, EmployeeGone);
-        row("edit of a leaver's entry", u"10"_s, u"left"_s, true, u"10.00"_s);
-        row("edit of a deleted employee's entry", u"10"_s, u"deleted"_s, true, EmployeeGone);
-    }
+    auto row = [&](const char *tag, const QString &amount, const QString &who, bool edit,
+                   const QString &result) { QTest::newRow(tag) << amount << who << edit << result; };
+    row("-50", u"-50"_s, u"employed"_s, false, u"-50.00"_s);
+    row("0.5", u"0.5"_s, u"employed"_s, false, u"0.50"_s);
+    row("-.5", u"-.5"_s, u"employed"_s, false, u"-0.50"_s);
+    row("lone minus", u"-"_s, u"employed"_s, false, AmountNotANumber);
+    row("empty", u""_s, u"employed"_s, false, MissingAmount);
+    row("blank", u"  "_s, u"employed"_s, false, MissingAmount);
+    row("empty, no employee", u""_s, u"none"_s, false, MissingAmountAndEmployee);
+    row("pasted 5-3", u"5-3"_s, u"employed"_s, false, AmountNotANumber);
+    row("beyond the limit", u"100000000"_s, u"employed"_s, false, Money::outOfLimit());
+    row("no employee", u"10"_s, u"none"_s, false, MissingEmployee);
+    row("employee left since picked", u"10"_s, u"left"_s, false, EmployeeGone);
+    row("employee deleted since picked", u"10"_s, u"deleted"_s, false, EmployeeGone);
+    row("the reserved nobody", u"10"_s, u"nobody"_s, false, EmployeeGone);
+    row("edit of a leaver's entry", u"10"_s, u"left"_s, true, u"10.00"_s);
+    row("edit of a deleted employee's entry", u"10"_s, u"deleted"_s, true, EmployeeGone);
 }
 
 void TestSalary::entryAmounts()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     QFETCH(QString, amount);
     QFETCH(QString, who);
     QFETCH(bool, edit);
@@ -347,7 +335,7 @@ void TestSalary::entryAmounts()
 // A name finds every namesake's entries; the period counts its last day whole and nothing after it.
 void TestSalary::entriesOfNamesakes()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     TestDb t(backend);
     TformDbMain &db = t.db();
     const qint64 a = addEmployee(db, {.code = u"E1"_s, .name = u"张三"_s});
@@ -389,6 +377,7 @@ void TestSalary::badMonth_data()
 
 void TestSalary::badMonth()
 {
+    ONLY_ON_BACKEND("sqlite");
     QFETCH(QString, year);
     QFETCH(QString, month);
     QFETCH(bool, valid);
@@ -402,16 +391,14 @@ void TestSalary::badMonth()
 
 void TestSalary::generation_data()
 {
-    QTest::addColumn<QString>("backend");
     QTest::addColumn<int>("at");
-    for (const QString &b : TestDb::backends())
-        for (int i = 0; i < generationCases().size(); ++i)
-            QTest::newRow(qPrintable(b + u": "_s + QString::fromUtf8(generationCases()[i].name))) << b << i;
+    for (int i = 0; i < generationCases().size(); ++i)
+        QTest::newRow(qPrintable(QString::fromUtf8(generationCases()[i].name))) << i;
 }
 
 void TestSalary::generation()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     QFETCH(int, at);
     const GenerationCase &c = generationCases()[at];
     TestDb t(backend);
@@ -433,7 +420,7 @@ void TestSalary::generation()
 // Generating again replaces the month: the rows of those who qualify now, with today's sums.
 void TestSalary::regenerateReplacesMonth()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     TestDb t(backend);
     TformDbMain &db = t.db();
     const qint64 a = addEmployee(db, {.code = u"E1"_s});
@@ -453,7 +440,7 @@ void TestSalary::regenerateReplacesMonth()
 
 void TestSalary::twoWorkstationsGenerate()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     TestDb t(backend);
     for (const QString &code : {u"E1"_s, u"E2"_s, u"E3"_s})
         addEmployee(t.db(), {.code = code});
@@ -474,7 +461,7 @@ void TestSalary::twoWorkstationsGenerate()
 // wildcards included), the year and the month.
 void TestSalary::salaryQuery()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     TestDb t(backend);
     TformDbMain &db = t.db();
     const qint64 b = addEmployee(db, {.code = u"E2"_s, .name = u"王_五"_s});
@@ -505,7 +492,7 @@ void TestSalary::salaryQuery()
 // Items: a name is required; deleting an item leaves the entries that name it.
 void TestSalary::itemScreen()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     TestDb t(backend);
     ScriptedPrompts prompts;
     addEntry(t.db(), addEmployee(t.db(), {.code = u"E1"_s}), day("2024-03-05"), u"100"_s, u"奖金"_s);
@@ -535,7 +522,7 @@ void TestSalary::itemScreen()
 // amount), then a search by a name two employees share.
 void TestSalary::entryScreen()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     TestDb t(backend);
     fixClock(t.db(), QDateTime(day("2024-03-05"), QTime(10, 0)));
     ScriptedPrompts prompts;
@@ -580,7 +567,7 @@ void TestSalary::entryScreen()
 // Generation from the dialog: done, then asked before replacing the month; a month out of range refused.
 void TestSalary::generationScreen()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     TestDb t(backend);
     fixClock(t.db(), QDateTime(day("2024-04-02"), QTime(9, 0)));
     ScriptedPrompts prompts;
@@ -622,7 +609,7 @@ void TestSalary::generationScreen()
 // The query screen opens on the month 30 days back, without date pickers, with its totals row.
 void TestSalary::queryScreen()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     TestDb t(backend);
     fixClock(t.db(), QDateTime(day("2024-04-15"), QTime(9, 0)));
     ScriptedPrompts prompts;

@@ -171,29 +171,25 @@ class TestStaffLists : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase_data() { runOnEveryBackend(); }
     void cleanup() { noWindowLeft(); }
     void registration();
     void saveRefusals_data();
     void saveRefusals();
     void decimalBoxes_data();
     void decimalBoxes();
-    void gradeRulesAndUnit_data() { backendRows(); }
     void gradeRulesAndUnit();
     void gradeDelete_data();
     void gradeDelete();
     void deleteFailureShown_data();
     void deleteFailureShown();
-    void listsAndReservedEmployee_data() { backendRows(); }
     void listsAndReservedEmployee();
-    void newEmployeeDefaults_data() { backendRows(); }
     void newEmployeeDefaults();
-    void outDateRule_data() { backendRows(); }
     void outDateRule();
     void specialitiesRewritten_data();
     void specialitiesRewritten();
     void initialsAndNamesAsTyped_data();
     void initialsAndNamesAsTyped();
-    void photoRoundTrip_data() { backendRows(); }
     void photoRoundTrip();
     void rowWithoutPhotoSavesNull_data();
     void rowWithoutPhotoSavesNull();
@@ -209,6 +205,7 @@ private Q_SLOTS:
 
 void TestStaffLists::registration()
 {
+    NOT_PER_BACKEND();
     registerStaffScreens();
     for (const auto &[name, title] : {std::pair{u"TformWorkType"_s, u"教师等级设置"_s},
                                       std::pair{u"TformEmployeeList"_s, u"员工设置"_s}}) {
@@ -224,37 +221,31 @@ void TestStaffLists::registration()
 
 void TestStaffLists::saveRefusals_data()
 {
-    QTest::addColumn<QString>("backend");
     QTest::addColumn<QString>("screen");
     QTest::addColumn<QStringList>("fields");
     QTest::addColumn<QString>("warning");
 
     const QString grade = u"名称、提成不能为空！  "_s;
     const QString staff = u"姓名\\基本工资不能为空！  "_s;
-    for (const QString &b : TestDb::backends()) {
-        auto row = [&](const char *name, const QString &screen, const QStringList &fields,
-                       const QString &warning) {
-            QTest::newRow(qPrintable(b + u": "_s + QString::fromUtf8(name)))
-                << b << screen << fields << warning;
-        };
-        row("grade without name", u"grade"_s, {u"BWTRate=12"_s}, grade);
-        row("grade with a blank name", u"grade"_s, {u"BWTName=  "_s, u"BWTRate=12"_s}, grade);
-        row("grade without rate", u"grade"_s, {u"BWTName=初级"_s}, grade);
-        row("grade with a pasted lone point", u"grade"_s, {u"BWTName=初级"_s, u"BWTRate=."_s}, grade);
-        row("grade saved", u"grade"_s, {u"BWTName=初级"_s, u"BWTRate=12"_s}, QString());
-        row("employee without name", u"staff"_s, {u"BELLaborage=3000"_s}, staff);
-        row("employee with a blank name", u"staff"_s, {u"BELName= "_s}, staff);
-        row("employee without salary", u"staff"_s, {u"BELName=张三"_s, u"BELLaborage="_s}, staff);
-        // A salary that is typed but no amount is named as such.
-        row("employee with a pasted lone point", u"staff"_s, {u"BELName=张三"_s, u"BELLaborage=."_s},
-            u"基本工资"_s + Money::notANumber());
-        row("employee saved", u"staff"_s, {u"BELName=张三"_s}, QString());
-    }
+    auto row = [&](const char *name, const QString &screen, const QStringList &fields,
+                   const QString &warning) { QTest::newRow(name) << screen << fields << warning; };
+    row("grade without name", u"grade"_s, {u"BWTRate=12"_s}, grade);
+    row("grade with a blank name", u"grade"_s, {u"BWTName=  "_s, u"BWTRate=12"_s}, grade);
+    row("grade without rate", u"grade"_s, {u"BWTName=初级"_s}, grade);
+    row("grade with a pasted lone point", u"grade"_s, {u"BWTName=初级"_s, u"BWTRate=."_s}, grade);
+    row("grade saved", u"grade"_s, {u"BWTName=初级"_s, u"BWTRate=12"_s}, QString());
+    row("employee without name", u"staff"_s, {u"BELLaborage=3000"_s}, staff);
+    row("employee with a blank name", u"staff"_s, {u"BELName= "_s}, staff);
+    row("employee without salary", u"staff"_s, {u"BELName=张三"_s, u"BELLaborage="_s}, staff);
+    // A salary that is typed but no amount is named as such.
+    row("employee with a pasted lone point", u"staff"_s, {u"BELName=张三"_s, u"BELLaborage=."_s},
+        u"基本工资"_s + Money::notANumber());
+    row("employee saved", u"staff"_s, {u"BELName=张三"_s}, QString());
 }
 
 void TestStaffLists::saveRefusals()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     QFETCH(QString, screen);
     QFETCH(QStringList, fields);
     QFETCH(QString, warning);
@@ -308,6 +299,7 @@ void TestStaffLists::decimalBoxes_data()
 
 void TestStaffLists::decimalBoxes()
 {
+    ONLY_ON_BACKEND("sqlite");
     QFETCH(QString, screen);
     QFETCH(QString, box);
     QFETCH(QString, keys);
@@ -328,7 +320,7 @@ void TestStaffLists::decimalBoxes()
 
 void TestStaffLists::gradeRulesAndUnit()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     TestDb t(backend);
     ScriptedPrompts prompts;
     const QVariant lesson = addGrade(t.db(), u"初级"_s, u"30"_s, 0);
@@ -409,24 +401,19 @@ void TestStaffLists::gradeRulesAndUnit()
 
 void TestStaffLists::gradeDelete_data()
 {
-    QTest::addColumn<QString>("backend");
     QTest::addColumn<bool>("held");
     QTest::addColumn<bool>("answer");
     QTest::addColumn<QStringList>("texts");
     QTest::addColumn<bool>("deleted");
-    for (const QString &b : TestDb::backends()) {
-        QTest::newRow(qPrintable(b + u": held by an employee who left"_s))
-            << b << true << true << QStringList{u"不能删除，系统中已经存在此等级的员工!    "_s} << false;
-        QTest::newRow(qPrintable(b + u": free, answered No"_s))
-            << b << false << false << QStringList{u"确定要删除吗?"_s} << false;
-        QTest::newRow(qPrintable(b + u": free, answered Yes"_s))
-            << b << false << true << QStringList{u"确定要删除吗?"_s} << true;
-    }
+    QTest::newRow("held by an employee who left")
+        << true << true << QStringList{u"不能删除，系统中已经存在此等级的员工!    "_s} << false;
+    QTest::newRow("free, answered No") << false << false << QStringList{u"确定要删除吗?"_s} << false;
+    QTest::newRow("free, answered Yes") << false << true << QStringList{u"确定要删除吗?"_s} << true;
 }
 
 void TestStaffLists::gradeDelete()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     QFETCH(bool, held);
     QFETCH(bool, answer);
     QFETCH(QStringList, texts);
@@ -458,19 +445,16 @@ void TestStaffLists::gradeDelete()
 
 void TestStaffLists::deleteFailureShown_data()
 {
-    QTest::addColumn<QString>("backend");
     QTest::addColumn<bool>("grade");
-    for (const QString &b : TestDb::backends()) {
-        QTest::newRow(qPrintable(b + u": grade"_s)) << b << true;
-        QTest::newRow(qPrintable(b + u": employee"_s)) << b << false;
-    }
+    QTest::newRow("grade") << true;
+    QTest::newRow("employee") << false;
 }
 
 // A database failure while deleting is reported as "删除失败。 " and leaves the row and its
 // specialities in place.
 void TestStaffLists::deleteFailureShown()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     QFETCH(bool, grade);
     TestDb t(backend);
     addCourseTypes(t.db());
@@ -506,7 +490,7 @@ void TestStaffLists::deleteFailureShown()
 
 void TestStaffLists::listsAndReservedEmployee()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     TestDb t(backend);
     addCourseTypes(t.db());
     addGrade(t.db(), u"初级"_s, u"30"_s, 0);
@@ -563,7 +547,7 @@ void TestStaffLists::listsAndReservedEmployee()
 
 void TestStaffLists::newEmployeeDefaults()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     TestDb t(backend);
     fixClock(t.db());
     addCourseTypes(t.db());
@@ -636,7 +620,7 @@ void TestStaffLists::newEmployeeDefaults()
 
 void TestStaffLists::outDateRule()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     TestDb t(backend);
     fixClock(t.db());
     const QVariant employed = addEmployee(t.db(), {.name = u"甲"_s});
@@ -700,22 +684,17 @@ void TestStaffLists::outDateRule()
 
 void TestStaffLists::specialitiesRewritten_data()
 {
-    QTest::addColumn<QString>("backend");
     QTest::addColumn<QList<int>>("before");
     QTest::addColumn<QList<int>>("checked");
-    for (const QString &b : TestDb::backends()) {
-        QTest::newRow(qPrintable(b + u": one kept, one dropped, one added"_s))
-            << b << QList<int>{1, 2} << QList<int>{2, 3};
-        QTest::newRow(qPrintable(b + u": none checked removes all"_s))
-            << b << QList<int>{1, 2} << QList<int>{};
-        QTest::newRow(qPrintable(b + u": first ones"_s)) << b << QList<int>{} << QList<int>{1};
-        QTest::newRow(qPrintable(b + u": unchanged"_s)) << b << QList<int>{3} << QList<int>{3};
-    }
+    QTest::newRow("one kept, one dropped, one added") << QList<int>{1, 2} << QList<int>{2, 3};
+    QTest::newRow("none checked removes all") << QList<int>{1, 2} << QList<int>{};
+    QTest::newRow("first ones") << QList<int>{} << QList<int>{1};
+    QTest::newRow("unchanged") << QList<int>{3} << QList<int>{3};
 }
 
 void TestStaffLists::specialitiesRewritten()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     QFETCH(QList<int>, before);
     QFETCH(QList<int>, checked);
     TestDb t(backend);
@@ -744,21 +723,17 @@ void TestStaffLists::specialitiesRewritten()
 
 void TestStaffLists::initialsAndNamesAsTyped_data()
 {
-    QTest::addColumn<QString>("backend");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("initials");
-    for (const QString &b : TestDb::backends()) {
-        QTest::newRow(qPrintable(b + u": Chinese"_s)) << b << u"张三丰"_s << u"ZSF"_s;
-        QTest::newRow(qPrintable(b + u": blanks around"_s)) << b << u"  李 四 "_s << u"LS"_s;
-        QTest::newRow(qPrintable(b + u": quote"_s)) << b << u"O'Brien"_s << u"OBRIEN"_s;
-        QTest::newRow(qPrintable(b + u": statement-like"_s))
-            << b << u"'; drop table BEmployeeList; --"_s << u"DROPTABLEBEMPLOYEELIST--"_s;
-    }
+    QTest::newRow("Chinese") << u"张三丰"_s << u"ZSF"_s;
+    QTest::newRow("blanks around") << u"  李 四 "_s << u"LS"_s;
+    QTest::newRow("quote") << u"O'Brien"_s << u"OBRIEN"_s;
+    QTest::newRow("statement-like") << u"'; drop table BEmployeeList; --"_s << u"DROPTABLEBEMPLOYEELIST--"_s;
 }
 
 void TestStaffLists::initialsAndNamesAsTyped()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     QFETCH(QString, name);
     QFETCH(QString, initials);
     TestDb t(backend);
@@ -790,7 +765,7 @@ void TestStaffLists::initialsAndNamesAsTyped()
 
 void TestStaffLists::photoRoundTrip()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     TestDb t(backend);
     const QVariant a = addEmployee(t.db(), {.name = u"甲"_s});
     const QVariant b = addEmployee(t.db(), {.name = u"乙"_s});
@@ -870,18 +845,14 @@ void TestStaffLists::photoRoundTrip()
 
 void TestStaffLists::rowWithoutPhotoSavesNull_data()
 {
-    QTest::addColumn<QString>("backend");
     QTest::addColumn<QByteArray>("stored");
-    for (const QString &b : TestDb::backends()) {
-        QTest::newRow(qPrintable(b + u": no bytes"_s)) << b << QByteArray();
-        QTest::newRow(qPrintable(b + u": bytes that are no picture"_s))
-            << b << QByteArray("garbage\0bytes", 13);
-    }
+    QTest::newRow("no bytes") << QByteArray();
+    QTest::newRow("bytes that are no picture") << QByteArray("garbage\0bytes", 13);
 }
 
 void TestStaffLists::rowWithoutPhotoSavesNull()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     QFETCH(QByteArray, stored);
     TestDb t(backend);
     const QVariant key = addEmployee(t.db(), {.name = u"甲"_s});
@@ -908,7 +879,6 @@ void TestStaffLists::rowWithoutPhotoSavesNull()
 
 void TestStaffLists::employeeDelete_data()
 {
-    QTest::addColumn<QString>("backend");
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("column");
     QTest::addColumn<bool>("ofOther");
@@ -924,24 +894,18 @@ void TestStaffLists::employeeDelete_data()
                                                   {u"GUse"_s, u"GUSELNO"_s},
                                                   {u"BEmployeeTime"_s, u"BETELNO"_s},
                                                   {u"CCashGoods"_s, u"CCGELNO"_s}};
-    for (const QString &b : TestDb::backends()) {
-        for (const auto &[table, column] : work)
-            QTest::newRow(qPrintable(b + u": refused by "_s + table))
-                << b << table << column << false << true << false;
-        QTest::newRow(qPrintable(b + u": another's records do not count"_s))
-            << b << u"CSalaryList"_s << u"CSLELNO"_s << true << true << true;
-        QTest::newRow(qPrintable(b + u": teacher of a course"_s))
-            << b << u"BServiceList"_s << u"BSLELNO"_s << false << true << true;
-        QTest::newRow(qPrintable(b + u": answered No"_s))
-            << b << QString() << QString() << false << false << false;
-        QTest::newRow(qPrintable(b + u": answered Yes"_s))
-            << b << QString() << QString() << false << true << true;
-    }
+    for (const auto &[table, column] : work)
+        QTest::newRow(qPrintable(u"refused by "_s + table)) << table << column << false << true << false;
+    QTest::newRow("another's records do not count")
+        << u"CSalaryList"_s << u"CSLELNO"_s << true << true << true;
+    QTest::newRow("teacher of a course") << u"BServiceList"_s << u"BSLELNO"_s << false << true << true;
+    QTest::newRow("answered No") << QString() << QString() << false << false << false;
+    QTest::newRow("answered Yes") << QString() << QString() << false << true << true;
 }
 
 void TestStaffLists::employeeDelete()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     QFETCH(QString, table);
     QFETCH(QString, column);
     QFETCH(bool, ofOther);
@@ -976,21 +940,18 @@ void TestStaffLists::employeeDelete()
 
 void TestStaffLists::failedSaveWritesNothing_data()
 {
-    QTest::addColumn<QString>("backend");
     QTest::addColumn<bool>("adding");
     QTest::addColumn<bool>("viaScreen");
-    for (const QString &b : TestDb::backends()) {
-        QTest::newRow(qPrintable(b + u": new employee"_s)) << b << true << true;
-        QTest::newRow(qPrintable(b + u": edited employee"_s)) << b << false << true;
-        // The operation keeps its own promise when no screen wraps it.
-        QTest::newRow(qPrintable(b + u": new employee, operation alone"_s)) << b << true << false;
-        QTest::newRow(qPrintable(b + u": edited employee, operation alone"_s)) << b << false << false;
-    }
+    QTest::newRow("new employee") << true << true;
+    QTest::newRow("edited employee") << false << true;
+    // The operation keeps its own promise when no screen wraps it.
+    QTest::newRow("new employee, operation alone") << true << false;
+    QTest::newRow("edited employee, operation alone") << false << false;
 }
 
 void TestStaffLists::failedSaveWritesNothing()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     QFETCH(bool, adding);
     QFETCH(bool, viaScreen);
     TestDb t(backend);
@@ -1050,24 +1011,19 @@ void TestStaffLists::textLimits()
 // A basic salary and a grade's commission: at the money limit stored, one fen beyond refused.
 void TestStaffLists::amountLimits_data()
 {
-    QTest::addColumn<QString>("backend");
     QTest::addColumn<bool>("salary"); // else a grade's commission
     QTest::addColumn<QString>("amount");
     QTest::addColumn<bool>("stored");
-    for (const QString &b : TestDb::backends()) {
-        for (const bool salary : {true, false}) {
-            const QString what = salary ? u"salary"_s : u"commission"_s;
-            QTest::newRow(qPrintable(b + u": "_s + what + u" at the bound"_s))
-                << b << salary << u"99999999.99"_s << true;
-            QTest::newRow(qPrintable(b + u": "_s + what + u" a fen beyond"_s))
-                << b << salary << u"100000000"_s << false;
-        }
+    for (const bool salary : {true, false}) {
+        const QString what = salary ? u"salary"_s : u"commission"_s;
+        QTest::newRow(qPrintable(what + u" at the bound"_s)) << salary << u"99999999.99"_s << true;
+        QTest::newRow(qPrintable(what + u" a fen beyond"_s)) << salary << u"100000000"_s << false;
     }
 }
 
 void TestStaffLists::amountLimits()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     QFETCH(bool, salary);
     QFETCH(QString, amount);
     QFETCH(bool, stored);

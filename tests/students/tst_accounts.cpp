@@ -190,6 +190,7 @@ class TestAccounts : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase_data() { runOnEveryBackend(); }
     void initTestCase() { registerAccountScreens(); }
     void cleanup() { noWindowLeft(); }
 
@@ -197,38 +198,31 @@ private Q_SLOTS:
     // instead of adding withdrawals to the deposits.
     void journal_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<QString>("card");
         QTest::addColumn<int>("firstDay");
         QTest::addColumn<int>("lastDay");
         QTest::addColumn<QStringList>("rows");
         QTest::addColumn<QString>("count");
         QTest::addColumn<QString>("total");
-        for (const QString &b : TestDb::backends()) {
-            QTest::newRow(qPrintable(b + u" one card, deposits, a withdrawal and a refund"_s))
-                << b << u"12"_s << 1 << 2
-                << QStringList{u"12|小明|300.00|现金|2026-03-02|op|"_s,
-                               u"12|小明|-50.00|现金|2026-03-03|op|"_s,
-                               u"12|小明|40.00|课程退款|2026-03-03|op|"_s}
-                << u" 共有记录:3"_s << u" 共存金额:存入 340.00  取出 -50.00  净额 290.00"_s;
-            QTest::newRow(qPrintable(b + u" every card, the day after the last one left out"_s))
-                << b << QString() << 1 << 1
-                << QStringList{u"12|小明|300.00|现金|2026-03-02|op|"_s,
-                               u"13|小红|70.00|银行卡|2026-03-02|op|"_s,
-                               u"13|小红|-20.00|现金|2026-03-02|op|"_s}
-                << u" 共有记录:3"_s << u" 共存金额:存入 370.00  取出 -20.00  净额 350.00"_s;
-            QTest::newRow(qPrintable(b + u" a withdrawal alone gives a negative net"_s))
-                << b << u"13"_s << 1 << 1
-                << QStringList{u"13|小红|70.00|银行卡|2026-03-02|op|"_s,
-                               u"13|小红|-20.00|现金|2026-03-02|op|"_s}
-                << u" 共有记录:2"_s << u" 共存金额:存入 70.00  取出 -20.00  净额 50.00"_s;
-            QTest::newRow(qPrintable(b + u" nothing"_s))
-                << b << u"12"_s << 4 << 9 << QStringList() << u" 共有记录:0"_s << u" 共存金额:"_s;
-        }
+        QTest::newRow("one card, deposits, a withdrawal and a refund")
+            << u"12"_s << 1 << 2
+            << QStringList{u"12|小明|300.00|现金|2026-03-02|op|"_s, u"12|小明|-50.00|现金|2026-03-03|op|"_s,
+                           u"12|小明|40.00|课程退款|2026-03-03|op|"_s}
+            << u" 共有记录:3"_s << u" 共存金额:存入 340.00  取出 -50.00  净额 290.00"_s;
+        QTest::newRow("every card, the day after the last one left out")
+            << QString() << 1 << 1
+            << QStringList{u"12|小明|300.00|现金|2026-03-02|op|"_s, u"13|小红|70.00|银行卡|2026-03-02|op|"_s,
+                           u"13|小红|-20.00|现金|2026-03-02|op|"_s}
+            << u" 共有记录:3"_s << u" 共存金额:存入 370.00  取出 -20.00  净额 350.00"_s;
+        QTest::newRow("a withdrawal alone gives a negative net")
+            << u"13"_s << 1 << 1
+            << QStringList{u"13|小红|70.00|银行卡|2026-03-02|op|"_s, u"13|小红|-20.00|现金|2026-03-02|op|"_s}
+            << u" 共有记录:2"_s << u" 共存金额:存入 70.00  取出 -20.00  净额 50.00"_s;
+        QTest::newRow("nothing") << u"12"_s << 4 << 9 << QStringList() << u" 共有记录:0"_s << u" 共存金额:"_s;
     }
     void journal()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(QString, card);
         QFETCH(int, firstDay);
         QFETCH(int, lastDay);
@@ -258,6 +252,7 @@ private Q_SLOTS:
     // The student list opens the journal through the main window's opener, the card filled in.
     void journalOpensForCard()
     {
+        ONLY_ON_BACKEND("sqlite");
         TestDb t(u"sqlite"_s);
         QObject owner;
         QStringList asked;
@@ -280,10 +275,9 @@ private Q_SLOTS:
 
     // Recharges and refunds on one page, withdrawals on the other; a page change lists with the
     // conditions of the last search, not with what was typed since.
-    void fundRecords_data() { backendRows(); }
     void fundRecords()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         School s(backend);
         ScriptedPrompts prompts;
         const ScreenRegistry::Entry *entry = ScreenRegistry::find(u"TformMebFundSearch"_s);
@@ -313,10 +307,9 @@ private Q_SLOTS:
     }
 
     // The name filter finds part of the name, its % taken as a character.
-    void nameTakenLiterally_data() { backendRows(); }
     void nameTakenLiterally()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         School s(backend);
         s.fund(s.gang, 5, u"现金"_s, 0, day(1));
         s.fund(s.gang2, 6, u"现金"_s, 0, day(1));
@@ -335,26 +328,19 @@ private Q_SLOTS:
     // A refund registered at any moment of the last day is counted; one at midnight after it is not.
     void refundPeriod_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<QDateTime>("at");
         QTest::addColumn<int>("refund");
         QTest::addColumn<bool>("counted");
-        for (const QString &b : TestDb::backends()) {
-            QTest::newRow(qPrintable(b + u" first moment of the first day"_s))
-                << b << QDateTime(day(1), QTime(0, 0)) << 40 << true;
-            QTest::newRow(qPrintable(b + u" last second of the last day"_s))
-                << b << QDateTime(day(2), QTime(23, 59, 59)) << 40 << true;
-            QTest::newRow(qPrintable(b + u" midnight after the last day"_s))
-                << b << QDateTime(day(3), QTime(0, 0)) << 40 << false;
-            QTest::newRow(qPrintable(b + u" last second before the first day"_s))
-                << b << QDateTime(day(0), QTime(23, 59, 59)) << 40 << false;
-            QTest::newRow(qPrintable(b + u" no refund"_s))
-                << b << QDateTime(day(1), QTime(12, 0)) << 0 << false;
-        }
+        QTest::newRow("first moment of the first day") << QDateTime(day(1), QTime(0, 0)) << 40 << true;
+        QTest::newRow("last second of the last day") << QDateTime(day(2), QTime(23, 59, 59)) << 40 << true;
+        QTest::newRow("midnight after the last day") << QDateTime(day(3), QTime(0, 0)) << 40 << false;
+        QTest::newRow("last second before the first day")
+            << QDateTime(day(0), QTime(23, 59, 59)) << 40 << false;
+        QTest::newRow("no refund") << QDateTime(day(1), QTime(12, 0)) << 0 << false;
     }
     void refundPeriod()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(QDateTime, at);
         QFETCH(int, refund);
         QFETCH(bool, counted);
@@ -371,10 +357,9 @@ private Q_SLOTS:
 
     // Two students of one name are two rows, each with only its own lessons beside it; a search that
     // finds nobody leaves no lessons standing.
-    void refundScreen_data() { backendRows(); }
     void refundScreen()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         School s(backend);
         ScriptedPrompts prompts;
         const qint64 k = CourseFixture::addCourse(s.db, u"K01"_s, 1);
@@ -406,40 +391,34 @@ private Q_SLOTS:
     // Each booking of a live session counts once, under its own result; void sessions do not count.
     void lessonAnalysis_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("firstDay"); // 0: no start
         QTest::addColumn<int>("lastDay");  // 0: no end
         QTest::addColumn<bool>("unfinished");
         QTest::addColumn<QStringList>("rows"); // card|course|正常|迟到|请假|旷课|退课|未上
-        for (const QString &b : TestDb::backends()) {
-            QTest::newRow(qPrintable(b + u" as it opens: courses with open lessons"_s))
-                << b << QString() << 0 << 0 << true
-                << QStringList{u"11|课程K01|0|0|0|0|0|1"_s, u"12|课程K01|1|1|0|1|0|1"_s,
-                               u"13|课程K01|0|0|0|0|0|2"_s};
-            QTest::newRow(qPrintable(b + u" every course"_s))
-                << b << QString() << 0 << 0 << false
-                << QStringList{u"10|课程K01|1|0|0|0|0|0"_s, u"11|课程K01|0|0|0|0|0|1"_s,
-                               u"12|课程K01|1|1|0|1|0|1"_s, u"12|课程K02|0|0|1|0|1|0"_s,
-                               u"13|课程K01|0|0|0|0|0|2"_s};
-            QTest::newRow(qPrintable(b + u" up to day 3: the day after is left out"_s))
-                << b << QString() << 0 << 3 << true
-                << QStringList{u"11|课程K01|0|0|0|0|0|1"_s, u"13|课程K01|0|0|0|0|0|2"_s};
-            QTest::newRow(qPrintable(b + u" from day 2"_s))
-                << b << QString() << 2 << 0 << false
-                << QStringList{u"11|课程K01|0|0|0|0|0|1"_s, u"12|课程K01|0|1|0|1|0|1"_s,
-                               u"12|课程K02|0|0|0|0|1|0"_s, u"13|课程K01|0|0|0|0|0|1"_s};
-            QTest::newRow(qPrintable(b + u" one day"_s))
-                << b << QString() << 2 << 2 << false
-                << QStringList{u"12|课程K01|0|1|0|0|0|0"_s, u"12|课程K02|0|0|0|0|1|0"_s,
-                               u"13|课程K01|0|0|0|0|0|1"_s};
-            QTest::newRow(qPrintable(b + u" a name with %"_s))
-                << b << u"100%"_s << 0 << 0 << false << QStringList{u"10|课程K01|1|0|0|0|0|0"_s};
-        }
+        QTest::newRow("as it opens: courses with open lessons")
+            << QString() << 0 << 0 << true
+            << QStringList{u"11|课程K01|0|0|0|0|0|1"_s, u"12|课程K01|1|1|0|1|0|1"_s,
+                           u"13|课程K01|0|0|0|0|0|2"_s};
+        QTest::newRow("every course") << QString() << 0 << 0 << false
+                                      << QStringList{u"10|课程K01|1|0|0|0|0|0"_s, u"11|课程K01|0|0|0|0|0|1"_s,
+                                                     u"12|课程K01|1|1|0|1|0|1"_s, u"12|课程K02|0|0|1|0|1|0"_s,
+                                                     u"13|课程K01|0|0|0|0|0|2"_s};
+        QTest::newRow("up to day 3: the day after is left out")
+            << QString() << 0 << 3 << true
+            << QStringList{u"11|课程K01|0|0|0|0|0|1"_s, u"13|课程K01|0|0|0|0|0|2"_s};
+        QTest::newRow("from day 2") << QString() << 2 << 0 << false
+                                    << QStringList{u"11|课程K01|0|0|0|0|0|1"_s, u"12|课程K01|0|1|0|1|0|1"_s,
+                                                   u"12|课程K02|0|0|0|0|1|0"_s, u"13|课程K01|0|0|0|0|0|1"_s};
+        QTest::newRow("one day") << QString() << 2 << 2 << false
+                                 << QStringList{u"12|课程K01|0|1|0|0|0|0"_s, u"12|课程K02|0|0|0|0|1|0"_s,
+                                                u"13|课程K01|0|0|0|0|0|1"_s};
+        QTest::newRow("a name with %")
+            << u"100%"_s << 0 << 0 << false << QStringList{u"10|课程K01|1|0|0|0|0|0"_s};
     }
     void lessonAnalysis()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(QString, name);
         QFETCH(int, firstDay);
         QFETCH(int, lastDay);
@@ -461,10 +440,9 @@ private Q_SLOTS:
     }
 
     // The screen opens without dates, on the unfinished courses; a date counts only while ticked.
-    void lessonScreen_data() { backendRows(); }
     void lessonScreen()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         School s(backend);
         seedLessons(s);
         ScriptedPrompts prompts;
@@ -497,29 +475,23 @@ private Q_SLOTS:
     // unless a grade is chosen.
     void ranking_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<int>("page");
         QTest::addColumn<QString>("grade");
         QTest::addColumn<QStringList>("rows"); // card|XJ|XFJE
         const QStringList pages{u"bills"_s, u"goods"_s, u"courses"_s};
-        for (const QString &b : TestDb::backends()) {
-            QTest::newRow(qPrintable(b + u" bills, every grade"_s))
-                << b << 0 << QString()
-                << QStringList{u"13|400.00|400.00"_s, u"12|350.00|320.00"_s, u"0|80.00|80.00"_s};
-            QTest::newRow(qPrintable(b + u" bills of one grade"_s))
-                << b << 0 << u"银卡"_s << QStringList{u"12|350.00|320.00"_s};
-            QTest::newRow(qPrintable(b + u" goods, a tie by card"_s))
-                << b << 1 << QString()
-                << QStringList{u"0|80.00|80.00"_s, u"12|50.00|50.00"_s, u"13|50.00|50.00"_s};
-            // 小红's per-lesson prices add up to more than 小明's; what she spent does not.
-            QTest::newRow(qPrintable(b + u" courses by what was spent, free lessons at 0"_s))
-                << b << 2 << QString()
-                << QStringList{u"12|400.00|360.00"_s, u"13|200.00|200.00"_s, u"14|0.00|0.00"_s};
-        }
+        QTest::newRow("bills, every grade")
+            << 0 << QString()
+            << QStringList{u"13|400.00|400.00"_s, u"12|350.00|320.00"_s, u"0|80.00|80.00"_s};
+        QTest::newRow("bills of one grade") << 0 << u"银卡"_s << QStringList{u"12|350.00|320.00"_s};
+        QTest::newRow("goods, a tie by card")
+            << 1 << QString() << QStringList{u"0|80.00|80.00"_s, u"12|50.00|50.00"_s, u"13|50.00|50.00"_s};
+        // 小红's per-lesson prices add up to more than 小明's; what she spent does not.
+        QTest::newRow("courses by what was spent, free lessons at 0")
+            << 2 << QString() << QStringList{u"12|400.00|360.00"_s, u"13|200.00|200.00"_s, u"14|0.00|0.00"_s};
     }
     void ranking()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(int, page);
         QFETCH(QString, grade);
         QFETCH(QStringList, rows);

@@ -49,6 +49,7 @@ class TestCardFund : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase_data() { runOnEveryBackend(); }
     void cleanup() { noWindowLeft(); }
     void initTestCase()
     {
@@ -59,21 +60,18 @@ private Q_SLOTS:
     // Only enabled, listed cards other than the walk-in customer move money.
     void findCard_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<QString>("card");
         QTest::addColumn<bool>("found");
-        for (const QString &b : TestDb::backends()) {
-            QTest::newRow(qPrintable(b + u": enabled"_s)) << b << u"C100"_s << true;
-            QTest::newRow(qPrintable(b + u": blanks around the number"_s)) << b << u" C100 "_s << true;
-            QTest::newRow(qPrintable(b + u": disabled (lost)"_s)) << b << u"C200"_s << false;
-            QTest::newRow(qPrintable(b + u": deleted"_s)) << b << u"C300"_s << false;
-            QTest::newRow(qPrintable(b + u": walk-in customer"_s)) << b << u"0"_s << false;
-            QTest::newRow(qPrintable(b + u": unknown"_s)) << b << u"C999"_s << false;
-        }
+        QTest::newRow("enabled") << u"C100"_s << true;
+        QTest::newRow("blanks around the number") << u" C100 "_s << true;
+        QTest::newRow("disabled (lost)") << u"C200"_s << false;
+        QTest::newRow("deleted") << u"C300"_s << false;
+        QTest::newRow("walk-in customer") << u"0"_s << false;
+        QTest::newRow("unknown") << u"C999"_s << false;
     }
     void findCard()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(QString, card);
         QFETCH(bool, found);
         TestDb t(backend);
@@ -103,6 +101,7 @@ private Q_SLOTS:
     }
     void liveBalance()
     {
+        NOT_PER_BACKEND();
         QFETCH(int, direction);
         QFETCH(QString, amount);
         const std::optional<Money> shown = newBalance(Direction(direction), *Money::parse(u"120.5"), amount);
@@ -114,6 +113,7 @@ private Q_SLOTS:
     // program from the amount box's change signal).
     void liveBalanceOutOfRange()
     {
+        NOT_PER_BACKEND();
         const Money balance = *Money::parse(u"120.5");
         QVERIFY(!newBalance(Direction::Recharge, balance, u"922337203685477"_s));
         QVERIFY(!newBalance(Direction::Withdraw, -balance, u"922337203685477.5"_s));
@@ -124,28 +124,24 @@ private Q_SLOTS:
     // One journal row and the balance changed relative to what is stored, together.
     void movements_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<int>("direction");
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("after");
         QTest::addColumn<int>("sort");
-        for (const QString &b : TestDb::backends()) {
-            QTest::newRow(qPrintable(b + u": recharge 500 in cash"_s))
-                << b << int(Direction::Recharge) << u"500"_s << u"现金"_s << u"620.5"_s << 0;
-            QTest::newRow(qPrintable(b + u": recharge typed with a trailing point"_s))
-                << b << int(Direction::Recharge) << u"500."_s << u"现金"_s << u"620.5"_s << 0;
-            QTest::newRow(qPrintable(b + u": recharge a tenth by bank card"_s))
-                << b << int(Direction::Recharge) << u"0.1"_s << u"银行卡"_s << u"120.6"_s << 0;
-            QTest::newRow(qPrintable(b + u": withdraw part"_s))
-                << b << int(Direction::Withdraw) << u"20.25"_s << u"现金"_s << u"100.25"_s << 1;
-            QTest::newRow(qPrintable(b + u": withdraw all"_s))
-                << b << int(Direction::Withdraw) << u"120.5"_s << u"银行卡"_s << u"0"_s << 1;
-        }
+        QTest::newRow("recharge 500 in cash")
+            << int(Direction::Recharge) << u"500"_s << u"现金"_s << u"620.5"_s << 0;
+        QTest::newRow("recharge typed with a trailing point")
+            << int(Direction::Recharge) << u"500."_s << u"现金"_s << u"620.5"_s << 0;
+        QTest::newRow("recharge a tenth by bank card")
+            << int(Direction::Recharge) << u"0.1"_s << u"银行卡"_s << u"120.6"_s << 0;
+        QTest::newRow("withdraw part")
+            << int(Direction::Withdraw) << u"20.25"_s << u"现金"_s << u"100.25"_s << 1;
+        QTest::newRow("withdraw all") << int(Direction::Withdraw) << u"120.5"_s << u"银行卡"_s << u"0"_s << 1;
     }
     void movements()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(int, direction);
         QFETCH(QString, amount);
         QFETCH(QString, kind);
@@ -176,52 +172,43 @@ private Q_SLOTS:
     // Nothing is written for a refused movement.
     void refusals_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<int>("direction");
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("card");
         QTest::addColumn<QString>("refusal");
         const QString recharge = texts(Direction::Recharge).refusal;
         const QString withdraw = texts(Direction::Withdraw).refusal;
-        for (const QString &b : TestDb::backends()) {
-            for (const QString &zero : {u"0"_s, u"0.00"_s, u"0."_s, u""_s})
-                QTest::newRow(qPrintable(b + u": amount '"_s + zero + u"'"_s))
-                    << b << int(Direction::Recharge) << zero << u"C100"_s << recharge;
-            QTest::newRow(qPrintable(b + u": withdraw zero"_s))
-                << b << int(Direction::Withdraw) << u"0.0"_s << u"C100"_s << withdraw;
-            QTest::newRow(qPrintable(b + u": no card"_s))
-                << b << int(Direction::Recharge) << u"10"_s << u""_s << recharge;
-            QTest::newRow(qPrintable(b + u": withdraw beyond the balance"_s))
-                << b << int(Direction::Withdraw) << u"120.51"_s << u"C100"_s << TextShortOfMoney;
-            // Beyond the range of an amount the movement is undone instead of ending the program.
-            QTest::newRow(qPrintable(b + u": recharge carrying the balance out of range"_s))
-                << b << int(Direction::Recharge) << u"922337203685477"_s << u"C100"_s << Money::outOfLimit();
-            QTest::newRow(qPrintable(b + u": card disabled since it was verified"_s))
-                << b << int(Direction::Recharge) << u"10"_s << u"lost"_s << TextNoCard;
-            // The operator is told what is wrong with the amount, not that it is empty or zero.
-            QTest::newRow(qPrintable(b + u": negative amount"_s))
-                << b << int(Direction::Recharge) << u"-1"_s << u"C100"_s << u"充值失败,金额不能为负数！  "_s;
-            QTest::newRow(qPrintable(b + u": amount that is no number"_s))
-                << b << int(Direction::Recharge) << u"abc"_s << u"C100"_s
-                << u"充值失败,金额不是有效的数字！  "_s;
-            QTest::newRow(qPrintable(b + u": recharge finer than a fen"_s))
-                << b << int(Direction::Recharge) << u"0.0001"_s << u"C100"_s
-                << u"充值失败,金额最多只能有两位小数（精确到分）！  "_s;
-            QTest::newRow(qPrintable(b + u": withdrawal finer than a fen"_s))
-                << b << int(Direction::Withdraw) << u"10.005"_s << u"C100"_s
-                << u"取款失败,金额最多只能有两位小数（精确到分）！  "_s;
-            // A remark no database can store is a refusal like any other, not a database failure.
-            QTest::newRow(qPrintable(b + u": remark with a NUL"_s))
-                << b << int(Direction::Recharge) << u"10"_s << u"nul memo"_s
-                << u"备注中含有无法保存的控制字符或残缺字符，请删除后重新输入。"_s;
-            QTest::newRow(qPrintable(b + u": remark with a lone surrogate"_s))
-                << b << int(Direction::Recharge) << u"10"_s << u"surrogate memo"_s
-                << u"备注中含有无法保存的控制字符或残缺字符，请删除后重新输入。"_s;
-        }
+        for (const QString &zero : {u"0"_s, u"0.00"_s, u"0."_s, u""_s})
+            QTest::newRow(qPrintable(u"amount '"_s + zero + u"'"_s))
+                << int(Direction::Recharge) << zero << u"C100"_s << recharge;
+        QTest::newRow("withdraw zero") << int(Direction::Withdraw) << u"0.0"_s << u"C100"_s << withdraw;
+        QTest::newRow("no card") << int(Direction::Recharge) << u"10"_s << u""_s << recharge;
+        QTest::newRow("withdraw beyond the balance")
+            << int(Direction::Withdraw) << u"120.51"_s << u"C100"_s << TextShortOfMoney;
+        // Beyond the range of an amount the movement is undone instead of ending the program.
+        QTest::newRow("recharge carrying the balance out of range")
+            << int(Direction::Recharge) << u"922337203685477"_s << u"C100"_s << Money::outOfLimit();
+        QTest::newRow("card disabled since it was verified")
+            << int(Direction::Recharge) << u"10"_s << u"lost"_s << TextNoCard;
+        // The operator is told what is wrong with the amount, not that it is empty or zero.
+        QTest::newRow("negative amount")
+            << int(Direction::Recharge) << u"-1"_s << u"C100"_s << u"充值失败,金额不能为负数！  "_s;
+        QTest::newRow("amount that is no number")
+            << int(Direction::Recharge) << u"abc"_s << u"C100"_s << u"充值失败,金额不是有效的数字！  "_s;
+        QTest::newRow("recharge finer than a fen") << int(Direction::Recharge) << u"0.0001"_s << u"C100"_s
+                                                   << u"充值失败,金额最多只能有两位小数（精确到分）！  "_s;
+        QTest::newRow("withdrawal finer than a fen") << int(Direction::Withdraw) << u"10.005"_s << u"C100"_s
+                                                     << u"取款失败,金额最多只能有两位小数（精确到分）！  "_s;
+        // A remark no database can store is a refusal like any other, not a database failure.
+        QTest::newRow("remark with a NUL") << int(Direction::Recharge) << u"10"_s << u"nul memo"_s
+                                           << u"备注中含有无法保存的控制字符或残缺字符，请删除后重新输入。"_s;
+        QTest::newRow("remark with a lone surrogate")
+            << int(Direction::Recharge) << u"10"_s << u"surrogate memo"_s
+            << u"备注中含有无法保存的控制字符或残缺字符，请删除后重新输入。"_s;
     }
     void refusals()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(int, direction);
         QFETCH(QString, amount);
         QFETCH(QString, card);
@@ -249,28 +236,22 @@ private Q_SLOTS:
     // a recharge of 1234567890123.4567 once moved the balance and the journal by different amounts.
     void limit_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<int>("direction");
         QTest::addColumn<QString>("balance");
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("after"); // empty: refused beyond the limit
         const int in = int(Direction::Recharge), out = int(Direction::Withdraw);
-        for (const QString &b : TestDb::backends()) {
-            auto row = [&b](const char *name) -> QTestData & {
-                return QTest::newRow(qPrintable(b + u": "_s + QLatin1StringView(name)));
-            };
-            row("recharge of the bound") << b << in << u"0"_s << u"99999999.99"_s << u"99999999.99"_s;
-            row("recharge of a fen beyond") << b << in << u"0"_s << u"100000000"_s << QString();
-            row("recharge of thirteen digits") << b << in << u"0"_s << u"1234567890123.4567"_s << QString();
-            row("recharge up to the bound") << b << in << u"120.5"_s << u"99999879.49"_s << u"99999999.99"_s;
-            row("recharge a fen past the bound") << b << in << u"120.5"_s << u"99999879.5"_s << QString();
-            row("withdrawal of the bound") << b << out << u"99999999.99"_s << u"99999999.99"_s << u"0"_s;
-            row("withdrawal of a fen beyond") << b << out << u"99999999.99"_s << u"100000000"_s << QString();
-        }
+        QTest::newRow("recharge of the bound") << in << u"0"_s << u"99999999.99"_s << u"99999999.99"_s;
+        QTest::newRow("recharge of a fen beyond") << in << u"0"_s << u"100000000"_s << QString();
+        QTest::newRow("recharge of thirteen digits") << in << u"0"_s << u"1234567890123.4567"_s << QString();
+        QTest::newRow("recharge up to the bound") << in << u"120.5"_s << u"99999879.49"_s << u"99999999.99"_s;
+        QTest::newRow("recharge a fen past the bound") << in << u"120.5"_s << u"99999879.5"_s << QString();
+        QTest::newRow("withdrawal of the bound") << out << u"99999999.99"_s << u"99999999.99"_s << u"0"_s;
+        QTest::newRow("withdrawal of a fen beyond") << out << u"99999999.99"_s << u"100000000"_s << QString();
     }
     void limit()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(int, direction);
         QFETCH(QString, balance);
         QFETCH(QString, amount);
@@ -295,10 +276,9 @@ private Q_SLOTS:
 
     // A card whose balance was never set holds 0: a recharge reaches it (adding to NULL kept NULL, and
     // the journalled money was lost) and a withdrawal is measured against 0.
-    void unsetBalance_data() { backendRows(); }
     void unsetBalance()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         fixClock(t.db());
         const Seeded s = seed(t.db());
@@ -316,10 +296,9 @@ private Q_SLOTS:
 
     // A card's change is announced once its transaction has committed: not while it is open, not when
     // it rolls back, not for a refusal.
-    void announcesCommittedChanges_data() { backendRows(); }
     void announcesCommittedChanges()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         fixClock(t.db());
         const Seeded s = seed(t.db());
@@ -351,10 +330,9 @@ private Q_SLOTS:
     }
 
     // Movements from two workstations add up, and the slip reports the balances stored around this one.
-    void otherWorkstation_data() { backendRows(); }
     void otherWorkstation()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         fixClock(t.db());
         const Seeded s = seed(t.db());
@@ -375,29 +353,28 @@ private Q_SLOTS:
     // new balance, save, print the slip, and take the next card at once.
     void throughTheScreen_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<QString>("screenName");
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("newBalance");
         QTest::addColumn<QString>("shownBalance"); // to the fen, as the screen shows it
         QTest::addColumn<QStringList>("labels");
         QTest::addColumn<QStringList>("slip");
-        for (const QString &b : TestDb::backends()) {
-            QTest::newRow(qPrintable(b + u": recharge"_s))
-                << b << u"TformMebChongZhi"_s << u"500"_s << u"620.5"_s << u"620.50"_s
-                << QStringList{u"学员充值"_s, u"充值"_s, u"存入金额:"_s, u"存入方式:"_s, u"充值备注:"_s}
-                << QStringList{u"学员卡充值"_s, u"卡号：C100"_s, u"操作员：张会计"_s, u"120.50"_s,
-                               u"500.00"_s,     u"银行卡"_s,     u"620.50"_s};
-            QTest::newRow(qPrintable(b + u": withdrawal"_s))
-                << b << u"TformMebQuKuan"_s << u"20"_s << u"100.5"_s << u"100.50"_s
-                << QStringList{u"学员卡取款"_s, u"取款"_s, u"取出金额:"_s, u"取款方式:"_s, u"取款备注:"_s}
-                << QStringList{u"学员卡取款"_s, u"卡号：C100"_s, u"操作员：张会计"_s, u"120.50"_s,
-                               u"20.00"_s,      u"银行卡"_s,     u"100.50"_s};
-        }
+        QTest::newRow("recharge") << u"TformMebChongZhi"_s << u"500"_s << u"620.5"_s << u"620.50"_s
+                                  << QStringList{u"学员充值"_s, u"充值"_s, u"存入金额:"_s, u"存入方式:"_s,
+                                                 u"充值备注:"_s}
+                                  << QStringList{u"学员卡充值"_s, u"卡号：C100"_s, u"操作员：张会计"_s,
+                                                 u"120.50"_s,     u"500.00"_s,     u"银行卡"_s,
+                                                 u"620.50"_s};
+        QTest::newRow("withdrawal") << u"TformMebQuKuan"_s << u"20"_s << u"100.5"_s << u"100.50"_s
+                                    << QStringList{u"学员卡取款"_s, u"取款"_s, u"取出金额:"_s, u"取款方式:"_s,
+                                                   u"取款备注:"_s}
+                                    << QStringList{u"学员卡取款"_s, u"卡号：C100"_s, u"操作员：张会计"_s,
+                                                   u"120.50"_s,     u"20.00"_s,      u"银行卡"_s,
+                                                   u"100.50"_s};
     }
     void throughTheScreen()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(QString, screenName);
         QFETCH(QString, amount);
         QFETCH(QString, newBalance);
@@ -507,10 +484,9 @@ private Q_SLOTS:
 
     // An amount that would carry the balance out of range: no new balance shown, the save refused, the
     // screen still there (both used to end the program).
-    void amountOutOfRangeOnScreen_data() { backendRows(); }
     void amountOutOfRangeOnScreen()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         fixClock(t.db());
         const Seeded s = seed(t.db());
@@ -532,10 +508,9 @@ private Q_SLOTS:
     }
 
     // A number typed over a verified card must be verified again before anything is saved.
-    void retypedCardNeedsVerifying_data() { backendRows(); }
     void retypedCardNeedsVerifying()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         const Seeded s = seed(t.db());
         ScriptedPrompts prompts;

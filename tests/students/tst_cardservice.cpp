@@ -50,34 +50,26 @@ class TestCardService : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase_data() { runOnEveryBackend(); }
     void cleanup() { noWindowLeft(); }
     // Retrieval compares both boxes always: an empty identity box matches only an empty identity.
     void retrieval_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<QString>("card");
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("password");
-        for (const QString &b : TestDb::backends()) {
-            QTest::newRow(qPrintable(b + u": card and identity"_s))
-                << b << u" C100"_s << u"110101 "_s << u"王小明"_s << u"123"_s;
-            QTest::newRow(qPrintable(b + u": wrong identity"_s))
-                << b << u"C100"_s << u"110102"_s << u""_s << u""_s;
-            QTest::newRow(qPrintable(b + u": empty identity box, identity stored"_s))
-                << b << u"C100"_s << u""_s << u""_s << u""_s;
-            QTest::newRow(qPrintable(b + u": empty identity box, empty identity"_s))
-                << b << u"C400"_s << u""_s << u"陈空"_s << u"7"_s;
-            QTest::newRow(qPrintable(b + u": empty identity box, no identity at all"_s))
-                << b << u"C500"_s << u""_s << u"周无"_s << u""_s;
-            QTest::newRow(qPrintable(b + u": removed card"_s))
-                << b << u"C600"_s << u"600"_s << u""_s << u""_s;
-            QTest::newRow(qPrintable(b + u": walk-in customer"_s)) << b << u"0"_s << u""_s << u""_s << u""_s;
-        }
+        QTest::newRow("card and identity") << u" C100"_s << u"110101 "_s << u"王小明"_s << u"123"_s;
+        QTest::newRow("wrong identity") << u"C100"_s << u"110102"_s << u""_s << u""_s;
+        QTest::newRow("empty identity box, identity stored") << u"C100"_s << u""_s << u""_s << u""_s;
+        QTest::newRow("empty identity box, empty identity") << u"C400"_s << u""_s << u"陈空"_s << u"7"_s;
+        QTest::newRow("empty identity box, no identity at all") << u"C500"_s << u""_s << u"周无"_s << u""_s;
+        QTest::newRow("removed card") << u"C600"_s << u"600"_s << u""_s << u""_s;
+        QTest::newRow("walk-in customer") << u"0"_s << u""_s << u""_s << u""_s;
     }
     void retrieval()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(QString, card);
         QFETCH(QString, id);
         QFETCH(QString, name);
@@ -91,10 +83,9 @@ private Q_SLOTS:
     }
 
     // The old password identifies the card; the new one is typed twice alike, empty allowed.
-    void passwordChange_data() { backendRows(); }
     void passwordChange()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         const Seeded s = seed(t.db());
         addOthers(t.db());
@@ -121,26 +112,20 @@ private Q_SLOTS:
     // Loss and replacement identify by card number, identity number or both, always with the password.
     void identifyOneCard_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<QString>("card");
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("password");
         QTest::addColumn<int>("found"); // -1: the boxes give nothing to look for
-        for (const QString &b : TestDb::backends()) {
-            QTest::newRow(qPrintable(b + u": identity alone, two cards"_s))
-                << b << u""_s << u"110101"_s << u"123"_s << 2;
-            QTest::newRow(qPrintable(b + u": card alone"_s)) << b << u"C101"_s << u""_s << u"123"_s << 1;
-            QTest::newRow(qPrintable(b + u": card and identity"_s))
-                << b << u"C100"_s << u"110101"_s << u"123"_s << 1;
-            QTest::newRow(qPrintable(b + u": wrong password"_s)) << b << u"C100"_s << u""_s << u"12"_s << 0;
-            QTest::newRow(qPrintable(b + u": card of someone else's identity"_s))
-                << b << u"C400"_s << u"110101"_s << u"7"_s << 0;
-            QTest::newRow(qPrintable(b + u": neither box"_s)) << b << u" "_s << u""_s << u"123"_s << -1;
-        }
+        QTest::newRow("identity alone, two cards") << u""_s << u"110101"_s << u"123"_s << 2;
+        QTest::newRow("card alone") << u"C101"_s << u""_s << u"123"_s << 1;
+        QTest::newRow("card and identity") << u"C100"_s << u"110101"_s << u"123"_s << 1;
+        QTest::newRow("wrong password") << u"C100"_s << u""_s << u"12"_s << 0;
+        QTest::newRow("card of someone else's identity") << u"C400"_s << u"110101"_s << u"7"_s << 0;
+        QTest::newRow("neither box") << u" "_s << u""_s << u"123"_s << -1;
     }
     void identifyOneCard()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(QString, card);
         QFETCH(QString, id);
         QFETCH(QString, password);
@@ -156,10 +141,9 @@ private Q_SLOTS:
     }
 
     // A lost card is a disabled card: refused by recharge until the loss is cancelled.
-    void lossAndCancellation_data() { backendRows(); }
     void lossAndCancellation()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         const Seeded s = seed(t.db());
         const Outcome lost = setLost(t.db(), s.student, true);
@@ -177,10 +161,9 @@ private Q_SLOTS:
 
     // Loss, then a new card: the same student row keeps balance, grade and history under the new number,
     // and stays disabled until the loss is cancelled with the new number and the password.
-    void replacementAfterLoss_data() { backendRows(); }
     void replacementAfterLoss()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         const Seeded s = seed(t.db());
         QVERIFY(CardFundOps::apply(t.db(), {CardFundOps::Direction::Recharge, s.student, u"C100"_s, u"30"_s,
@@ -218,19 +201,16 @@ private Q_SLOTS:
     // A new number already held by any row, the student's own current one included, is refused.
     void replacementRefusals_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("message");
-        for (const QString &b : TestDb::backends()) {
-            QTest::newRow(qPrintable(b + u": empty"_s)) << b << u"  "_s << TextNewCardMissing;
-            QTest::newRow(qPrintable(b + u": the current number"_s)) << b << u"C100"_s << TextCardUsed;
-            QTest::newRow(qPrintable(b + u": another card"_s)) << b << u"C400"_s << TextCardUsed;
-            QTest::newRow(qPrintable(b + u": a removed card"_s)) << b << u" C600 "_s << TextCardUsed;
-        }
+        QTest::newRow("empty") << u"  "_s << TextNewCardMissing;
+        QTest::newRow("the current number") << u"C100"_s << TextCardUsed;
+        QTest::newRow("another card") << u"C400"_s << TextCardUsed;
+        QTest::newRow("a removed card") << u" C600 "_s << TextCardUsed;
     }
     void replacementRefusals()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(QString, number);
         TestDb t(backend);
         const Seeded s = seed(t.db());
@@ -243,10 +223,9 @@ private Q_SLOTS:
 
     // Another workstation gives the same new number at the same moment: this one is refused with the
     // usual message, not the database's unique-key error.
-    void replacementRace_data() { backendRows(); }
     void replacementRace()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         const Seeded s = seed(t.db());
         Outcome out;
@@ -276,6 +255,7 @@ private Q_SLOTS:
     // Each menu item opens the screen on its own page, with the focus in the page's first box.
     void pagesFromTheMenu()
     {
+        NOT_PER_BACKEND();
         registerStudentCardScreens();
         const ScreenRegistry::Entry *entry = ScreenRegistry::find(u"TformMebPassWord"_s);
         QVERIFY(entry && entry->opening == ScreenRegistry::Opening::Modal);
@@ -301,10 +281,9 @@ private Q_SLOTS:
     }
 
     // The four pages through the real screen, driven from the keyboard as at the counter.
-    void throughTheScreen_data() { backendRows(); }
     void throughTheScreen()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         const Seeded s = seed(t.db());
         addStudent(t.db(), u"C101"_s, u"王小明"_s, u"0"_s); // same identity and password as C100

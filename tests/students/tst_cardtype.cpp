@@ -55,11 +55,11 @@ class TestCardType : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase_data() { runOnEveryBackend(); }
     void cleanup() { noWindowLeft(); }
     void registration();
     void saveRefusals_data();
     void saveRefusals();
-    void addAndEdit_data();
     void addAndEdit();
     void rateBoxes_data();
     void rateBoxes();
@@ -69,6 +69,7 @@ private Q_SLOTS:
 
 void TestCardType::registration()
 {
+    NOT_PER_BACKEND();
     registerStudentScreens();
     const ScreenRegistry::Entry *entry = ScreenRegistry::find(u"TformCardType"_s);
     QVERIFY(entry);
@@ -80,30 +81,24 @@ void TestCardType::registration()
 
 void TestCardType::saveRefusals_data()
 {
-    QTest::addColumn<QString>("backend");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("goods");
     QTest::addColumn<QString>("service");
     QTest::addColumn<bool>("saved");
-    for (const QString &b : TestDb::backends()) {
-        auto row = [&](const char *what, const QString &name, const QString &goods, const QString &service,
-                       bool saved) {
-            QTest::newRow(qPrintable(b + u": "_s + QString::fromUtf8(what)))
-                << b << name << goods << service << saved;
-        };
-        row("no name", QString(), u"90"_s, u"80"_s, false);
-        row("blank name", u"   "_s, u"90"_s, u"80"_s, false);
-        row("no goods rate", u"金卡"_s, QString(), u"80"_s, false);
-        row("no course rate", u"金卡"_s, u"90"_s, QString(), false);
-        row("nothing", QString(), QString(), QString(), false);
-        row("a pasted lone point", u"金卡"_s, u"."_s, u"80"_s, false);
-        row("empty memo is fine", u"金卡"_s, u"90"_s, u"80"_s, true);
-    }
+    auto row = [&](const char *what, const QString &name, const QString &goods, const QString &service,
+                   bool saved) { QTest::newRow(what) << name << goods << service << saved; };
+    row("no name", QString(), u"90"_s, u"80"_s, false);
+    row("blank name", u"   "_s, u"90"_s, u"80"_s, false);
+    row("no goods rate", u"金卡"_s, QString(), u"80"_s, false);
+    row("no course rate", u"金卡"_s, u"90"_s, QString(), false);
+    row("nothing", QString(), QString(), QString(), false);
+    row("a pasted lone point", u"金卡"_s, u"."_s, u"80"_s, false);
+    row("empty memo is fine", u"金卡"_s, u"90"_s, u"80"_s, true);
 }
 
 void TestCardType::saveRefusals()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     QFETCH(QString, name);
     QFETCH(QString, goods);
     QFETCH(QString, service);
@@ -130,15 +125,10 @@ void TestCardType::saveRefusals()
     QCOMPARE(counter(&f), u"没有记录"_s);
 }
 
-void TestCardType::addAndEdit_data()
-{
-    backendRows();
-}
-
 // Rates go in exactly as typed; names as typed, duplicates allowed; an edit changes its own row only.
 void TestCardType::addAndEdit()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     TestDb t(backend);
     const QVariant first = addGrade(t.db(), u"普通卡"_s, u"100"_s, u"100"_s);
     ScriptedPrompts prompts;
@@ -210,6 +200,7 @@ void TestCardType::rateBoxes_data()
 
 void TestCardType::rateBoxes()
 {
+    ONLY_ON_BACKEND("sqlite");
     QFETCH(QString, box);
     QFETCH(QString, keys);
     QFETCH(QString, expected);
@@ -224,7 +215,6 @@ void TestCardType::rateBoxes()
 
 void TestCardType::deleteRule_data()
 {
-    QTest::addColumn<QString>("backend");
     QTest::addColumn<int>("cardUse");    // -1: no student holds the grade
     QTest::addColumn<int>("cardNotDel"); // the holder's card state
     QTest::addColumn<bool>("answer");
@@ -232,23 +222,18 @@ void TestCardType::deleteRule_data()
     QTest::addColumn<bool>("deleted");
     const QStringList refused{u"不能删除,已有学员办了此类型的卡!  "_s};
     const QStringList asked{u"确定要删除吗?"_s};
-    for (const QString &b : TestDb::backends()) {
-        auto row = [&](const char *what, int use, int notDel, bool answer, const QStringList &texts,
-                       bool deleted) {
-            QTest::newRow(qPrintable(b + u": "_s + QString::fromUtf8(what)))
-                << b << use << notDel << answer << texts << deleted;
-        };
-        row("held by an active card", 1, 1, true, refused, false);
-        row("held by a lost card", 0, 1, true, refused, false);
-        row("held by a deleted student", 0, 0, true, refused, false);
-        row("free, answered No", -1, 0, false, asked, false);
-        row("free, answered Yes", -1, 0, true, asked, true);
-    }
+    auto row = [&](const char *what, int use, int notDel, bool answer, const QStringList &texts,
+                   bool deleted) { QTest::newRow(what) << use << notDel << answer << texts << deleted; };
+    row("held by an active card", 1, 1, true, refused, false);
+    row("held by a lost card", 0, 1, true, refused, false);
+    row("held by a deleted student", 0, 0, true, refused, false);
+    row("free, answered No", -1, 0, false, asked, false);
+    row("free, answered Yes", -1, 0, true, asked, true);
 }
 
 void TestCardType::deleteRule()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     QFETCH(int, cardUse);
     QFETCH(int, cardNotDel);
     QFETCH(bool, answer);

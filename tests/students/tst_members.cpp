@@ -85,39 +85,36 @@ class TestMembers : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase_data() { runOnEveryBackend(); }
     void init() { allRights(); }
     void cleanup() { noWindowLeft(); }
 
     void filters_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<QString>("card");
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("state");
         QTest::addColumn<QStringList>("listed");
-        for (const QString &b : TestDb::backends()) {
-            auto row = [&b](const char *name, const QString &card, const QString &part, State state,
-                            const QStringList &listed) {
-                QTest::newRow(qPrintable(b + u' ' + QLatin1StringView(name)))
-                    << b << card << part << int(state) << listed;
-            };
-            row("all: never the walk-in row nor a removed one", {}, {}, State::All,
-                {u"C100"_s, u"C101"_s, u"C102"_s, u"C104"_s});
-            row("card matches exactly", u"C100"_s, {}, State::All, {u"C100"_s});
-            row("part of a card matches nothing", u"C10"_s, {}, State::All, {});
-            row("part of a name", {}, u"小"_s, State::All, {u"C100"_s, u"C101"_s});
-            row("name whatever its case", {}, u"wANG"_s, State::All, {u"C104"_s});
-            row("wildcards taken as typed", {}, u"_%"_s, State::All, {u"C104"_s});
-            row("a lone % finds only a name holding one", {}, u"%"_s, State::All, {u"C104"_s});
-            row("enabled", {}, {}, State::Enabled, {u"C100"_s, u"C104"_s});
-            row("disabled: by hand and lost", {}, {}, State::Disabled, {u"C101"_s, u"C102"_s});
-            row("name and state", {}, u"王"_s, State::Disabled, {u"C101"_s});
-            row("the walk-in row by its card", u"散客"_s, {}, State::All, {});
-        }
+        auto row = [](const char *name, const QString &card, const QString &part, State state,
+                      const QStringList &listed) {
+            QTest::newRow(name) << card << part << int(state) << listed;
+        };
+        row("all: never the walk-in row nor a removed one", {}, {}, State::All,
+            {u"C100"_s, u"C101"_s, u"C102"_s, u"C104"_s});
+        row("card matches exactly", u"C100"_s, {}, State::All, {u"C100"_s});
+        row("part of a card matches nothing", u"C10"_s, {}, State::All, {});
+        row("part of a name", {}, u"小"_s, State::All, {u"C100"_s, u"C101"_s});
+        row("name whatever its case", {}, u"wANG"_s, State::All, {u"C104"_s});
+        row("wildcards taken as typed", {}, u"_%"_s, State::All, {u"C104"_s});
+        row("a lone % finds only a name holding one", {}, u"%"_s, State::All, {u"C104"_s});
+        row("enabled", {}, {}, State::Enabled, {u"C100"_s, u"C104"_s});
+        row("disabled: by hand and lost", {}, {}, State::Disabled, {u"C101"_s, u"C102"_s});
+        row("name and state", {}, u"王"_s, State::Disabled, {u"C101"_s});
+        row("the walk-in row by its card", u"散客"_s, {}, State::All, {});
     }
     void filters()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(QString, card);
         QFETCH(QString, name);
         QFETCH(int, state);
@@ -131,28 +128,25 @@ private Q_SLOTS:
     // A student whose grade is gone drops out, as the list joins the grades.
     void studentWithoutGradeDropsOut()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         const Register r = fill(t.db());
         t.db().exec(u"update BMemberList set BMLCTNO = 999 where BMLNO = ?"_s, {r.lost});
         QCOMPARE(cards(t.db(), list({}, {}, State::Disabled)), QStringList{u"C101"_s});
     }
-    void studentWithoutGradeDropsOut_data() { backendRows(); }
 
     // What the details save writes and what it leaves.
     void detailsSave_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<QString>("what");
-        for (const QString &b : TestDb::backends())
-            for (const QString &w : {u"texts and grade"_s, u"lost meanwhile stays disabled"_s,
-                                     u"state changed by the operator"_s, u"photo kept"_s, u"photo chosen"_s,
-                                     u"birthday unticked keeps it"_s, u"birthday set"_s})
-                QTest::newRow(qPrintable(b + u' ' + w)) << b << w;
+        for (const QString &w :
+             {u"texts and grade"_s, u"lost meanwhile stays disabled"_s, u"state changed by the operator"_s,
+              u"photo kept"_s, u"photo chosen"_s, u"birthday unticked keeps it"_s, u"birthday set"_s})
+            QTest::newRow(qPrintable(w)) << w;
     }
     void detailsSave()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(QString, what);
         TestDb t(backend);
         TformDbMain &db = t.db();
@@ -203,25 +197,18 @@ private Q_SLOTS:
 
     void detailsRefusals_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<QString>("what");
         QTest::addColumn<QString>("refusal");
-        for (const QString &b : TestDb::backends()) {
-            QTest::newRow(qPrintable(b + u" no name"_s))
-                << b << u"no name"_s << RegistrationOps::TextIncomplete;
-            QTest::newRow(qPrintable(b + u" no grade"_s))
-                << b << u"no grade"_s << RegistrationOps::TextIncomplete;
-            QTest::newRow(qPrintable(b + u" removed meanwhile"_s))
-                << b << u"removed meanwhile"_s << TextChanged;
-            QTest::newRow(qPrintable(b + u" walk-in row"_s)) << b << u"walk-in row"_s << TextChanged;
-            QTest::newRow(qPrintable(b + u" name too long"_s))
-                << b << u"name too long"_s << u"学生姓名太长，最多 50 个字"_s;
-        }
+        QTest::newRow("no name") << u"no name"_s << RegistrationOps::TextIncomplete;
+        QTest::newRow("no grade") << u"no grade"_s << RegistrationOps::TextIncomplete;
+        QTest::newRow("removed meanwhile") << u"removed meanwhile"_s << TextChanged;
+        QTest::newRow("walk-in row") << u"walk-in row"_s << TextChanged;
+        QTest::newRow("name too long") << u"name too long"_s << u"学生姓名太长，最多 50 个字"_s;
     }
     // Refused saves write nothing.
     void detailsRefusals()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(QString, what);
         QFETCH(QString, refusal);
         TestDb t(backend);
@@ -247,7 +234,7 @@ private Q_SLOTS:
     // Enabling and disabling from what the list showed; a state changed meanwhile is refused.
     void switchesUse()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         const Seeded s = seed(t.db());
         QVERIFY(switchUse(t.db(), s.student, true).done);
@@ -259,13 +246,12 @@ private Q_SLOTS:
         QVERIFY(switchUse(t.db(), s.student, false).done);
         QCOMPARE(stored(t.db(), u"BMLUse"_s, s.student).toInt(), 1);
     }
-    void switchesUse_data() { backendRows(); }
 
     // The list screen: its columns and footers, the state button following the current row and its
     // caption after the switch, the refusal without the right.
     void listScreen()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         const Register r = fill(t.db());
         ScriptedPrompts prompts;
@@ -315,14 +301,12 @@ private Q_SLOTS:
             QVERIFY(!child<QPushButton>(screen, b)->isEnabled());
         screen.close();
     }
-    void listScreen_data() { backendRows(); }
 
     // A recharge made in another window of the program shows in an open list at once, the current row
     // kept.
-    void listFollowsRecharge_data() { backendRows(); }
     void listFollowsRecharge()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         const Register r = fill(t.db());
         ScriptedPrompts prompts;
@@ -357,6 +341,7 @@ private Q_SLOTS:
     // The details open from the list on the current row; saving there shows in the list afterwards.
     void detailsFromList()
     {
+        ONLY_ON_BACKEND("sqlite");
         TestDb t(u"sqlite"_s);
         fill(t.db());
         ScriptedPrompts prompts;
@@ -383,6 +368,7 @@ private Q_SLOTS:
     // the journal listing that card's movements, and nothing is printed on the way.
     void opensJournalAndPurchases()
     {
+        ONLY_ON_BACKEND("sqlite");
         TestDb t(u"sqlite"_s);
         fill(t.db());
         t.db().exec(
@@ -426,6 +412,7 @@ private Q_SLOTS:
     // The details screen shows the stored student; without the right to edit it has no "确定".
     void detailsScreen()
     {
+        ONLY_ON_BACKEND("sqlite");
         QFETCH(bool, mayEdit);
         TestDb t(u"sqlite"_s);
         const Seeded s = seed(t.db());
@@ -460,6 +447,7 @@ private Q_SLOTS:
     // A file chosen in the details replaces the stored photo; saving without one keeps the bytes.
     void detailsPhoto()
     {
+        ONLY_ON_BACKEND("sqlite");
         TestDb t(u"sqlite"_s);
         const Seeded s = seed(t.db());
         const QByteArray kept("\xFF\xD8stored");

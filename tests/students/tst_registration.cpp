@@ -183,6 +183,7 @@ class TestRegistration : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase_data() { runOnEveryBackend(); }
     void cleanup() { noWindowLeft(); }
     void initTestCase()
     {
@@ -228,6 +229,7 @@ private Q_SLOTS:
     }
     void amounts()
     {
+        NOT_PER_BACKEND();
         QFETCH(QString, price);
         QFETCH(QString, bought);
         QFETCH(QString, free);
@@ -262,6 +264,7 @@ private Q_SLOTS:
     }
     void lessonCounts()
     {
+        NOT_PER_BACKEND();
         QFETCH(QString, text);
         QFETCH(int, count);
         const std::optional<int> n = lessonCount(text);
@@ -286,6 +289,7 @@ private Q_SLOTS:
     }
     void amountsOutOfRange()
     {
+        NOT_PER_BACKEND();
         QFETCH(QString, price);
         QFETCH(QString, bought);
         QFETCH(QString, free);
@@ -331,6 +335,7 @@ private Q_SLOTS:
     }
     void paymentSplit()
     {
+        NOT_PER_BACKEND();
         QFETCH(QString, received);
         QFETCH(QString, due);
         QFETCH(int, kind);
@@ -369,6 +374,7 @@ private Q_SLOTS:
     }
     void lessonTimetable()
     {
+        NOT_PER_BACKEND();
         QFETCH(QDate, start);
         QFETCH(QList<Slot>, slots);
         QFETCH(int, lessons);
@@ -425,6 +431,7 @@ private Q_SLOTS:
     }
     void refusals()
     {
+        NOT_PER_BACKEND();
         QFETCH(QString, what);
         Registration r{student(1), makeEnrolment(2, u"100"_s, u"10"_s, u"2"_s, u"90"_s, u"900"_s), u"x"_s};
         Student &s = r.student;
@@ -469,7 +476,6 @@ private Q_SLOTS:
     // The bill, its course line, the sessions and one booking per lesson, all together.
     void enrolment_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<bool>("watercolor");
         QTest::addColumn<QString>("bought");
         QTest::addColumn<QString>("free");
@@ -479,28 +485,26 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("bill"); // service, discount, cash, bank, arrears
         QTest::addColumn<QString>("subtotal");
         QTest::addColumn<QStringList>("prices");
-        for (const QString &b : TestDb::backends()) {
-            QTest::newRow(qPrintable(b + u": 10 at 100, rate 90, 2 free, paid exactly"_s))
-                << b << false << u"10"_s << u"2"_s << false << u"900"_s << 0
-                << QStringList{u"1200"_s, u"300"_s, u"900"_s, u"0"_s, u"0"_s} << u"900"_s
-                << repeated(u"75"_s, 12);
-            QTest::newRow(qPrintable(b + u": 2 at 50, 1 free, bank card"_s))
-                << b << true << u"2"_s << u"1"_s << true << u"100"_s << 1
-                << QStringList{u"150"_s, u"50"_s, u"0"_s, u"100"_s, u"0"_s} << u"100"_s
-                << QStringList{u"33.34"_s, u"33.33"_s, u"33.33"_s};
-            QTest::newRow(qPrintable(b + u": received above the amount due books the amount due"_s))
-                << b << false << u"10"_s << u"2"_s << false << u"1000"_s << 0
-                << QStringList{u"1200"_s, u"300"_s, u"900"_s, u"0"_s, u"0"_s} << u"900"_s
-                << repeated(u"75"_s, 12);
-            QTest::newRow(qPrintable(b + u": received below the amount due leaves arrears"_s))
-                << b << false << u"10"_s << u"2"_s << false << u"800"_s << 0
-                << QStringList{u"1200"_s, u"300"_s, u"800"_s, u"0"_s, u"100"_s} << u"900"_s
-                << repeated(u"75"_s, 12);
-        }
+        QTest::newRow("10 at 100, rate 90, 2 free, paid exactly")
+            << false << u"10"_s << u"2"_s << false << u"900"_s << 0
+            << QStringList{u"1200"_s, u"300"_s, u"900"_s, u"0"_s, u"0"_s} << u"900"_s
+            << repeated(u"75"_s, 12);
+        QTest::newRow("2 at 50, 1 free, bank card")
+            << true << u"2"_s << u"1"_s << true << u"100"_s << 1
+            << QStringList{u"150"_s, u"50"_s, u"0"_s, u"100"_s, u"0"_s} << u"100"_s
+            << QStringList{u"33.34"_s, u"33.33"_s, u"33.33"_s};
+        QTest::newRow("received above the amount due books the amount due")
+            << false << u"10"_s << u"2"_s << false << u"1000"_s << 0
+            << QStringList{u"1200"_s, u"300"_s, u"900"_s, u"0"_s, u"0"_s} << u"900"_s
+            << repeated(u"75"_s, 12);
+        QTest::newRow("received below the amount due leaves arrears")
+            << false << u"10"_s << u"2"_s << false << u"800"_s << 0
+            << QStringList{u"1200"_s, u"300"_s, u"800"_s, u"0"_s, u"100"_s} << u"900"_s
+            << repeated(u"75"_s, 12);
     }
     void enrolment()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(bool, watercolor);
         QFETCH(bool, fullPrice);
         QFETCH(QStringList, prices);
@@ -584,10 +588,9 @@ private Q_SLOTS:
     }
 
     // Arrears are booked only after the operator agreed; otherwise nothing at all is written.
-    void arrearsDeclined_data() { backendRows(); }
     void arrearsDeclined()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         fixClock(t.db());
         const Seeded s = seed(t.db());
@@ -602,10 +605,9 @@ private Q_SLOTS:
 
     // Students of one course at one moment share the live session; a void one is not booked into. Each
     // enrolment counts in the course's number of students enrolled, as a settled bill's line does.
-    void sessionsShared_data() { backendRows(); }
     void sessionsShared()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         fixClock(t.db());
         const Seeded s = seed(t.db());
@@ -647,7 +649,6 @@ private Q_SLOTS:
     // into, -1 for a new one.
     void lessonSessions_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<QStringList>("existing");
         QTest::addColumn<QList<Slot>>("slots");
         QTest::addColumn<QString>("bought");
@@ -655,37 +656,34 @@ private Q_SLOTS:
         QTest::addColumn<QList<int>>("joins");
         QTest::addColumn<QStringList>("prices");
         const QList<Slot> twoRooms{{3, u"18:00:00"_s, u"A1"_s}, {3, u"18:00"_s, u"B2"_s}};
-        for (const QString &b : TestDb::backends()) {
-            QTest::newRow(qPrintable(b + u": lessons meeting live sessions share them, whatever the room"_s))
-                << b << QStringList{u"live 0"_s, u"live 2"_s} << TuesdayAndFriday << u"3"_s << u"0"_s
-                << QList<int>{0, -1, 1} << QStringList{u"90"_s, u"90"_s, u"90"_s};
-            QTest::newRow(qPrintable(b + u": the oldest of two live sessions at one moment"_s))
-                << b << QStringList{u"live 1"_s, u"live 1"_s} << TuesdayAndFriday << u"2"_s << u"1"_s
-                << QList<int>{-1, 0, -1} << QStringList{u"60"_s, u"60"_s, u"60"_s};
-            QTest::newRow(qPrintable(b + u": a void session is not joined"_s))
-                << b << QStringList{u"void 0"_s, u"void 1"_s, u"live 1"_s} << TuesdayAndFriday << u"2"_s
-                << u"0"_s << QList<int>{-1, 2} << QStringList{u"90"_s, u"90"_s};
-            QTest::newRow(qPrintable(b + u": two slots at one moment give one session per lesson"_s))
-                << b << QStringList{u"live 1"_s} << twoRooms << u"3"_s << u"0"_s << QList<int>{-1, 0, -1}
-                << QStringList{u"90"_s, u"90"_s, u"90"_s};
-            QTest::newRow(qPrintable(b + u": uneven prices stay with their lessons, first one the rest"_s))
-                << b << QStringList{u"live 0"_s} << TuesdayAndFriday << u"3"_s << u"4"_s
-                << QList<int>{0, -1, -1, -1, -1, -1, -1}
-                << QStringList{u"38.58"_s, u"38.57"_s, u"38.57"_s, u"38.57"_s,
-                               u"38.57"_s, u"38.57"_s, u"38.57"_s};
-            QTest::newRow(qPrintable(b + u": more lessons than one statement's rows"_s))
-                << b << QStringList{u"live 250"_s, u"void 260"_s} << TuesdayAndFriday << u"300"_s << u"0"_s <<
-                [] {
-                    QList<int> j(300, -1);
-                    j[250] = 0;
-                    return j;
-                }()
-                << repeated(u"90"_s, 300);
-        }
+        QTest::newRow("lessons meeting live sessions share them, whatever the room")
+            << QStringList{u"live 0"_s, u"live 2"_s} << TuesdayAndFriday << u"3"_s << u"0"_s
+            << QList<int>{0, -1, 1} << QStringList{u"90"_s, u"90"_s, u"90"_s};
+        QTest::newRow("the oldest of two live sessions at one moment")
+            << QStringList{u"live 1"_s, u"live 1"_s} << TuesdayAndFriday << u"2"_s << u"1"_s
+            << QList<int>{-1, 0, -1} << QStringList{u"60"_s, u"60"_s, u"60"_s};
+        QTest::newRow("a void session is not joined")
+            << QStringList{u"void 0"_s, u"void 1"_s, u"live 1"_s} << TuesdayAndFriday << u"2"_s << u"0"_s
+            << QList<int>{-1, 2} << QStringList{u"90"_s, u"90"_s};
+        QTest::newRow("two slots at one moment give one session per lesson")
+            << QStringList{u"live 1"_s} << twoRooms << u"3"_s << u"0"_s << QList<int>{-1, 0, -1}
+            << QStringList{u"90"_s, u"90"_s, u"90"_s};
+        QTest::newRow("uneven prices stay with their lessons, first one the rest")
+            << QStringList{u"live 0"_s} << TuesdayAndFriday << u"3"_s << u"4"_s
+            << QList<int>{0, -1, -1, -1, -1, -1, -1}
+            << QStringList{u"38.58"_s, u"38.57"_s, u"38.57"_s, u"38.57"_s,
+                           u"38.57"_s, u"38.57"_s, u"38.57"_s};
+        QTest::newRow("more lessons than one statement's rows") << QStringList{u"live 250"_s, u"void 260"_s}
+                                                                << TuesdayAndFriday << u"300"_s << u"0"_s <<
+            [] {
+                QList<int> j(300, -1);
+                j[250] = 0;
+                return j;
+            }() << repeated(u"90"_s, 300);
     }
     void lessonSessions()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(QStringList, existing);
         QFETCH(QList<Slot>, slots);
         QFETCH(QString, bought);
@@ -741,18 +739,15 @@ private Q_SLOTS:
     // A card number held by any row is refused, whatever the state of that card; nothing is written.
     void cardNumberUsed_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<int>("use");
         QTest::addColumn<int>("notDel");
-        for (const QString &b : TestDb::backends()) {
-            QTest::newRow(qPrintable(b + u": enabled card"_s)) << b << 1 << 1;
-            QTest::newRow(qPrintable(b + u": disabled card"_s)) << b << 0 << 1;
-            QTest::newRow(qPrintable(b + u": deleted card"_s)) << b << 1 << 0;
-        }
+        QTest::newRow("enabled card") << 1 << 1;
+        QTest::newRow("disabled card") << 0 << 1;
+        QTest::newRow("deleted card") << 1 << 0;
     }
     void cardNumberUsed()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(int, use);
         QFETCH(int, notDel);
         TestDb t(backend);
@@ -771,10 +766,9 @@ private Q_SLOTS:
 
     // Two workstations register the same number at once: the second one is told the number is used,
     // not shown the database's unique-key error, and none of its rows stay.
-    void cardNumberRace_data() { backendRows(); }
     void cardNumberRace()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         fixClock(t.db());
         const Seeded s = seed(t.db());
@@ -809,10 +803,9 @@ private Q_SLOTS:
     }
 
     // A failure part way leaves nothing: no student without a bill, no bill without bookings.
-    void allOrNothing_data() { backendRows(); }
     void allOrNothing()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         fixClock(t.db());
         const Seeded s = seed(t.db());
@@ -833,17 +826,14 @@ private Q_SLOTS:
     // password allowed, the photo as JPEG bytes or NULL, the rest at the defaults the other screens need.
     void studentRow_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<bool>("birthday");
         QTest::addColumn<bool>("photo");
-        for (const QString &b : TestDb::backends()) {
-            QTest::newRow(qPrintable(b + u": birthday ticked, photo"_s)) << b << true << true;
-            QTest::newRow(qPrintable(b + u": birthday unticked, no photo"_s)) << b << false << false;
-        }
+        QTest::newRow("birthday ticked, photo") << true << true;
+        QTest::newRow("birthday unticked, no photo") << false << false;
     }
     void studentRow()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(bool, birthday);
         QFETCH(bool, photo);
         TestDb t(backend);
@@ -889,6 +879,7 @@ private Q_SLOTS:
 
     void ethnicGroupsAndSlots()
     {
+        NOT_PER_BACKEND();
         const QStringList groups = ethnicGroups();
         QCOMPARE(groups.size(), 56);
         QCOMPARE(groups.first(), u"汉族"_s);
@@ -898,10 +889,9 @@ private Q_SLOTS:
     }
 
     // The slot statement lists the teacher's slots of the course's type, with the weekday names.
-    void slotStatementRuns_data() { backendRows(); }
     void slotStatementRuns()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         const Seeded s = seed(t.db());
         const qint64 other =
@@ -919,10 +909,9 @@ private Q_SLOTS:
 
     // The default photo beside the program: its bytes are stored when the operator keeps it; without the
     // file the box shows a placeholder and nothing is stored. A chosen picture replaces it as JPEG.
-    void defaultPhoto_data() { backendRows(); }
     void defaultPhoto()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         const QString beside = QCoreApplication::applicationDirPath() + u"/wu.jpg"_s;
         QVERIFY2(!QFile::exists(beside), "a wu.jpg beside the test program would hide the missing case");
@@ -950,10 +939,9 @@ private Q_SLOTS:
     }
 
     // The whole registration with a course, through the real screen: typed, picked, saved, previewed.
-    void throughTheScreen_data() { backendRows(); }
     void throughTheScreen()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         fixClock(t.db());
         seed(t.db());
@@ -1057,6 +1045,7 @@ private Q_SLOTS:
     // A day reads the same in every picker: the birthday as the card's date, year first in full.
     void datesInOneForm()
     {
+        ONLY_ON_BACKEND("sqlite");
         TestDb t(u"sqlite"_s);
         TformMemberAdd screen(nullptr, &t.db());
         const QDate day(2026, 12, 13);
@@ -1086,6 +1075,7 @@ private Q_SLOTS:
     }
     void discardAsks()
     {
+        ONLY_ON_BACKEND("sqlite");
         QFETCH(QString, entry);
         QFETCH(bool, escape);
         QFETCH(bool, answer);
@@ -1121,10 +1111,9 @@ private Q_SLOTS:
     }
 
     // Refusals on the screen keep every entry; a taken card number empties only the card box.
-    void screenRefusals_data() { backendRows(); }
     void screenRefusals()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         fixClock(t.db());
         const Seeded s = seed(t.db());

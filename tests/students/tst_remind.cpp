@@ -99,6 +99,7 @@ class TestRemind : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase_data() { runOnEveryBackend(); }
     void initTestCase() { registerAccountScreens(); }
     void init()
     {
@@ -114,24 +115,19 @@ private Q_SLOTS:
     //   27: 1 open, card disabled
     void fewLessons_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<int>("threshold");
         QTest::addColumn<QStringList>("listed");
-        for (const QString &b : TestDb::backends()) {
-            auto row = [&](const char *tag) -> QTestData & {
-                return QTest::newRow(qPrintable(b + u": "_s + QLatin1StringView(tag)));
-            };
-            row("2: exactly 2 in, 3 out")
-                << b << 2 << QStringList{u"23|学员23|1"_s, u"25|学员25|1"_s, u"21|学员21|2"_s};
-            row("1") << b << 1 << QStringList{u"23|学员23|1"_s, u"25|学员25|1"_s};
-            row("3") << b << 3
-                     << QStringList{u"23|学员23|1"_s, u"25|学员25|1"_s, u"21|学员21|2"_s, u"22|学员22|3"_s};
-            row("0: nobody") << b << 0 << QStringList();
-        }
+        QTest::newRow("2: exactly 2 in, 3 out")
+            << 2 << QStringList{u"23|学员23|1"_s, u"25|学员25|1"_s, u"21|学员21|2"_s};
+        QTest::newRow("1") << 1 << QStringList{u"23|学员23|1"_s, u"25|学员25|1"_s};
+        QTest::newRow("3") << 3
+                           << QStringList{u"23|学员23|1"_s, u"25|学员25|1"_s, u"21|学员21|2"_s,
+                                          u"22|学员22|3"_s};
+        QTest::newRow("0: nobody") << 0 << QStringList();
     }
     void fewLessons()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(int, threshold);
         School s(backend);
         s.student(u"21"_s, 2);
@@ -149,20 +145,16 @@ private Q_SLOTS:
     // threshold is not below it.
     void lowBalance_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<QString>("threshold");
         QTest::addColumn<QStringList>("listed");
-        for (const QString &b : TestDb::backends()) {
-            QTest::newRow(qPrintable(b + u": 100"_s))
-                << b << u"100"_s << QStringList{u"37|-20.00"_s, u"33|0.00"_s, u"34|0.00"_s, u"31|99.99"_s};
-            QTest::newRow(qPrintable(b + u": 99.99"_s))
-                << b << u"99.99"_s << QStringList{u"37|-20.00"_s, u"33|0.00"_s, u"34|0.00"_s};
-            QTest::newRow(qPrintable(b + u": 0"_s)) << b << u"0"_s << QStringList{u"37|-20.00"_s};
-        }
+        QTest::newRow("100") << u"100"_s
+                             << QStringList{u"37|-20.00"_s, u"33|0.00"_s, u"34|0.00"_s, u"31|99.99"_s};
+        QTest::newRow("99.99") << u"99.99"_s << QStringList{u"37|-20.00"_s, u"33|0.00"_s, u"34|0.00"_s};
+        QTest::newRow("0") << u"0"_s << QStringList{u"37|-20.00"_s};
     }
     void lowBalance()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(QString, threshold);
         TestDb t(backend);
         struct Card
@@ -186,10 +178,9 @@ private Q_SLOTS:
 
     // Today's live sessions from midnight up to, not including, the next midnight, with the bookings of
     // settled lines not withdrawn; the void copy a moved session leaves behind is no lesson of today.
-    void todaysSessions_data() { backendRows(); }
     void todaysSessions()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         School s(backend);
         const qint64 midnight = CourseFixture::addSession(s.db, s.course, at(0, 0));
         const qint64 nine = CourseFixture::addSession(s.db, s.course, at(0, 9), {}, 0, u"E02"_s);
@@ -234,23 +225,17 @@ private Q_SLOTS:
     // 29th as well.
     void birthdays_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<QDate>("today");
         QTest::addColumn<QStringList>("listed");
-        for (const QString &b : TestDb::backends()) {
-            auto row = [&](const char *tag) -> QTestData & {
-                return QTest::newRow(qPrintable(b + u": "_s + QLatin1StringView(tag)));
-            };
-            row("2 March") << b << QDate(2026, 3, 2) << QStringList{u"41"_s};
-            row("28 February, no 29th") << b << QDate(2026, 2, 28) << QStringList{u"42"_s, u"43"_s};
-            row("28 February of a leap year") << b << QDate(2028, 2, 28) << QStringList{u"43"_s};
-            row("29 February") << b << QDate(2028, 2, 29) << QStringList{u"42"_s};
-            row("1 March after 28 February") << b << QDate(2026, 3, 1) << QStringList{u"44"_s};
-        }
+        QTest::newRow("2 March") << QDate(2026, 3, 2) << QStringList{u"41"_s};
+        QTest::newRow("28 February, no 29th") << QDate(2026, 2, 28) << QStringList{u"42"_s, u"43"_s};
+        QTest::newRow("28 February of a leap year") << QDate(2028, 2, 28) << QStringList{u"43"_s};
+        QTest::newRow("29 February") << QDate(2028, 2, 29) << QStringList{u"42"_s};
+        QTest::newRow("1 March after 28 February") << QDate(2026, 3, 1) << QStringList{u"44"_s};
     }
     void birthdays()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(QDate, today);
         TestDb t(backend);
         struct Born
@@ -272,10 +257,9 @@ private Q_SLOTS:
 
     // Open bookings of settled lines whose session began today before now: not one that begins this very
     // second or later, nor yesterday's, nor one the student has signed in to or that is registered.
-    void notSignedIn_data() { backendRows(); }
     void notSignedIn()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         School s(backend);
         const qint64 eight = CourseFixture::addSession(s.db, s.course, at(0, 8));
         const qint64 ten = CourseFixture::addSession(s.db, s.course, at(0, 10));
@@ -307,16 +291,13 @@ private Q_SLOTS:
     // otherwise; the help menu opens them all the same.
     void opensAfterLogin_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<int>("remind");
-        for (const QString &b : TestDb::backends()) {
-            QTest::newRow(qPrintable(b + u": asked"_s)) << b << 1;
-            QTest::newRow(qPrintable(b + u": not asked"_s)) << b << 0;
-        }
+        QTest::newRow("asked") << 1;
+        QTest::newRow("not asked") << 0;
     }
     void opensAfterLogin()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(int, remind);
         School s(backend);
         s.student(u"21"_s, 2);
@@ -351,10 +332,9 @@ private Q_SLOTS:
 
     // One tab a list, its count in the tab's title; the thresholds are the settings' as loaded at
     // start; "打印" prints the list shown under its name.
-    void window_data() { backendRows(); }
     void window()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         School s(backend);
         s.student(u"21"_s, 2);
         s.student(u"22"_s, 3);

@@ -125,6 +125,7 @@ class TestWithdrawal : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase_data() { runOnEveryBackend(); }
     void cleanup() { noWindowLeft(); }
 
     // The refund typed as a total or per lesson, shared over the ticked lessons.
@@ -152,6 +153,7 @@ private Q_SLOTS:
     }
     void distribution()
     {
+        NOT_PER_BACKEND();
         QFETCH(int, mode);
         QFETCH(QString, amount);
         QFETCH(int, lessons);
@@ -174,6 +176,7 @@ private Q_SLOTS:
     // A tiny total over many lessons is spread a fen at a time, never below zero, adding up exactly.
     void tinyTotalNeverNegative()
     {
+        NOT_PER_BACKEND();
         const Distribution d = distribute(Mode::Total, u"0.95"_s, 100);
         QVERIFY(d.done);
         Money sum;
@@ -186,31 +189,27 @@ private Q_SLOTS:
 
     void withdraws_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<int>("lessons");
         QTest::addColumn<QString>("price");
         QTest::addColumn<int>("mode");
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("refunds"); // of the bookings, in order
         QTest::addColumn<QString>("credit");
-        for (const QString &b : TestDb::backends()) {
-            auto row = [&b](const char *name, int n, const QString &price, Mode m, const QString &amount,
-                            const QString &refunds, const QString &credit) {
-                QTest::newRow(qPrintable(b + u' ' + QLatin1StringView(name)))
-                    << b << n << price << int(m) << amount << refunds << credit;
-            };
-            row("100 over 3", 3, u"100"_s, Mode::Total, u"100"_s, u"33.34 33.33 33.33"_s, u"100"_s);
-            row("20 per lesson x 4", 4, u"50"_s, Mode::PerLesson, u"20"_s, u"20 20 20 20"_s, u"80"_s);
-            // The average rounds up to 0.01, which would leave the first lesson -0.01.
-            row("tiny total", 12, u"10"_s, Mode::Total, u"0.1"_s,
-                u"0.01 0.01 0.01 0.01 0.01 0.01 0.01 0.01 0.01 0.01 0 0"_s, u"0.1"_s);
-            row("the whole fee", 2, u"30"_s, Mode::Total, u"60"_s, u"30 30"_s, u"60"_s);
-        }
+        auto row = [](const char *name, int n, const QString &price, Mode m, const QString &amount,
+                      const QString &refunds, const QString &credit) {
+            QTest::newRow(name) << n << price << int(m) << amount << refunds << credit;
+        };
+        row("100 over 3", 3, u"100"_s, Mode::Total, u"100"_s, u"33.34 33.33 33.33"_s, u"100"_s);
+        row("20 per lesson x 4", 4, u"50"_s, Mode::PerLesson, u"20"_s, u"20 20 20 20"_s, u"80"_s);
+        // The average rounds up to 0.01, which would leave the first lesson -0.01.
+        row("tiny total", 12, u"10"_s, Mode::Total, u"0.1"_s,
+            u"0.01 0.01 0.01 0.01 0.01 0.01 0.01 0.01 0.01 0.01 0 0"_s, u"0.1"_s);
+        row("the whole fee", 2, u"30"_s, Mode::Total, u"60"_s, u"30 30"_s, u"60"_s);
     }
     // The lessons marked withdrawn with their shares, the card credited with their sum, one journal row.
     void withdraws()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(int, lessons);
         QFETCH(QString, price);
         QFETCH(int, mode);
@@ -254,7 +253,7 @@ private Q_SLOTS:
     // A refund of 0 withdraws the lessons and moves no money: no balance change, no journal row.
     void zeroRefundMovesNothing()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         const Seeded s = seed(t.db());
         const Bought b = buy(t.db(), s, s.student, 2, u"40"_s);
@@ -267,33 +266,29 @@ private Q_SLOTS:
         QCOMPARE(balance(t.db(), s.student).toString(), u"120.5"_s);
         QCOMPARE(count(t.db(), u"CMemberFund"_s), 0);
     }
-    void zeroRefundMovesNothing_data() { backendRows(); }
 
     void refusals_data()
     {
-        QTest::addColumn<QString>("backend");
         QTest::addColumn<QString>("what");
         QTest::addColumn<QString>("refusal");
-        for (const QString &b : TestDb::backends()) {
-            auto row = [&b](const QString &what, const QString &refusal) {
-                QTest::newRow(qPrintable(b + u' ' + what)) << b << what << refusal;
-            };
-            row(u"empty reason"_s, TextIncomplete);
-            row(u"blank reason"_s, TextIncomplete);
-            row(u"nothing ticked"_s, TextIncomplete);
-            row(u"above the fees"_s, TextAboveCost);
-            row(u"above the fees less earlier refunds"_s, TextAboveCost);
-            row(u"an attended lesson"_s, TextChanged);
-            row(u"a withdrawn lesson"_s, TextChanged);
-            row(u"a lesson of an unsettled bill"_s, TextChanged);
-            row(u"another student's lesson"_s, TextChanged);
-            row(u"a card disabled meanwhile"_s, CardFundOps::TextNoCard);
-        }
+        auto row = [](const QString &what, const QString &refusal) {
+            QTest::newRow(qPrintable(what)) << what << refusal;
+        };
+        row(u"empty reason"_s, TextIncomplete);
+        row(u"blank reason"_s, TextIncomplete);
+        row(u"nothing ticked"_s, TextIncomplete);
+        row(u"above the fees"_s, TextAboveCost);
+        row(u"above the fees less earlier refunds"_s, TextAboveCost);
+        row(u"an attended lesson"_s, TextChanged);
+        row(u"a withdrawn lesson"_s, TextChanged);
+        row(u"a lesson of an unsettled bill"_s, TextChanged);
+        row(u"another student's lesson"_s, TextChanged);
+        row(u"a card disabled meanwhile"_s, CardFundOps::TextNoCard);
     }
     // Every refusal writes nothing: lessons, balance and journal stay as they were.
     void refusals()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         QFETCH(QString, what);
         QFETCH(QString, refusal);
         TestDb t(backend);
@@ -343,7 +338,7 @@ private Q_SLOTS:
     // The list offers only lessons of settled lines, the open ones to refund.
     void lessonsListed()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         const Seeded s = seed(t.db());
         const Bought b = buy(t.db(), s, s.student, 3, u"30"_s);
@@ -357,12 +352,11 @@ private Q_SLOTS:
                                      QString::number(b.lessons[2]) + u" open"_s}));
         QCOMPARE(t.db().rows(courseLines(s.student).sql, courseLines(s.student).params).size(), 1);
     }
-    void lessonsListed_data() { backendRows(); }
 
     // A lesson signed in at another workstation while the withdrawal is confirmed: nothing is written.
     void signInMeanwhileRefuses()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         const Seeded s = seed(t.db());
         const Bought b = buy(t.db(), s, s.student, 3, u"30"_s);
@@ -387,14 +381,13 @@ private Q_SLOTS:
         after.bookings = before.bookings;
         QVERIFY(after == before);
     }
-    void signInMeanwhileRefuses_data() { backendRows(); }
 
     // Attendance's cancelling undoes a withdrawn lesson: its share of the withdrawal's one journal row
     // is taken back from the card with a row of its own, and a later refund of the lesson and its
     // cancelling leave the withdrawal's rows alone. The card and its journal never disagree.
     void attendanceCancelling()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         const Seeded s = seed(t.db());
         const Bought b = buy(t.db(), s, s.student, 3, u"30"_s);
@@ -423,13 +416,12 @@ private Q_SLOTS:
                      t.db().scalar(u"select sum(CMFCash) from CMemberFund where CMFMLNO = ?"_s, {s.student})),
                  Money::fromUnits(125000));
     }
-    void attendanceCancelling_data() { backendRows(); }
 
     // The screen: found by card with Enter, a course line chosen, the refund typed as a total and
     // confirmed without Enter: the lessons carry the shares of what the card is credited.
     void screenConfirmsWithoutEnter()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         fixClock(t.db(), Now);
         const Seeded s = seed(t.db());
@@ -458,14 +450,12 @@ private Q_SLOTS:
         QCOMPARE(balance(t.db(), s.student).toString(), u"220.5"_s);
         Q_UNUSED(b);
     }
-    void screenConfirmsWithoutEnter_data() { backendRows(); }
 
     // The lessons of the chosen course are there to see: the list's row header counts them and each has
     // its place on screen. A lesson unticked with the mouse gets no share, and stays booked.
-    void screenShowsLessons_data() { backendRows(); }
     void screenShowsLessons()
     {
-        QFETCH(QString, backend);
+        QFETCH_GLOBAL(QString, backend);
         TestDb t(backend);
         fixClock(t.db(), Now);
         const Seeded s = seed(t.db());
@@ -513,6 +503,7 @@ private Q_SLOTS:
     // unknown card is refused with the card box emptied.
     void screenDistributesAndRefuses()
     {
+        ONLY_ON_BACKEND("sqlite");
         TestDb t(u"sqlite"_s);
         const Seeded s = seed(t.db());
         const Bought b = buy(t.db(), s, s.student, 3, u"100"_s);

@@ -1,7 +1,7 @@
-#include "cards/cardops.h"
 #include "frontdesk/courseops.h"
 #include "inventory/goodsops.h"
 #include "staff/employeeops.h"
+#include "cards/cardops.h"
 #include "tests/fixtures/screenkit.h"
 #include "tests/fixtures/scriptedprompts.h"
 #include "tests/fixtures/testdb.h"
@@ -184,6 +184,7 @@ class TestCommList : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase_data() { runOnEveryBackend(); }
     void cleanup()
     {
         QVERIFY(!TformCommList::isOpen());
@@ -192,27 +193,21 @@ private Q_SLOTS:
 
     void listing_data();
     void listing();
-    void typingNarrowsAndClearing_data() { backendRows(); }
     void typingNarrowsAndClearing();
-    void goodsSearchKinds_data() { backendRows(); }
     void goodsSearchKinds();
     void confirmWays_data();
     void confirmWays();
     void pickOutcome_data();
     void pickOutcome();
-    void pickFromCallersStatement_data() { backendRows(); }
     void pickFromCallersStatement();
     void emptyListConfirms_data();
     void emptyListConfirms();
-    void unreadableListOpensNothing_data() { backendRows(); }
     void unreadableListOpensNothing();
-    void onlyOnePickerAtATime_data() { backendRows(); }
     void onlyOnePickerAtATime();
 };
 
 void TestCommList::listing_data()
 {
-    QTest::addColumn<QString>("backend");
     QTest::addColumn<PickerMode>("mode");
     QTest::addColumn<QString>("statement");
     QTest::addColumn<QVariantList>("params");
@@ -231,84 +226,81 @@ void TestCommList::listing_data()
     const QStringList slots{u"星期"_s, u"时间"_s, u"教师"_s};
     const QString e01 = u"E01|李老师|LLS"_s, e02 = u"E02|刘芳|LF"_s, e04 = u"E04|林雪|LX"_s;
 
-    for (const QString &b : TestDb::backends()) {
-        // The built-in modes list what the owning subsystem writes.
-        auto row = [&](const char *name, PickerMode mode, const SqlStatement &list, const QString &typed,
-                       const QString &caption, const QStringList &titles, const QStringList &rows) {
-            QTest::newRow(qPrintable(b + u": "_s + QString::fromUtf8(name)))
-                << b << mode << list.sql << list.params << QString() << typed << caption << titles << rows;
-        };
-        const SqlStatement studentList = CardOps::pickList();
-        const SqlStatement staffList = EmployeeOps::staffPickList();
-        const SqlStatement goodsList = GoodsOps::goodsPickList();
-        // Reserved student 1, a disabled card and a deleted row are never listed.
-        row("students", PickerMode::Students, studentList, {}, u"选择学生"_s, students,
-            {u"1000|O'Brien|OBRIEN"_s, u"1001|张三|ZS"_s, u"1002|张思远|ZSY"_s, u"1003|赵四|ZS"_s,
-             u"1004|王芳|WF"_s, u"1007|孙丽|SL"_s});
-        row("students by zs", PickerMode::Students, studentList, u"zs"_s, u"选择学生"_s, students,
-            {u"1001|张三|ZS"_s, u"1002|张思远|ZSY"_s, u"1003|赵四|ZS"_s});
-        row("students by s, not the walk-in customer", PickerMode::Students, studentList, u"s"_s,
-            u"选择学生"_s, students, {u"1007|孙丽|SL"_s});
-        row("student with a quote", PickerMode::Students, studentList, u"ob"_s, u"选择学生"_s, students,
-            {u"1000|O'Brien|OBRIEN"_s});
-        row("students, nothing matches", PickerMode::Students, studentList, u"q"_s, u"选择学生"_s, students,
-            {});
+    // The built-in modes list what the owning subsystem writes.
+    auto row = [&](const char *name, PickerMode mode, const SqlStatement &list, const QString &typed,
+                   const QString &caption, const QStringList &titles, const QStringList &rows) {
+        QTest::newRow(name) << mode << list.sql << list.params << QString() << typed << caption << titles
+                            << rows;
+    };
+    const SqlStatement studentList = CardOps::pickList();
+    const SqlStatement staffList = EmployeeOps::staffPickList();
+    const SqlStatement goodsList = GoodsOps::goodsPickList();
+    // Reserved student 1, a disabled card and a deleted row are never listed.
+    row("students", PickerMode::Students, studentList, {}, u"选择学生"_s, students,
+        {u"1000|O'Brien|OBRIEN"_s, u"1001|张三|ZS"_s, u"1002|张思远|ZSY"_s, u"1003|赵四|ZS"_s,
+         u"1004|王芳|WF"_s, u"1007|孙丽|SL"_s});
+    row("students by zs", PickerMode::Students, studentList, u"zs"_s, u"选择学生"_s, students,
+        {u"1001|张三|ZS"_s, u"1002|张思远|ZSY"_s, u"1003|赵四|ZS"_s});
+    row("students by s, not the walk-in customer", PickerMode::Students, studentList, u"s"_s, u"选择学生"_s,
+        students, {u"1007|孙丽|SL"_s});
+    row("student with a quote", PickerMode::Students, studentList, u"ob"_s, u"选择学生"_s, students,
+        {u"1000|O'Brien|OBRIEN"_s});
+    row("students, nothing matches", PickerMode::Students, studentList, u"q"_s, u"选择学生"_s, students, {});
 
-        row("employees", PickerMode::Employees, staffList, {}, u"员工选择"_s, staff, {e01, e02, e04});
-        row("employees by lf", PickerMode::Employees, staffList, u"lf"_s, u"员工选择"_s, staff, {e02});
-        row("teachers of type 1, linked twice", PickerMode::Employees, EmployeeOps::staffPickList(u"1"_s), {},
-            u"员工选择"_s, staff, {e01, e01});
-        row("teachers of type 2", PickerMode::Employees, EmployeeOps::staffPickList(u"2"_s), {},
-            u"员工选择"_s, staff, {e02, e04});
-        row("teachers of type 2 by lx", PickerMode::Employees, EmployeeOps::staffPickList(u"2"_s), u"lx"_s,
-            u"员工选择"_s, staff, {e04});
-        row("service type is bound, not pasted", PickerMode::Employees,
-            EmployeeOps::staffPickList(u"1 or 1=1"_s), {}, u"员工选择"_s, staff, {});
-        row("office staff", PickerMode::OfficeStaff, EmployeeOps::officeStaffPickList(), {},
-            u"行政员工选择"_s, staff, {e02, e04});
-        row("office staff by lx", PickerMode::OfficeStaff, EmployeeOps::officeStaffPickList(), u"lx"_s,
-            u"行政员工选择"_s, staff, {e04});
+    row("employees", PickerMode::Employees, staffList, {}, u"员工选择"_s, staff, {e01, e02, e04});
+    row("employees by lf", PickerMode::Employees, staffList, u"lf"_s, u"员工选择"_s, staff, {e02});
+    row("teachers of type 1, linked twice", PickerMode::Employees, EmployeeOps::staffPickList(u"1"_s), {},
+        u"员工选择"_s, staff, {e01, e01});
+    row("teachers of type 2", PickerMode::Employees, EmployeeOps::staffPickList(u"2"_s), {}, u"员工选择"_s,
+        staff, {e02, e04});
+    row("teachers of type 2 by lx", PickerMode::Employees, EmployeeOps::staffPickList(u"2"_s), u"lx"_s,
+        u"员工选择"_s, staff, {e04});
+    row("service type is bound, not pasted", PickerMode::Employees, EmployeeOps::staffPickList(u"1 or 1=1"_s),
+        {}, u"员工选择"_s, staff, {});
+    row("office staff", PickerMode::OfficeStaff, EmployeeOps::officeStaffPickList(), {}, u"行政员工选择"_s,
+        staff, {e02, e04});
+    row("office staff by lx", PickerMode::OfficeStaff, EmployeeOps::officeStaffPickList(), u"lx"_s,
+        u"行政员工选择"_s, staff, {e04});
 
-        row("goods", PickerMode::Goods, goodsList, {}, u"商品选择"_s, goods,
-            {u"G001|水彩颜料|盒"_s, u"G002|油画颜料|支"_s, u"G010|狼毫笔|支"_s});
-        row("goods by initials", PickerMode::Goods, goodsList, u"y"_s, u"商品选择"_s, goods,
-            {u"G002|油画颜料|支"_s});
-        row("goods for sale, prices", PickerMode::SaleGoods, goodsList, {}, u"销售商品选择"_s,
-            {u"编码"_s, u"商品名称"_s, u"零售单价(元)"_s},
-            {u"G001|水彩颜料|35.50"_s, u"G002|油画颜料|12.00"_s, u"G010|狼毫笔|18.80"_s});
+    row("goods", PickerMode::Goods, goodsList, {}, u"商品选择"_s, goods,
+        {u"G001|水彩颜料|盒"_s, u"G002|油画颜料|支"_s, u"G010|狼毫笔|支"_s});
+    row("goods by initials", PickerMode::Goods, goodsList, u"y"_s, u"商品选择"_s, goods,
+        {u"G002|油画颜料|支"_s});
+    row("goods for sale, prices", PickerMode::SaleGoods, goodsList, {}, u"销售商品选择"_s,
+        {u"编码"_s, u"商品名称"_s, u"零售单价(元)"_s},
+        {u"G001|水彩颜料|35.50"_s, u"G002|油画颜料|12.00"_s, u"G010|狼毫笔|18.80"_s});
 
-        // A course whose type is gone is still listed.
-        row("courses", PickerMode::Courses, CourseOps::coursePickList(), {}, u"课程选择"_s, courses,
-            {u"C01|素描基础|美术"_s, u"C02|色彩提高|美术"_s, u"C03|芭蕾入门|舞蹈"_s, u"C04|速写|"_s,
-             u"C05|民族舞|舞蹈"_s});
-        row("courses by s", PickerMode::Courses, CourseOps::coursePickList(), u"s"_s, u"课程选择"_s, courses,
-            {u"C01|素描基础|美术"_s, u"C02|色彩提高|美术"_s, u"C04|速写|"_s});
-        row("running small classes", PickerMode::SmallClassCourses, CourseOps::smallClassPickList(), {},
-            u"小班课程选择"_s, smallCourses, {u"李老师|素描基础|美术"_s, u"刘芳|民族舞|舞蹈"_s});
-        row("running small classes by m", PickerMode::SmallClassCourses, CourseOps::smallClassPickList(),
-            u"m"_s, u"小班课程选择"_s, smallCourses, {u"刘芳|民族舞|舞蹈"_s});
+    // A course whose type is gone is still listed.
+    row("courses", PickerMode::Courses, CourseOps::coursePickList(), {}, u"课程选择"_s, courses,
+        {u"C01|素描基础|美术"_s, u"C02|色彩提高|美术"_s, u"C03|芭蕾入门|舞蹈"_s, u"C04|速写|"_s,
+         u"C05|民族舞|舞蹈"_s});
+    row("courses by s", PickerMode::Courses, CourseOps::coursePickList(), u"s"_s, u"课程选择"_s, courses,
+        {u"C01|素描基础|美术"_s, u"C02|色彩提高|美术"_s, u"C04|速写|"_s});
+    row("running small classes", PickerMode::SmallClassCourses, CourseOps::smallClassPickList(), {},
+        u"小班课程选择"_s, smallCourses, {u"李老师|素描基础|美术"_s, u"刘芳|民族舞|舞蹈"_s});
+    row("running small classes by m", PickerMode::SmallClassCourses, CourseOps::smallClassPickList(), u"m"_s,
+        u"小班课程选择"_s, smallCourses, {u"刘芳|民族舞|舞蹈"_s});
 
-        auto own = [&](const char *name, PickerMode mode, const QString &statement,
-                       const QVariantList &params, const QString &caption, const QString &typed,
-                       const QString &expectedCaption, const QStringList &titles, const QStringList &rows) {
-            QTest::newRow(qPrintable(b + u": "_s + QString::fromUtf8(name)))
-                << b << mode << statement << params << caption << typed << expectedCaption << titles << rows;
-        };
-        own("suppliers", PickerMode::Suppliers, SupplierStatement, {u"停用供应商"_s}, u"供应商选择"_s, {},
-            u"供应商选择"_s, suppliers, {u"美术用品公司|王经理|MSYPGS"_s, u"文具批发|李女士|WJPF"_s});
-        own("suppliers by wj", PickerMode::Suppliers, SupplierStatement, {u"停用供应商"_s}, u"供应商选择"_s,
-            u"wj"_s, u"供应商选择"_s, suppliers, {u"文具批发|李女士|WJPF"_s});
-        own("slots ignore typing", PickerMode::SmallClassSlots, SlotStatement, {1, u"E01"_s}, {}, u"zz"_s,
-            u"小型班级选择"_s, slots, {u"星期一|09:00:00|李老师"_s, u"星期六|14:00:00|李老师"_s});
-        own("caller's own list, all columns", PickerMode::Own,
-            u"select BGTNO, BGTName from BGoodsType where BGTNO > ? order by BGTNO"_s, {0}, u"商品类型选择"_s,
-            u"zz"_s, u"商品类型选择"_s, {u"BGTNO"_s, u"BGTName"_s}, {u"1|颜料"_s, u"2|画笔"_s});
-    }
+    auto own = [&](const char *name, PickerMode mode, const QString &statement, const QVariantList &params,
+                   const QString &caption, const QString &typed, const QString &expectedCaption,
+                   const QStringList &titles, const QStringList &rows) {
+        QTest::newRow(name) << mode << statement << params << caption << typed << expectedCaption << titles
+                            << rows;
+    };
+    own("suppliers", PickerMode::Suppliers, SupplierStatement, {u"停用供应商"_s}, u"供应商选择"_s, {},
+        u"供应商选择"_s, suppliers, {u"美术用品公司|王经理|MSYPGS"_s, u"文具批发|李女士|WJPF"_s});
+    own("suppliers by wj", PickerMode::Suppliers, SupplierStatement, {u"停用供应商"_s}, u"供应商选择"_s,
+        u"wj"_s, u"供应商选择"_s, suppliers, {u"文具批发|李女士|WJPF"_s});
+    own("slots ignore typing", PickerMode::SmallClassSlots, SlotStatement, {1, u"E01"_s}, {}, u"zz"_s,
+        u"小型班级选择"_s, slots, {u"星期一|09:00:00|李老师"_s, u"星期六|14:00:00|李老师"_s});
+    own("caller's own list, all columns", PickerMode::Own,
+        u"select BGTNO, BGTName from BGoodsType where BGTNO > ? order by BGTNO"_s, {0}, u"商品类型选择"_s,
+        u"zz"_s, u"商品类型选择"_s, {u"BGTNO"_s, u"BGTName"_s}, {u"1|颜料"_s, u"2|画笔"_s});
 }
 
 void TestCommList::listing()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     QFETCH(PickerMode, mode);
     QFETCH(QString, statement);
     QFETCH(QVariantList, params);
@@ -335,7 +327,7 @@ void TestCommList::listing()
 
 void TestCommList::typingNarrowsAndClearing()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     TestDb t(backend);
     seed(t.db());
     TformCommList dlg(nullptr, &t.db());
@@ -366,7 +358,7 @@ void TestCommList::typingNarrowsAndClearing()
 
 void TestCommList::goodsSearchKinds()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     TestDb t(backend);
     seed(t.db());
     TformCommList dlg(nullptr, &t.db());
@@ -432,18 +424,14 @@ void TestCommList::goodsSearchKinds()
 
 void TestCommList::confirmWays_data()
 {
-    QTest::addColumn<QString>("backend");
     QTest::addColumn<QString>("way");
-    for (const QString &b : TestDb::backends())
-        for (const char *way :
-             {"button", "enter in search box", "enter in grid", "double-click", "context menu"})
-            QTest::newRow(qPrintable(b + u": "_s + QString::fromLatin1(way)))
-                << b << QString::fromLatin1(way);
+    for (const char *way : {"button", "enter in search box", "enter in grid", "double-click", "context menu"})
+        QTest::newRow(way) << QString::fromLatin1(way);
 }
 
 void TestCommList::confirmWays()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     QFETCH(QString, way);
     TestDb t(backend);
     seed(t.db());
@@ -488,20 +476,17 @@ void TestCommList::confirmWays()
 
 void TestCommList::pickOutcome_data()
 {
-    QTest::addColumn<QString>("backend");
     QTest::addColumn<QString>("way");
     QTest::addColumn<bool>("chosen");
-    for (const QString &b : TestDb::backends()) {
-        QTest::newRow(qPrintable(b + u": select button"_s)) << b << u"btnSelect"_s << true;
-        QTest::newRow(qPrintable(b + u": enter"_s)) << b << u"enter"_s << true;
-        QTest::newRow(qPrintable(b + u": back button"_s)) << b << u"btnBack"_s << false;
-        QTest::newRow(qPrintable(b + u": escape"_s)) << b << u"escape"_s << false;
-    }
+    QTest::newRow("select button") << u"btnSelect"_s << true;
+    QTest::newRow("enter") << u"enter"_s << true;
+    QTest::newRow("back button") << u"btnBack"_s << false;
+    QTest::newRow("escape") << u"escape"_s << false;
 }
 
 void TestCommList::pickOutcome()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     QFETCH(QString, way);
     QFETCH(bool, chosen);
     TestDb t(backend);
@@ -523,8 +508,8 @@ void TestCommList::pickOutcome()
                 dlg->findChild<QPushButton *>(way)->click();
         },
         &seen);
-    const std::optional<QSqlRecord> rec =
-        TformCommList::pick(nullptr, {.mode = PickerMode::Students, .list = CardOps::pickList()});
+    const std::optional<QSqlRecord> rec = TformCommList::pick(
+        nullptr, {.mode = PickerMode::Students, .list = CardOps::pickList()});
     QVERIFY(seen);
     QCOMPARE(rowsSeen, QStringList{u"1000|O'Brien|OBRIEN"_s});
     QCOMPARE(rec.has_value(), chosen);
@@ -541,7 +526,7 @@ void TestCommList::pickOutcome()
 
 void TestCommList::pickFromCallersStatement()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     TestDb t(backend);
     seed(t.db());
 
@@ -594,25 +579,21 @@ void TestCommList::pickFromCallersStatement()
 
 void TestCommList::emptyListConfirms_data()
 {
-    QTest::addColumn<QString>("backend");
     QTest::addColumn<PickerMode>("mode");
     QTest::addColumn<QString>("statement");
     QTest::addColumn<QVariantList>("params");
     QTest::addColumn<QString>("key");
-    for (const QString &b : TestDb::backends()) {
-        for (const auto &[name, mode, list, key] :
-             {std::tuple{"students", PickerMode::Students, CardOps::pickList(), u"BMLNO"_s},
-              std::tuple{"teachers of a type", PickerMode::Employees, EmployeeOps::staffPickList(u"1"_s),
-                         u"BELNO"_s},
-              std::tuple{"goods", PickerMode::Goods, GoodsOps::goodsPickList(), u"BGLNO"_s}})
-            QTest::newRow(qPrintable(b + u": "_s + QString::fromUtf8(name)))
-                << b << mode << list.sql << list.params << key;
-    }
+    for (const auto &[name, mode, list, key] :
+         {std::tuple{"students", PickerMode::Students, CardOps::pickList(), u"BMLNO"_s},
+          std::tuple{"teachers of a type", PickerMode::Employees, EmployeeOps::staffPickList(u"1"_s),
+                     u"BELNO"_s},
+          std::tuple{"goods", PickerMode::Goods, GoodsOps::goodsPickList(), u"BGLNO"_s}})
+        QTest::newRow(name) << mode << list.sql << list.params << key;
 }
 
 void TestCommList::emptyListConfirms()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     QFETCH(PickerMode, mode);
     QFETCH(QString, statement);
     QFETCH(QVariantList, params);
@@ -641,7 +622,7 @@ void TestCommList::emptyListConfirms()
 
 void TestCommList::unreadableListOpensNothing()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     TestDb t(backend);
     ScriptedPrompts prompts;
     bool seen = false;
@@ -662,7 +643,7 @@ void TestCommList::unreadableListOpensNothing()
 
 void TestCommList::onlyOnePickerAtATime()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     TestDb t(backend);
     seed(t.db());
 
@@ -687,7 +668,8 @@ void TestCommList::onlyOnePickerAtATime()
             first->reject();
         },
         &seen);
-    QVERIFY(!TformCommList::pick(nullptr, {.mode = PickerMode::Students, .list = CardOps::pickList()}));
+    QVERIFY(!TformCommList::pick(nullptr,
+                                 {.mode = PickerMode::Students, .list = CardOps::pickList()}));
     QVERIFY(seen);
     QVERIFY(innerReturned);
     QVERIFY(innerRefused);
@@ -703,7 +685,8 @@ void TestCommList::onlyOnePickerAtATime()
         QVERIFY(TformCommList::isOpen());
         onPicker(
             open, [](TformCommList *dlg) { dlg->reject(); }, &seen);
-        QVERIFY(!TformCommList::pick(nullptr, {.mode = PickerMode::Students, .list = CardOps::pickList()}));
+        QVERIFY(!TformCommList::pick(
+            nullptr, {.mode = PickerMode::Students, .list = CardOps::pickList()}));
         delete open;
         QCoreApplication::processEvents();
         QVERIFY(!seen);

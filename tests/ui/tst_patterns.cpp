@@ -185,25 +185,18 @@ class TestPatterns : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase_data() { runOnEveryBackend(); }
     void cleanup() { noWindowLeft(); }
-    void emptyTable_data() { backendRows(); }
     void emptyTable();
-    void addThenSave_data() { backendRows(); }
     void addThenSave();
-    void editSavesTheCurrentRow_data() { backendRows(); }
     void editSavesTheCurrentRow();
-    void requiredBoxEmptyIsRefused_data() { backendRows(); }
     void requiredBoxEmptyIsRefused();
-    void cancelShowsTheRowAgain_data() { backendRows(); }
     void cancelShowsTheRowAgain();
     void deleteAsksFirst_data();
     void deleteAsksFirst();
-    void deleteRefusedWhileReferenced_data() { backendRows(); }
     void deleteRefusedWhileReferenced();
-    void databaseErrorDuringSave_data() { backendRows(); }
     void databaseErrorDuringSave();
 
-    void queryOpensOnToday_data() { backendRows(); }
     void queryOpensOnToday();
     void queryPeriodIsHalfOpen_data();
     void queryPeriodIsHalfOpen();
@@ -211,7 +204,6 @@ private Q_SLOTS:
 
     void closingAnEditAsksFirst_data();
     void closingAnEditAsksFirst();
-    void boxesTakeTheirColumnsLimit_data() { backendRows(); }
     void boxesTakeTheirColumnsLimit();
     void footerBandOnlyWithTotals();
     void columnsFitTheirContents();
@@ -219,7 +211,7 @@ private Q_SLOTS:
 
 void TestPatterns::emptyTable()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     TestDb t(backend);
     ScriptedPrompts prompts;
     TformGoodsTypeProbe s;
@@ -249,7 +241,7 @@ void TestPatterns::emptyTable()
 
 void TestPatterns::addThenSave()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     TestDb t(backend);
     ScriptedPrompts prompts;
     TformGoodsTypeProbe s;
@@ -282,7 +274,7 @@ void TestPatterns::addThenSave()
 
 void TestPatterns::editSavesTheCurrentRow()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     TestDb t(backend);
     for (const QString &name : {u"铅笔"_s, u"画纸"_s, u"颜料"_s})
         addGoodsType(t.db(), name);
@@ -317,7 +309,7 @@ void TestPatterns::editSavesTheCurrentRow()
 
 void TestPatterns::requiredBoxEmptyIsRefused()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     TestDb t(backend);
     ScriptedPrompts prompts;
     TformGoodsTypeProbe s;
@@ -347,7 +339,7 @@ void TestPatterns::requiredBoxEmptyIsRefused()
 
 void TestPatterns::cancelShowsTheRowAgain()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     TestDb t(backend);
     addGoodsType(t.db(), u"铅笔"_s);
     ScriptedPrompts prompts;
@@ -373,17 +365,14 @@ void TestPatterns::cancelShowsTheRowAgain()
 
 void TestPatterns::deleteAsksFirst_data()
 {
-    QTest::addColumn<QString>("backend");
     QTest::addColumn<bool>("yes");
-    for (const QString &b : TestDb::backends()) {
-        QTest::newRow(qPrintable(b + u" no"_s)) << b << false;
-        QTest::newRow(qPrintable(b + u" yes"_s)) << b << true;
-    }
+    QTest::newRow("no") << false;
+    QTest::newRow("yes") << true;
 }
 
 void TestPatterns::deleteAsksFirst()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     QFETCH(bool, yes);
     TestDb t(backend);
     addGoodsType(t.db(), u"铅笔"_s);
@@ -414,7 +403,7 @@ void TestPatterns::deleteAsksFirst()
 
 void TestPatterns::deleteRefusedWhileReferenced()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     TestDb t(backend);
     const QVariant key = addGoodsType(t.db(), u"颜料"_s);
     t.db().exec(u"insert into BGoodsList (BGLCode, BGLName, BGLType) values (?, ?, ?)"_s,
@@ -443,7 +432,7 @@ void TestPatterns::deleteRefusedWhileReferenced()
 
 void TestPatterns::databaseErrorDuringSave()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     TestDb t(backend);
     refuse(t, u"insert"_s, u"BGoodsType"_s, u"new.BGTName = 'boom'"_s, u"type rejected"_s);
     ScriptedPrompts prompts;
@@ -474,7 +463,7 @@ void TestPatterns::databaseErrorDuringSave()
 
 void TestPatterns::queryOpensOnToday()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     TestDb t(backend);
     const QDate today(2024, 3, 5);
     t.db().setClock([today] { return QDateTime(today, QTime(10, 0)); });
@@ -514,31 +503,25 @@ void TestPatterns::queryOpensOnToday()
 
 void TestPatterns::queryPeriodIsHalfOpen_data()
 {
-    QTest::addColumn<QString>("backend");
     QTest::addColumn<QDate>("begin");
     QTest::addColumn<QDate>("end");
     QTest::addColumn<QStringList>("bills");
     QTest::addColumn<QString>("total");
 
-    for (const QString &b : TestDb::backends()) {
-        auto row = [&b](const char *name) -> QTestData & {
-            return QTest::newRow(qPrintable(b + u": "_s + QLatin1StringView(name)));
-        };
-        row("the day, from midnight to its last second")
-            << b << QDate(2024, 3, 5) << QDate(2024, 3, 5) << QStringList{u"B"_s, u"C"_s} << u"￥0.30"_s;
-        row("the day before") << b << QDate(2024, 3, 4) << QDate(2024, 3, 4) << QStringList{u"A"_s}
-                              << u"￥1.00"_s;
-        row("two days") << b << QDate(2024, 3, 4) << QDate(2024, 3, 5) << QStringList{u"A"_s, u"B"_s, u"C"_s}
-                        << u"￥1.30"_s;
-        row("the next midnight belongs to the next day")
-            << b << QDate(2024, 3, 6) << QDate(2024, 3, 6) << QStringList{u"D"_s} << u"￥5.00"_s;
-        row("nothing") << b << QDate(2024, 3, 7) << QDate(2024, 3, 9) << QStringList() << u"￥0.00"_s;
-    }
+    QTest::newRow("the day, from midnight to its last second")
+        << QDate(2024, 3, 5) << QDate(2024, 3, 5) << QStringList{u"B"_s, u"C"_s} << u"￥0.30"_s;
+    QTest::newRow("the day before") << QDate(2024, 3, 4) << QDate(2024, 3, 4) << QStringList{u"A"_s}
+                                    << u"￥1.00"_s;
+    QTest::newRow("two days") << QDate(2024, 3, 4) << QDate(2024, 3, 5) << QStringList{u"A"_s, u"B"_s, u"C"_s}
+                              << u"￥1.30"_s;
+    QTest::newRow("the next midnight belongs to the next day")
+        << QDate(2024, 3, 6) << QDate(2024, 3, 6) << QStringList{u"D"_s} << u"￥5.00"_s;
+    QTest::newRow("nothing") << QDate(2024, 3, 7) << QDate(2024, 3, 9) << QStringList() << u"￥0.00"_s;
 }
 
 void TestPatterns::queryPeriodIsHalfOpen()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     QFETCH(QDate, begin);
     QFETCH(QDate, end);
     QFETCH(QStringList, bills);
@@ -569,6 +552,7 @@ void TestPatterns::queryPeriodIsHalfOpen()
 
 void TestPatterns::queryLivesInTheMainWindow()
 {
+    ONLY_ON_BACKEND("sqlite");
     TestDb t(u"sqlite"_s);
     ScriptedPrompts prompts;
     QMdiArea area;
@@ -591,18 +575,15 @@ void TestPatterns::queryLivesInTheMainWindow()
 
 void TestPatterns::closingAnEditAsksFirst_data()
 {
-    QTest::addColumn<QString>("backend");
     QTest::addColumn<QString>("way");
     QTest::addColumn<bool>("adding");
     QTest::addColumn<bool>("discard");
-    for (const QString &b : TestDb::backends()) {
-        for (const QString &way : {u"btnBack"_s, u"Escape"_s, u"close box"_s}) {
-            for (const bool adding : {true, false}) {
-                for (const bool discard : {false, true}) {
-                    const QString tag = b + u" "_s + way + (adding ? u" adding"_s : u" editing"_s) +
-                                        (discard ? u" discarded"_s : u" kept"_s);
-                    QTest::newRow(qPrintable(tag)) << b << way << adding << discard;
-                }
+    for (const QString &way : {u"btnBack"_s, u"Escape"_s, u"close box"_s}) {
+        for (const bool adding : {true, false}) {
+            for (const bool discard : {false, true}) {
+                const QString tag =
+                    way + (adding ? u" adding"_s : u" editing"_s) + (discard ? u" discarded"_s : u" kept"_s);
+                QTest::newRow(qPrintable(tag)) << way << adding << discard;
             }
         }
     }
@@ -610,7 +591,7 @@ void TestPatterns::closingAnEditAsksFirst_data()
 
 void TestPatterns::closingAnEditAsksFirst()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     QFETCH(QString, way);
     QFETCH(bool, adding);
     QFETCH(bool, discard);
@@ -660,7 +641,7 @@ void TestPatterns::boxesTakeTheirColumnsLimit()
 {
     // The probe gives its boxes no limit of their own: the base takes them from their columns, so a
     // name past its limit cannot be typed and what can be is stored whole on either database.
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     TestDb t(backend);
     ScriptedPrompts prompts;
     TformGoodsTypeProbe s;
@@ -683,6 +664,7 @@ void TestPatterns::boxesTakeTheirColumnsLimit()
 
 void TestPatterns::footerBandOnlyWithTotals()
 {
+    ONLY_ON_BACKEND("sqlite");
     TestDb t(u"sqlite"_s);
     ScriptedPrompts prompts;
     TformGoodsTypeProbe list;
@@ -698,6 +680,7 @@ void TestPatterns::footerBandOnlyWithTotals()
 
 void TestPatterns::columnsFitTheirContents()
 {
+    NOT_PER_BACKEND();
     QSqlRecord shape;
     shape.append(QSqlField(u"CCMNO"_s, QMetaType(QMetaType::QString)));
     shape.append(QSqlField(u"CCMCashTime"_s, QMetaType(QMetaType::QDateTime)));
