@@ -7,7 +7,6 @@
 #include <QAtomicInt>
 #include <QRandomGenerator>
 #include <QSqlError>
-#include <utility>
 #include <QThread>
 #include <stdexcept>
 #include <utility>

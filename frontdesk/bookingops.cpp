@@ -1,6 +1,7 @@
 #include "bookingops.h"
 
 #include "core/changenotifier.h"
+#include "data/statement.h"
 #include "data/textlimit.h"
 #include "data/tformdbmain.h"
 #include "frontdesk/cashops.h"
@@ -328,6 +329,35 @@ void bookLessons(TformDbMain &db, const QString &bill, qint64 line, qint64 stude
                 params);
     }
     db.afterCommit([student] { Q_EMIT ChangeNotifier::instance().bookingsChanged(student); });
+}
+
+void bookWholeCourse(TformDbMain &db, const QString &bill, qint64 line, qint64 student, qint64 course,
+                     Money lessonPrice)
+{
+    db.exec(u"insert into CCashServiceTime (CCTCMNO, CCTCSNO, CCTMLNO, CCTSCNO, CCTPrice)"
+            u" select ?, ?, ?, BSCNO, ? from BServiceCompose where BSCSLNO = ? and BSCUnuseful = 0"
+            u" order by BSCTime, BSCNO"_s,
+            {bill, line, student, lessonPrice, course});
+}
+
+void repriceLine(TformDbMain &db, qint64 line, Money lessonPrice)
+{
+    db.exec(u"update CCashServiceTime set CCTPrice = ? where CCTCSNO = ?"_s, {lessonPrice, line});
+}
+
+void removeLineBookings(TformDbMain &db, qint64 line)
+{
+    db.exec(u"delete from CCashServiceTime where CCTCSNO = ?"_s, {line});
+}
+
+void removeBillBookings(TformDbMain &db, const QStringList &bills)
+{
+    if (bills.isEmpty())
+        return;
+    QVariantList keys;
+    for (const QString &b : bills)
+        keys << b;
+    db.exec(u"delete from CCashServiceTime where CCTCMNO"_s + inList(bills.size()), keys);
 }
 
 Statement studentTimetable(const QDate &first, const QDate &before, const QString &cardNo)

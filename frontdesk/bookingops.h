@@ -10,6 +10,7 @@
 #include <QList>
 #include <QSqlRecord>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 #include <QVariantList>
 #include <optional>
@@ -127,6 +128,17 @@ struct Lesson
 };
 void bookLessons(TformDbMain &db, const QString &bill, qint64 line, qint64 student,
                  const QList<Lesson> &lessons);
+
+// The bookings of a bill's lines while the bill is open, inside the caller's transaction.
+
+// A public class is sold whole: one booking at lessonPrice for every live session of course, in time order.
+void bookWholeCourse(TformDbMain &db, const QString &bill, qint64 line, qint64 student, qint64 course,
+                     Money lessonPrice);
+// Every booking of a line takes its new price (its discount changed).
+void repriceLine(TformDbMain &db, qint64 line, Money lessonPrice);
+// The bookings of a line, or of whole bills, go with them.
+void removeLineBookings(TformDbMain &db, qint64 line);
+void removeBillBookings(TformDbMain &db, const QStringList &bills);
 
 using Statement = SqlStatement;
 

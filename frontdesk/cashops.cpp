@@ -1,6 +1,7 @@
 #include "cashops.h"
 
 #include "data/tformdbmain.h"
+#include "frontdesk/bookingops.h"
 #include "frontdesk/courseops.h"
 
 #include <QSqlRecord>
@@ -100,10 +101,7 @@ Outcome addCourseLine(TformDbMain &db, const Bill &bill, qint64 course, int form
         if (form == 0) {
             // A public class is sold whole: the student takes every lesson that will be given.
             const Money lessonPrice = price.percent(bill.serviceRate);
-            db.exec(u"insert into CCashServiceTime (CCTCMNO, CCTCSNO, CCTMLNO, CCTSCNO, CCTPrice)"
-                    u" select ?, ?, ?, BSCNO, ? from BServiceCompose where BSCSLNO = ? and BSCUnuseful = 0"
-                    u" order by BSCTime, BSCNO"_s,
-                    {bill.no, line, bill.member, lessonPrice, course});
+            BookingOps::bookWholeCourse(db, bill.no, line, bill.member, course, lessonPrice);
         }
         tx.commit();
         return Outcome::ok(line);
@@ -143,7 +141,7 @@ int removeAbandonedBills(TformDbMain &db, const QString &operatorName)
                          in + u" order by CCSSLNO"_s,
                      keys))
             smallCourses << r.value(0).toLongLong();
-        db.exec(u"delete from CCashServiceTime where CCTCMNO"_s + in, keys);
+        BookingOps::removeBillBookings(db, bills);
         db.exec(u"delete from CCashGoods where CCGCMNO"_s + in, keys);
         db.exec(u"delete from CCashService where CCSCMNO"_s + in, keys);
         const int removed = db.exec(u"delete from CCashMain where CCMEnd = 0 and CCMNO"_s + in, keys);
@@ -247,7 +245,7 @@ Outcome deleteCourseLine(TformDbMain &db, const Bill &bill, qint64 line)
             return Outcome::refused(LineGone);
         const qint64 course = rows.first().value(u"CCSSLNO"_s).toLongLong();
         const bool small = rows.first().value(u"BSLForm"_s).toInt() == 1;
-        db.exec(u"delete from CCashServiceTime where CCTCSNO = ?"_s, {line});
+        BookingOps::removeLineBookings(db, line);
         db.exec(u"delete from CCashService where CCSNO = ?"_s, {line});
         if (small)
             CourseOps::removeUnusedSessions(db, course);
@@ -336,7 +334,7 @@ Outcome changeCourseDiscount(TformDbMain &db, const Bill &bill, qint64 line, con
             return Outcome::refused(Money::outOfLimit());
         db.exec(u"update CCashService set CCSDiscount = ?, CCSSubtotal = ? where CCSNO = ?"_s,
                 {*d, *amount, line});
-        db.exec(u"update CCashServiceTime set CCTPrice = ? where CCTCSNO = ?"_s, {price.percent(*d), line});
+        BookingOps::repriceLine(db, line, price.percent(*d));
         tx.commit();
         return Outcome::ok(line);
     });
@@ -355,7 +353,7 @@ Outcome cancelBill(TformDbMain &db, const Bill &bill)
                      u" where CCSSLNO = BSLNO and BSLForm = 1 and CCSCMNO = ? order by CCSSLNO"_s,
                      {bill.no}))
             smallCourses << r.value(0).toLongLong();
-        db.exec(u"delete from CCashServiceTime where CCTCMNO = ?"_s, {bill.no});
+        BookingOps::removeBillBookings(db, {bill.no});
         db.exec(u"delete from CCashGoods where CCGCMNO = ?"_s, {bill.no});
         db.exec(u"delete from CCashService where CCSCMNO = ?"_s, {bill.no});
         db.exec(u"delete from CCashMain where CCMNO = ?"_s, {bill.no});

@@ -1,7 +1,7 @@
+#include "cards/cardops.h"
 #include "frontdesk/courseops.h"
 #include "inventory/goodsops.h"
 #include "staff/employeeops.h"
-#include "cards/cardops.h"
 #include "tests/fixtures/screenkit.h"
 #include "tests/fixtures/scriptedprompts.h"
 #include "tests/fixtures/testdb.h"
@@ -508,8 +508,8 @@ void TestCommList::pickOutcome()
                 dlg->findChild<QPushButton *>(way)->click();
         },
         &seen);
-    const std::optional<QSqlRecord> rec = TformCommList::pick(
-        nullptr, {.mode = PickerMode::Students, .list = CardOps::pickList()});
+    const std::optional<QSqlRecord> rec =
+        TformCommList::pick(nullptr, {.mode = PickerMode::Students, .list = CardOps::pickList()});
     QVERIFY(seen);
     QCOMPARE(rowsSeen, QStringList{u"1000|O'Brien|OBRIEN"_s});
     QCOMPARE(rec.has_value(), chosen);
@@ -668,8 +668,7 @@ void TestCommList::onlyOnePickerAtATime()
             first->reject();
         },
         &seen);
-    QVERIFY(!TformCommList::pick(nullptr,
-                                 {.mode = PickerMode::Students, .list = CardOps::pickList()}));
+    QVERIFY(!TformCommList::pick(nullptr, {.mode = PickerMode::Students, .list = CardOps::pickList()}));
     QVERIFY(seen);
     QVERIFY(innerReturned);
     QVERIFY(innerRefused);
@@ -685,8 +684,7 @@ void TestCommList::onlyOnePickerAtATime()
         QVERIFY(TformCommList::isOpen());
         onPicker(
             open, [](TformCommList *dlg) { dlg->reject(); }, &seen);
-        QVERIFY(!TformCommList::pick(
-            nullptr, {.mode = PickerMode::Students, .list = CardOps::pickList()}));
+        QVERIFY(!TformCommList::pick(nullptr, {.mode = PickerMode::Students, .list = CardOps::pickList()}));
         delete open;
         QCoreApplication::processEvents();
         QVERIFY(!seen);
