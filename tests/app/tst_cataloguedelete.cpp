@@ -24,7 +24,7 @@ struct Case
     DeleteOp check;
     DeleteOp remove;
     QString refusal;
-    QString caption;
+    QString caption = {};
     Outcome::Icon icon = Outcome::Icon::Warning;
 };
 
